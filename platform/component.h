@@ -1,0 +1,108 @@
+// Components: what game code derives from. Fields and operations are declared once, by name,
+// and resolved when the scene loads; the driver reads and sets them through the same names.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/random.h"
+#include "platform/sound.h"
+
+namespace plat {
+
+class Object;
+class Engine;
+class Scene;
+
+// A non-owning reference to an object's placement: only its world position is used.
+struct Placement {
+  Object* object = nullptr;
+};
+// A non-owning reference to an object that carries a button.
+struct ButtonRef {
+  Object* object = nullptr;
+};
+// A non-owning reference to an object that shows a text.
+struct TextRef {
+  Object* object = nullptr;
+};
+using ObjectList = std::vector<Object*>;
+
+// A timed routine: wait, then continue on the main thread.
+struct Routine {
+  float wait = 0;
+  std::function<void()> resume;
+};
+
+// Visitor over a component's fields. Names are the scene file's and the driver's.
+class Fields {
+ public:
+  virtual ~Fields() = default;
+  virtual void field(const std::string& name, int32_t& v) = 0;
+  virtual void field(const std::string& name, float& v) = 0;
+  virtual void field(const std::string& name, std::string& v) = 0;
+  virtual void field(const std::string& name, Vec3& v) = 0;
+  virtual void field(const std::string& name, Object*& v) = 0;
+  virtual void field(const std::string& name, Placement& v) = 0;
+  virtual void field(const std::string& name, ButtonRef& v) = 0;
+  virtual void field(const std::string& name, TextRef& v) = 0;
+  virtual void field(const std::string& name, ObjectList& v) = 0;
+  virtual void field(const std::string& name, ClipRef& v) = 0;
+  virtual void field(const std::string& name, SoundPlayerRef& v) = 0;
+  virtual void field(const std::string& name, Random& v) = 0;
+};
+
+// Collects a component's named operations and routines.
+class Operations {
+ public:
+  virtual ~Operations() = default;
+  virtual void op(const std::string& name, std::function<void()> fn) = 0;
+  virtual void routine(const std::string& name, std::function<Routine()> fn) = 0;
+};
+
+class Component {
+ public:
+  virtual ~Component() = default;
+
+  // Every field, in declaration order; the loader binds them, the driver dumps and sets them.
+  virtual void fields(Fields&) {}
+  virtual void operations(Operations&) {}
+  // Creation: after the scene data is bound, before any scene start of the scene.
+  virtual void awake() {}
+  virtual void sceneStart() {}
+  virtual void contactBegan(Object& /*other*/) {}
+
+  Object& object() const { return *object_; }
+  Engine& engine() const { return *engine_; }
+  const std::string& typeName() const { return type_; }
+
+  // Resolved operations, for calls by name.
+  int findOperation(const std::string& name) const;
+  int findRoutine(const std::string& name) const;
+  void invoke(int opIndex) { ops_[opIndex].fn(); }
+  const std::string& operationName(int opIndex) const { return ops_[opIndex].name; }
+  Routine makeRoutine(int index) { return routines_[index].fn(); }
+
+ private:
+  friend class Scene;
+  friend class SceneLoader;
+  struct Op {
+    std::string name;
+    std::function<void()> fn;
+  };
+  struct RoutineOp {
+    std::string name;
+    std::function<Routine()> fn;
+  };
+  void resolveOperations();
+  Object* object_ = nullptr;
+  Engine* engine_ = nullptr;
+  std::string type_;
+  std::vector<Op> ops_;
+  std::vector<RoutineOp> routines_;
+};
+
+}  // namespace plat

@@ -1,0 +1,134 @@
+// The engine: owns the current scene, the fixed-step clock, deferred scene loads and quit,
+// tap delivery and hit testing, the log, the die's seeding and the record of what happened.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/random.h"
+#include "platform/registry.h"
+#include "platform/scene.h"
+#include "platform/sound.h"
+#include "platform/tween.h"
+
+namespace plat {
+
+inline constexpr int kStepsPerSecond = 30;
+inline constexpr double kStep = 1.0 / kStepsPerSecond;
+
+// Bad scene data: names the file, the object and the field.
+class SceneError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Event {
+  enum class Kind { Tap, Ignored, Sound, Log, Load, Quit };
+  Kind kind;
+  std::string text;
+};
+const char* eventKindName(Event::Kind k);
+
+struct FramePacing {
+  int swapInterval = 0;  // 0: engine default
+  int targetFps = -1;    // -1: engine default
+};
+
+struct EngineConfig {
+  std::string assetsDir;           // holds scenes/, sounds/, fonts/
+  AudioBackend* audio = nullptr;   // nullptr: silent
+  std::optional<uint32_t> seed;    // k-th generator of the run gets seed + k - 1
+  bool recordEvents = true;
+  LogSink echo;                    // where log lines also go (stderr in a window), may be empty
+};
+
+class Engine {
+ public:
+  Engine(const ComponentRegistry& registry, EngineConfig config);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // Loads the first scene of the index. Throws SceneError on bad data.
+  void start();
+
+  // ---- services for components ----
+  void log(const std::string& line);
+  // Replaces the scene at the end of the frame. Unknown names are logged and ignored.
+  void loadScene(const std::string& name);
+  void quit();
+  void startRoutine(Component& owner, const std::string& name);
+  void tween(TweenRequest request);
+  Random newRandom();
+  void setFramePacing(int swapInterval, int targetFps);
+  const FramePacing& pacing() const { return pacing_; }
+
+  // ---- the clock ----
+  // One fixed step: due routines, tweens, contacts, completions; then deferred load or quit.
+  void step();
+  // n steps; idle stretches (no tween) jump to the next due routine with identical results.
+  void advance(int64_t frames);
+  bool busy() const;  // a tween or a timed routine is pending
+  int64_t frame() const { return frame_; }
+  double time() const { return double(frame_) * kStep; }
+  bool quitRequested() const { return quit_; }
+
+  // ---- input ----
+  enum class TapResult { Delivered, Ignored, Missed, NoSuchOperation };
+  // A tap straight to the first shown button bound to the operation, gated like a finger.
+  TapResult press(const std::string& operation);
+  // A tap at logical screen coordinates through the hit test.
+  TapResult tapAt(float x, float y);
+  // The object that would take a tap there: a button that takes taps, or a plain hit area.
+  Object* hitTest(float x, float y);
+
+  // ---- what the back ends and the driver read ----
+  Scene* scene() const { return scene_.get(); }
+  const ComponentRegistry& registry() const { return registry_; }
+  const std::string& assetsDir() const { return config_.assetsDir; }
+  const std::vector<std::string>& sceneNames() const { return sceneNames_; }
+  Vec2 toScreen(const Vec3& world) const;
+  Vec3 toWorld(float sx, float sy) const;
+  Vec2 drawnCentre(const Object& o) const;  // world, with stacking offsets
+  Rect hitRect(const Object& o) const;      // screen
+  ForcedDraws& forcedDraws() { return forced_; }
+  std::vector<Event>& events() { return events_; }
+  void record(Event::Kind kind, const std::string& text);
+  AudioBackend* audio() const { return config_.audio; }
+  // Set whenever a frame changed something; a window redraws only then.
+  bool takeDirty();
+  void markDirty() { dirty_ = true; }
+  // Scene loaded by name at the end of this frame, if any.
+  const std::optional<std::string>& pendingLoad() const { return pendingLoad_; }
+  // Load a scene now (driver's own frame boundary). Throws SceneError.
+  void loadNow(const std::string& name);
+  int sceneLoads() const { return sceneLoads_; }
+
+ private:
+  void endOfFrame();
+  void callOperation(Object& target, const std::string& operation);
+  void deliver(Object& o);
+  const ComponentRegistry& registry_;
+  EngineConfig config_;
+  std::vector<std::string> sceneNames_;
+  std::vector<std::string> sceneFiles_;
+  std::unique_ptr<Scene> scene_;
+  std::optional<std::string> pendingLoad_;
+  bool quit_ = false;
+  int64_t frame_ = 0;
+  FramePacing pacing_;
+  ForcedDraws forced_;
+  uint32_t generators_ = 0;
+  std::vector<Event> events_;
+  bool dirty_ = true;
+  int sceneLoads_ = 0;
+};
+
+}  // namespace plat

@@ -1,0 +1,108 @@
+// Scene objects: identity, activity, placement, what is drawn, and the parts that take taps or touch.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/sound.h"
+
+namespace plat {
+
+class Component;
+class Scene;
+
+enum class Shape { None, Rect, RoundRect, Circle, Ring, Triangle, Star, Die, Label };
+
+// How an object is drawn; the renderer reads it, nothing else does.
+struct Visual {
+  Shape shape = Shape::None;
+  Colour colour{255, 255, 255, 255};
+  Colour outline{0, 0, 0, 0};
+  float outlineWidth = 0;
+  float radius = 0;       // corner radius (RoundRect) or ring thickness (Ring)
+  float rotation = 0;     // degrees, counter-clockwise; Triangle points along +x at 0
+  int pips = 0;           // Die: the face value drawn
+  std::string text;
+  Colour textColour{0, 0, 0, 255};
+  float fontSize = 0;     // world units; 0 means no text
+  std::string mark;       // a small symbol drawn inside (colour-blind aid): "dot", "bar", "cross", "ring"
+};
+
+struct Button {
+  std::string binding;    // "Component.operation" as the scene file names it
+  std::string operation;  // the part after the dot
+  bool interactable = true;
+  bool enabled = true;
+  bool takesTaps() const { return interactable && enabled; }
+  // Resolved once at load.
+  Component* component = nullptr;
+  int opIndex = -1;
+};
+
+struct TriggerArea {
+  Vec2 size;  // world units, centred on the object
+};
+
+class Object {
+ public:
+  Object(Scene& scene, std::string id) : scene_(scene), id_(std::move(id)) {}
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  const std::string& id() const { return id_; }
+  std::string name;
+  std::string tag;
+  Vec2 size;  // world units, centred on the position
+  Visual visual;
+  std::optional<Button> button;
+  bool hitArea = false;  // a plain hit area: takes taps, does nothing with them
+  std::optional<TriggerArea> trigger;
+  bool stacks = false;   // fanned out when drawn on the same spot as another stacking object
+
+  bool activeSelf() const { return active_; }
+  void setActive(bool on);
+  // Its own flag and those of every object that contains it.
+  bool shown() const;
+
+  Object* parent() const { return parent_; }
+  const std::vector<Object*>& children() const { return children_; }
+
+  Vec3 position() const;  // world
+  void setPosition(const Vec3& world);
+  Vec3 localPosition() const { return local_; }
+
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  template <class T>
+  T* component() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+
+  // Sound players live as long as the object; callers get a weak handle.
+  SoundPlayerRef addSoundPlayer(const std::string& label);
+  const std::vector<std::shared_ptr<SoundPlayer>>& soundPlayers() const { return sounds_; }
+
+  Scene& scene() const { return scene_; }
+  // Drawing offset from stacking, world units (drawing and hit testing only).
+  Vec2 stackOffset;
+  float stackScale = 1.0f;
+  int index = 0;  // position in the scene's draw order
+
+ private:
+  friend class Scene;
+  friend class SceneLoader;
+  Scene& scene_;
+  std::string id_;
+  bool active_ = true;
+  Object* parent_ = nullptr;
+  std::vector<Object*> children_;
+  Vec3 local_;
+  std::vector<std::unique_ptr<Component>> components_;
+  std::vector<std::shared_ptr<SoundPlayer>> sounds_;
+};
+
+}  // namespace plat

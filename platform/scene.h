@@ -1,0 +1,79 @@
+// A loaded scene: its objects in draw order, its components, and the work it has pending
+// (tweens, timed routines, trigger contacts). Everything pending ends with the scene.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/object.h"
+#include "platform/tween.h"
+
+namespace plat {
+
+class Engine;
+
+struct PendingRoutine {
+  Component* owner;
+  std::string name;
+  int64_t dueFrame;
+  std::function<void()> resume;
+};
+
+class Scene {
+ public:
+  Scene(Engine& engine, std::string name, std::string file);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  const std::string& name() const { return name_; }
+  const std::string& file() const { return file_; }
+  Vec2 screenSize{720, 1280};
+  Colour background{30, 30, 40, 255};
+
+  Object& addObject(const std::string& id);
+  const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }
+  Object* findById(const std::string& id) const;
+  Object* findByName(const std::string& name) const;
+  // Every component, in the order the file declares them.
+  const std::vector<Component*>& components() const { return components_; }
+  Component& addComponent(Object& o, std::unique_ptr<Component> c, const std::string& type);
+  void setParent(Object& child, Object* parent);
+
+  TweenService& tweens() { return tweens_; }
+  const TweenService& tweens() const { return tweens_; }
+  std::vector<PendingRoutine>& routines() { return routines_; }
+  const std::vector<PendingRoutine>& routines() const { return routines_; }
+
+  // Trigger contacts: recompute pairs for moved objects; report contacts that began.
+  void markMoved(Object& o);
+  void updateContacts(bool report);
+  // Counts o as touching whatever it overlaps now, without reporting anything.
+  void settleContacts(Object& o);
+  bool touching(const Object& a, const Object& b) const;
+
+  // Fans out stacking objects that share a spot; drawing and hit testing read the result.
+  void updateStacking();
+
+ private:
+  Engine& engine_;
+  std::string name_;
+  std::string file_;
+  std::vector<std::unique_ptr<Object>> objects_;
+  std::vector<Component*> components_;
+  TweenService tweens_;
+  std::vector<PendingRoutine> routines_;
+  std::vector<Object*> triggers_;
+  std::vector<Object*> moved_;
+  std::set<std::pair<int, int>> contacts_;
+  bool allMoved_ = true;
+  bool stackDirty_ = true;
+  friend class Object;
+};
+
+}  // namespace plat

@@ -1,0 +1,68 @@
+// Sound clips, sound players and the audio back end they play through.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// Decoded PCM, 16-bit. An empty clip (missing or unreadable file) plays as silence.
+struct SoundClip {
+  std::string name;  // file stem, what the dump shows
+  std::string path;  // relative to the assets folder
+  int sampleRate = 0;
+  int channels = 0;
+  std::vector<int16_t> samples;
+  bool empty() const { return samples.empty(); }
+};
+using ClipRef = std::shared_ptr<const SoundClip>;
+
+// Reads a RIFF WAVE file (PCM 8/16-bit, mono or stereo). Returns false with a reason on failure.
+bool loadWav(const std::string& file, SoundClip& out, std::string& error);
+
+class AudioBackend {
+ public:
+  virtual ~AudioBackend() = default;
+  // Starts a voice; it plays to its end even when the player that asked is destroyed.
+  virtual void play(const ClipRef& clip, float volume, bool loop) = 0;
+  // Called once per frame so finished voices can be recycled.
+  virtual void update() {}
+};
+
+class Engine;
+
+class SoundPlayer {
+ public:
+  SoundPlayer(Engine& engine, std::string label) : engine_(engine), label_(std::move(label)) {}
+  ClipRef clip;
+  bool playOnStart = false;
+  bool loop = false;
+  float volume = 1.0f;
+  const std::string& label() const { return label_; }
+  void play();
+
+ private:
+  Engine& engine_;
+  std::string label_;
+};
+
+// What game code holds: a weak handle, so a player whose scene is gone plays nothing.
+class SoundPlayerRef {
+ public:
+  SoundPlayerRef() = default;
+  explicit SoundPlayerRef(std::weak_ptr<SoundPlayer> p) : p_(std::move(p)), assigned_(true) {}
+  void play() const {
+    if (auto p = p_.lock()) p->play();
+  }
+  bool assigned() const { return assigned_; }
+  bool alive() const { return !p_.expired(); }
+  std::shared_ptr<SoundPlayer> lock() const { return p_.lock(); }
+
+ private:
+  std::weak_ptr<SoundPlayer> p_;
+  bool assigned_ = false;
+};
+
+}  // namespace plat

@@ -1,0 +1,83 @@
+// Tweening: move an object to a point or along a Catmull-Rom route at a speed, then call a
+// named operation on a target object. Progress is eased; one table holds the eases.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace plat {
+
+class Object;
+class Engine;
+
+enum class Loop { None, Restart, Yoyo };
+
+struct TweenRequest {
+  Object* target = nullptr;
+  std::vector<Vec3> points;  // one point: point form; two or more: path form
+  float speed = 0;           // world units a second; when positive it decides the duration
+  float time = 1;            // seconds, used only without a speed
+  std::string ease = "outExpo";
+  Loop loop = Loop::None;
+  int loops = 1;             // runs in all; -1 repeats for ever
+  std::string complete;      // operation called on completeTarget when the tween ends
+  Object* completeTarget = nullptr;
+};
+
+using EaseFn = double (*)(double t);
+// Known eases by name; nullptr for an unknown one.
+EaseFn findEase(const std::string& name);
+double easeOutExpo(double t);
+// 2^x from + - * / only, so every platform computes the same bits.
+double exactExp2(double x);
+
+// A curve through the points, equal share of progress per segment.
+class Route {
+ public:
+  Route() = default;
+  Route(std::vector<Vec3> points, bool curved);
+  Vec3 at(double progress) const;  // progress 0..1
+  double length() const { return length_; }
+  size_t pointCount() const { return pts_.size(); }
+
+ private:
+  std::vector<Vec3> pts_;
+  bool curved_ = false;
+  double length_ = 0;
+};
+
+struct Tween {
+  TweenRequest request;
+  bool started = false;
+  bool finished = false;
+  bool pathForm = false;
+  Route route;
+  double duration = 0;
+  double elapsed = 0;
+  int runsDone = 0;
+  EaseFn ease = nullptr;
+};
+
+class TweenService {
+ public:
+  explicit TweenService(Engine& engine) : engine_(engine) {}
+  void add(TweenRequest request);
+  // Advances every tween by dt; returns the completions to call, in request order.
+  struct Completion {
+    Object* target;
+    std::string operation;
+  };
+  std::vector<Completion> update(double dt);
+  bool busy() const { return !tweens_.empty(); }
+  const std::vector<Tween>& tweens() const { return tweens_; }
+  void clear() { tweens_.clear(); }
+
+ private:
+  void begin(Tween& t);
+  Engine& engine_;
+  std::vector<Tween> tweens_;
+};
+
+}  // namespace plat

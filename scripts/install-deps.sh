@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, playing and testing need; shared by play.sh and test.sh.
+# Usage: install-deps.sh [core|window|web|all]   (default: all)
+set -euo pipefail
+what="${1:-all}"
+
+core=(build-essential cmake ninja-build pkg-config nlohmann-json3-dev libstb-dev
+      libgtest-dev libgmock-dev libbenchmark-dev python3 sox)
+window=(libglfw3-dev libgles-dev libegl-dev libopenal-dev libopenal1 libgl1-mesa-dri
+        xvfb xauth fonts-dejavu-core python3-fonttools)
+web=(emscripten chromium clang-14 libclang-rt-14-dev)
+
+pkgs=("${core[@]}")
+# The machine image ships Node.js with npm bundled; Debian's nodejs is only a fallback.
+command -v node >/dev/null 2>&1 || web+=(nodejs npm)
+case "$what" in
+  core) ;;
+  window) pkgs+=("${window[@]}") ;;
+  web) pkgs+=("${window[@]}" "${web[@]}") ;;
+  all) pkgs+=("${window[@]}" "${web[@]}") ;;
+  *) echo "install-deps.sh: unknown set '$what' (expected core, window, web or all)" >&2; exit 2 ;;
+esac
+
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+echo "Installing: ${missing[*]}"
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
