@@ -110,6 +110,12 @@ class Engine {
   // Load a scene now (driver's own frame boundary). Throws SceneError.
   void loadNow(const std::string& name);
   int sceneLoads() const { return sceneLoads_; }
+  // Brings drawing offsets up to date; hit tests, dumps and drawing call it first.
+  void refreshLayout();
+  // A sound clip by asset path, read once; a missing or bad file gives a silent clip and a log line.
+  ClipRef clip(const std::string& path);
+  // Scene-relative work still to be done next step (contacts of moved objects).
+  bool contactsPending() const;
 
  private:
   void endOfFrame();
@@ -129,6 +135,7 @@ class Engine {
   std::vector<Event> events_;
   bool dirty_ = true;
   int sceneLoads_ = 0;
+  std::vector<std::pair<std::string, ClipRef>> clips_;
 };
 
 }  // namespace plat

@@ -56,6 +56,7 @@ class Scene {
   // Counts o as touching whatever it overlaps now, without reporting anything.
   void settleContacts(Object& o);
   bool touching(const Object& a, const Object& b) const;
+  bool contactsPending() const { return allMoved_ || !moved_.empty(); }
 
   // Fans out stacking objects that share a spot; drawing and hit testing read the result.
   void updateStacking();

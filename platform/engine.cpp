@@ -1,0 +1,285 @@
+// The engine's clock, scene changes, tap delivery and services for components.
+#include "platform/engine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+#include "platform/scene_loader.h"
+
+namespace plat {
+
+const char* eventKindName(Event::Kind k) {
+  switch (k) {
+    case Event::Kind::Tap: return "tap";
+    case Event::Kind::Ignored: return "ignored";
+    case Event::Kind::Sound: return "sound";
+    case Event::Kind::Log: return "log";
+    case Event::Kind::Load: return "load";
+    case Event::Kind::Quit: return "quit";
+  }
+  return "?";
+}
+
+Engine::Engine(const ComponentRegistry& registry, EngineConfig config)
+    : registry_(registry), config_(std::move(config)) {
+  loadSceneIndex(config_.assetsDir, sceneNames_, sceneFiles_);
+}
+
+Engine::~Engine() {
+  // Components may hold sound handles; the scene goes before the clip cache.
+  scene_.reset();
+}
+
+void Engine::start() { loadNow(sceneNames_.front()); }
+
+void Engine::record(Event::Kind kind, const std::string& text) {
+  if (config_.recordEvents) events_.push_back({kind, text});
+}
+
+void Engine::log(const std::string& line) {
+  record(Event::Kind::Log, line);
+  if (config_.echo) config_.echo(line);
+}
+
+void Engine::loadScene(const std::string& name) {
+  if (std::find(sceneNames_.begin(), sceneNames_.end(), name) == sceneNames_.end()) {
+    log("Scene \"" + name + "\" is not in the scene list; staying on \"" +
+        (scene_ ? scene_->name() : std::string()) + "\"");
+    return;
+  }
+  pendingLoad_ = name;
+}
+
+void Engine::quit() {
+  if (!quit_) record(Event::Kind::Quit, "");
+  quit_ = true;
+}
+
+void Engine::loadNow(const std::string& name) {
+  auto it = std::find(sceneNames_.begin(), sceneNames_.end(), name);
+  if (it == sceneNames_.end()) throw SceneError("no scene named \"" + name + "\" in the scene index");
+  const std::string& file = sceneFiles_[size_t(it - sceneNames_.begin())];
+  auto next = loadSceneFile(*this, file);
+  if (next->name() != name)
+    throw SceneError(next->file() + ": field \"scene\": expected \"" + name + "\", got \"" +
+                     next->name() + "\"");
+  pendingLoad_.reset();
+  auto old = std::move(scene_);
+  scene_ = std::move(next);
+  old.reset();
+  ++sceneLoads_;
+  record(Event::Kind::Load, name);
+  dirty_ = true;
+  // Every creation before any scene start, in file order.
+  std::vector<Component*> comps = scene_->components();
+  for (Component* c : comps) c->awake();
+  for (Component* c : comps) c->sceneStart();
+  scene_->updateStacking();
+}
+
+void Engine::startRoutine(Component& owner, const std::string& name) {
+  int idx = owner.findRoutine(name);
+  if (idx < 0) {
+    log("Routine \"" + name + "\" not found on " + owner.typeName());
+    return;
+  }
+  Routine r = owner.makeRoutine(idx);
+  int64_t frames = std::max<int64_t>(1, std::llround(double(r.wait) * kStepsPerSecond));
+  owner.object().scene().routines().push_back({&owner, name, frame_ + frames, std::move(r.resume)});
+}
+
+void Engine::tween(TweenRequest request) {
+  if (!scene_ || !request.target) {
+    log("Tween: a request without a target object was ignored");
+    return;
+  }
+  if (request.points.empty()) {
+    log("Tween: a request for \"" + request.target->id() + "\" without points was ignored");
+    return;
+  }
+  scene_->tweens().add(std::move(request));
+}
+
+Random Engine::newRandom() {
+  uint32_t seed;
+  if (config_.seed) {
+    seed = *config_.seed + generators_;
+  } else {
+    using namespace std::chrono;
+    seed = uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+  }
+  ++generators_;
+  return Random(seed, &forced_);
+}
+
+void Engine::setFramePacing(int swapInterval, int targetFps) {
+  pacing_ = {swapInterval, targetFps};
+}
+
+bool Engine::busy() const {
+  return scene_ && (scene_->tweens().busy() || !scene_->routines().empty());
+}
+
+bool Engine::contactsPending() const { return scene_ && scene_->contactsPending(); }
+
+void Engine::callOperation(Object& target, const std::string& operation) {
+  for (auto& c : target.components()) {
+    int idx = c->findOperation(operation);
+    if (idx >= 0) {
+      c->invoke(idx);
+      return;
+    }
+  }
+}
+
+void Engine::step() {
+  if (!scene_) return;
+  Scene& s = *scene_;
+  bool active = s.tweens().busy() || s.contactsPending();
+  // Due routines, in the order they were started; new ones wait for a later step.
+  auto& rs = s.routines();
+  std::vector<PendingRoutine> due;
+  for (auto it = rs.begin(); it != rs.end();) {
+    if (it->dueFrame <= frame_) {
+      due.push_back(std::move(*it));
+      it = rs.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto& r : due) r.resume();
+  auto completions = s.tweens().update(kStep);
+  s.updateContacts(true);
+  for (auto& c : completions) callOperation(*c.target, c.operation);
+  if (active || !due.empty() || !completions.empty()) dirty_ = true;
+  if (config_.audio) config_.audio->update();
+  ++frame_;
+  endOfFrame();
+}
+
+void Engine::endOfFrame() {
+  if (pendingLoad_) {
+    std::string name = *pendingLoad_;
+    loadNow(name);
+  }
+  if (scene_) scene_->updateStacking();
+}
+
+void Engine::advance(int64_t frames) {
+  while (frames > 0 && !quit_) {
+    if (scene_ && !scene_->tweens().busy() && !scene_->contactsPending() && !pendingLoad_) {
+      // Nothing moves: the frames up to the next due routine would do nothing.
+      int64_t next = std::numeric_limits<int64_t>::max();
+      for (auto& r : scene_->routines()) next = std::min(next, r.dueFrame);
+      int64_t idle = next == std::numeric_limits<int64_t>::max() ? frames - 1 : next - frame_;
+      idle = std::min(idle, frames - 1);
+      if (idle > 0) {
+        frame_ += idle;
+        frames -= idle;
+      }
+    }
+    step();
+    --frames;
+  }
+}
+
+Engine::TapResult Engine::press(const std::string& operation) {
+  if (!scene_) return TapResult::NoSuchOperation;
+  bool bound = false;
+  for (auto& o : scene_->objects()) {
+    if (!o->button || o->button->operation != operation) continue;
+    bound = true;
+    if (!o->shown()) continue;
+    if (!o->button->takesTaps()) break;
+    deliver(*o);
+    return TapResult::Delivered;
+  }
+  if (!bound) return TapResult::NoSuchOperation;
+  record(Event::Kind::Ignored, operation);
+  return TapResult::Ignored;
+}
+
+void Engine::deliver(Object& o) {
+  Button& b = *o.button;
+  record(Event::Kind::Tap, b.operation);
+  dirty_ = true;
+  b.component->invoke(b.opIndex);
+}
+
+Object* Engine::hitTest(float x, float y) {
+  if (!scene_) return nullptr;
+  refreshLayout();
+  auto& objs = scene_->objects();
+  for (auto it = objs.rbegin(); it != objs.rend(); ++it) {
+    Object& o = **it;
+    bool takes = (o.button && o.button->takesTaps()) || o.hitArea;
+    if (!takes || !o.shown()) continue;
+    if (hitRect(o).contains(x, y)) return &o;
+  }
+  return nullptr;
+}
+
+Engine::TapResult Engine::tapAt(float x, float y) {
+  Object* o = hitTest(x, y);
+  if (!o || !o->button || !o->button->takesTaps()) return TapResult::Missed;
+  deliver(*o);
+  return TapResult::Delivered;
+}
+
+Vec2 Engine::toScreen(const Vec3& w) const {
+  Vec2 size = scene_ ? scene_->screenSize : Vec2{720, 1280};
+  return {size.x * 0.5f + w.x, size.y * 0.5f - w.y};
+}
+
+Vec3 Engine::toWorld(float sx, float sy) const {
+  Vec2 size = scene_ ? scene_->screenSize : Vec2{720, 1280};
+  return {sx - size.x * 0.5f, size.y * 0.5f - sy, 0};
+}
+
+Vec2 Engine::drawnCentre(const Object& o) const {
+  Vec3 p = o.position();
+  Vec2 c{p.x, p.y};
+  for (const Object* a = &o; a; a = a->parent()) {
+    c.x += a->stackOffset.x;
+    c.y += a->stackOffset.y;
+  }
+  return c;
+}
+
+Rect Engine::hitRect(const Object& o) const {
+  Vec2 c = drawnCentre(o);
+  float scale = 1;
+  for (const Object* a = &o; a; a = a->parent()) scale *= a->stackScale;
+  Vec2 s = toScreen({c.x, c.y, 0});
+  float hw = o.size.x * scale * 0.5f, hh = o.size.y * scale * 0.5f;
+  return {s.x - hw, s.y - hh, s.x + hw, s.y + hh};
+}
+
+void Engine::refreshLayout() {
+  if (scene_) scene_->updateStacking();
+}
+
+bool Engine::takeDirty() {
+  bool d = dirty_;
+  dirty_ = false;
+  return d;
+}
+
+ClipRef Engine::clip(const std::string& path) {
+  for (auto& [p, c] : clips_)
+    if (p == path) return c;
+  auto c = std::make_shared<SoundClip>();
+  c->path = path;
+  auto slash = path.find_last_of('/');
+  std::string stem = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  c->name = stem.substr(0, stem.find_last_of('.'));
+  std::string error;
+  if (!loadWav(config_.assetsDir + "/" + path, *c, error))
+    log("Sound \"" + path + "\": " + error + "; that clip stays silent");
+  clips_.emplace_back(path, c);
+  return c;
+}
+
+}  // namespace plat

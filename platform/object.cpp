@@ -1,0 +1,54 @@
+// Scene objects: activity through the parent chain, world placement through local offsets.
+#include "platform/object.h"
+
+#include "platform/engine.h"
+#include "platform/scene.h"
+
+namespace plat {
+
+namespace {
+void markSubtreeMoved(Scene& scene, Object& o) {
+  scene.markMoved(o);
+  for (Object* c : o.children()) markSubtreeMoved(scene, *c);
+}
+}  // namespace
+
+void Object::setActive(bool on) {
+  if (active_ == on) return;
+  active_ = on;
+  scene_.stackDirty_ = true;
+  markSubtreeMoved(scene_, *this);
+}
+
+bool Object::shown() const {
+  for (const Object* o = this; o; o = o->parent_)
+    if (!o->active_) return false;
+  return true;
+}
+
+Vec3 Object::position() const {
+  Vec3 p = local_;
+  for (const Object* o = parent_; o; o = o->parent_) p = p + o->local_;
+  return p;
+}
+
+void Object::setPosition(const Vec3& world) {
+  Vec3 base = parent_ ? parent_->position() : Vec3{};
+  Vec3 next = world - base;
+  if (next == local_) return;
+  local_ = next;
+  scene_.stackDirty_ = true;
+  markSubtreeMoved(scene_, *this);
+}
+
+SoundPlayerRef Object::addSoundPlayer(const std::string& label) {
+  sounds_.push_back(std::make_shared<SoundPlayer>(scene_.engine_, label));
+  return SoundPlayerRef(sounds_.back());
+}
+
+void SoundPlayer::play() {
+  engine_.record(Event::Kind::Sound, label_);
+  if (engine_.audio() && clip && !clip->empty()) engine_.audio()->play(clip, volume, loop);
+}
+
+}  // namespace plat

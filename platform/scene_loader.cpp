@@ -1,0 +1,429 @@
+// Scene files to scenes: parse, validate with file/object/field named, create and bind components.
+#include "platform/scene_loader.h"
+
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/engine.h"
+#include "platform/registry.h"
+
+namespace plat {
+
+using nlohmann::json;
+
+namespace {
+
+[[noreturn]] void fail(const std::string& file, const std::string& object, const std::string& field,
+                       const std::string& what) {
+  std::string msg = file;
+  if (!object.empty()) msg += ": object \"" + object + "\"";
+  if (!field.empty()) msg += ": field \"" + field + "\"";
+  throw SceneError(msg + ": " + what);
+}
+
+std::string kindOf(const json& j) {
+  if (j.is_null()) return "null";
+  if (j.is_boolean()) return "a boolean";
+  if (j.is_number()) return "a number";
+  if (j.is_string()) return "a string";
+  if (j.is_array()) return "an array";
+  return "an object";
+}
+
+struct Ctx {
+  const std::string& file;
+  std::string object;
+  [[noreturn]] void error(const std::string& field, const std::string& what) const {
+    fail(file, object, field, what);
+  }
+  void expect(bool ok, const std::string& field, const std::string& what, const json& got) const {
+    if (!ok) error(field, "expected " + what + ", got " + kindOf(got));
+  }
+};
+
+float number(const Ctx& c, const json& j, const std::string& field) {
+  c.expect(j.is_number(), field, "a number", j);
+  double v = j.get<double>();
+  if (!std::isfinite(v) || std::fabs(v) > 1e7) c.error(field, "number out of range");
+  return float(v);
+}
+
+Vec3 point(const Ctx& c, const json& j, const std::string& field) {
+  c.expect(j.is_array() && (j.size() == 2 || j.size() == 3), field, "an array of 2 or 3 numbers", j);
+  Vec3 p{number(c, j[0], field), number(c, j[1], field), 0};
+  if (j.size() == 3) p.z = number(c, j[2], field);
+  return p;
+}
+
+Vec2 size2(const Ctx& c, const json& j, const std::string& field) {
+  c.expect(j.is_array() && j.size() == 2, field, "an array of 2 numbers", j);
+  Vec2 s{number(c, j[0], field), number(c, j[1], field)};
+  if (s.x < 0 || s.y < 0) c.error(field, "sizes cannot be negative");
+  return s;
+}
+
+Colour colour(const Ctx& c, const json& j, const std::string& field) {
+  c.expect(j.is_string(), field, "a colour \"#rrggbb\" or \"#rrggbbaa\"", j);
+  std::string s = j.get<std::string>();
+  auto hex = [&](size_t at) {
+    int v = 0;
+    for (size_t i = at; i < at + 2; ++i) {
+      char ch = s[i];
+      int d = ch >= '0' && ch <= '9'   ? ch - '0'
+              : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10
+              : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10
+                                       : -1;
+      if (d < 0) c.error(field, "expected a colour \"#rrggbb\" or \"#rrggbbaa\", got \"" + s + "\"");
+      v = v * 16 + d;
+    }
+    return uint8_t(v);
+  };
+  if (s.size() != 7 && s.size() != 9) c.error(field, "expected a colour \"#rrggbb\" or \"#rrggbbaa\", got \"" + s + "\"");
+  if (s[0] != '#') c.error(field, "expected a colour \"#rrggbb\" or \"#rrggbbaa\", got \"" + s + "\"");
+  Colour col{hex(1), hex(3), hex(5), 255};
+  if (s.size() == 9) col.a = hex(7);
+  return col;
+}
+
+bool flag(const Ctx& c, const json& j, const std::string& field) {
+  c.expect(j.is_boolean(), field, "true or false", j);
+  return j.get<bool>();
+}
+
+std::string text(const Ctx& c, const json& j, const std::string& field) {
+  c.expect(j.is_string(), field, "a string", j);
+  return j.get<std::string>();
+}
+
+void onlyKeys(const Ctx& c, const json& j, std::initializer_list<const char*> keys,
+              const std::string& where) {
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    bool known = false;
+    for (const char* k : keys) known = known || it.key() == k;
+    if (!known) {
+      std::string list;
+      for (const char* k : keys) list += std::string(list.empty() ? "" : ", ") + k;
+      c.error(where + it.key(), "unknown field (known: " + list + ")");
+    }
+  }
+}
+
+const std::map<std::string, Shape>& shapes() {
+  static const std::map<std::string, Shape> m = {
+      {"none", Shape::None},         {"rect", Shape::Rect}, {"roundrect", Shape::RoundRect},
+      {"circle", Shape::Circle},     {"ring", Shape::Ring}, {"triangle", Shape::Triangle},
+      {"star", Shape::Star},         {"die", Shape::Die},   {"label", Shape::Label}};
+  return m;
+}
+
+Visual visual(const Ctx& c, const json& j) {
+  c.expect(j.is_object(), "visual", "an object", j);
+  onlyKeys(c, j,
+           {"shape", "colour", "outline", "outlineWidth", "radius", "rotation", "pips", "text",
+            "textColour", "fontSize", "mark"},
+           "visual.");
+  Visual v;
+  if (j.contains("shape")) {
+    std::string s = text(c, j["shape"], "visual.shape");
+    auto it = shapes().find(s);
+    if (it == shapes().end())
+      c.error("visual.shape", "unknown shape \"" + s +
+                                  "\" (known: none, rect, roundrect, circle, ring, triangle, star, "
+                                  "die, label)");
+    v.shape = it->second;
+  }
+  if (j.contains("colour")) v.colour = colour(c, j["colour"], "visual.colour");
+  if (j.contains("outline")) v.outline = colour(c, j["outline"], "visual.outline");
+  if (j.contains("outlineWidth")) v.outlineWidth = number(c, j["outlineWidth"], "visual.outlineWidth");
+  if (j.contains("radius")) v.radius = number(c, j["radius"], "visual.radius");
+  if (j.contains("rotation")) v.rotation = number(c, j["rotation"], "visual.rotation");
+  if (j.contains("pips")) {
+    c.expect(j["pips"].is_number_integer(), "visual.pips", "an integer 0 to 6", j["pips"]);
+    int p = j["pips"].get<int>();
+    if (p < 0 || p > 6) c.error("visual.pips", "expected an integer 0 to 6");
+    v.pips = p;
+  }
+  if (j.contains("text")) v.text = text(c, j["text"], "visual.text");
+  if (j.contains("textColour")) v.textColour = colour(c, j["textColour"], "visual.textColour");
+  if (j.contains("fontSize")) v.fontSize = number(c, j["fontSize"], "visual.fontSize");
+  if (j.contains("mark")) {
+    v.mark = text(c, j["mark"], "visual.mark");
+    if (v.mark != "dot" && v.mark != "bar" && v.mark != "cross" && v.mark != "ring" &&
+        !v.mark.empty())
+      c.error("visual.mark", "unknown mark \"" + v.mark + "\" (known: dot, bar, cross, ring)");
+  }
+  return v;
+}
+
+// Binds the fields a component declares from its "fields" object; remembers what it used.
+class Binder final : public Fields {
+ public:
+  Binder(Engine& engine, Scene& scene, const Ctx& ctx, const json& fields)
+      : engine_(engine), scene_(scene), c_(ctx), j_(fields) {}
+  std::vector<std::string> used;
+
+  void field(const std::string& n, int32_t& v) override {
+    if (const json* j = get(n)) {
+      c_.expect(j->is_number_integer(), n, "an integer", *j);
+      auto x = j->get<int64_t>();
+      if (x < INT32_MIN || x > INT32_MAX) c_.error(n, "integer out of 32-bit range");
+      v = int32_t(x);
+    }
+  }
+  void field(const std::string& n, float& v) override {
+    if (const json* j = get(n)) v = number(c_, *j, n);
+  }
+  void field(const std::string& n, std::string& v) override {
+    if (const json* j = get(n)) v = text(c_, *j, n);
+  }
+  void field(const std::string& n, Vec3& v) override {
+    if (const json* j = get(n)) v = point(c_, *j, n);
+  }
+  void field(const std::string& n, Object*& v) override {
+    if (const json* j = get(n)) v = object(*j, n);
+  }
+  void field(const std::string& n, Placement& v) override {
+    if (const json* j = get(n)) v.object = object(*j, n);
+  }
+  void field(const std::string& n, ButtonRef& v) override {
+    if (const json* j = get(n)) {
+      Object* o = object(*j, n);
+      if (!o->button) c_.error(n, "object \"" + o->id() + "\" has no button; a button was expected");
+      v.object = o;
+    }
+  }
+  void field(const std::string& n, TextRef& v) override {
+    if (const json* j = get(n)) {
+      Object* o = object(*j, n);
+      if (o->visual.shape != Shape::Label && o->visual.fontSize <= 0)
+        c_.error(n, "object \"" + o->id() + "\" shows no text; a text label was expected");
+      v.object = o;
+    }
+  }
+  void field(const std::string& n, ObjectList& v) override {
+    if (const json* j = get(n)) {
+      c_.expect(j->is_array(), n, "an array of object ids", *j);
+      v.clear();
+      for (size_t i = 0; i < j->size(); ++i)
+        v.push_back(object((*j)[i], n + "[" + std::to_string(i) + "]"));
+    }
+  }
+  void field(const std::string& n, ClipRef& v) override {
+    if (const json* j = get(n)) {
+      std::string path = text(c_, *j, n);
+      if (!assetPathIsSafe(path))
+        c_.error(n, "asset path \"" + path +
+                        "\" must be relative to the assets folder, without \"..\"");
+      v = engine_.clip(path);
+    }
+  }
+  void field(const std::string& n, SoundPlayerRef&) override { notBindable(n); }
+  void field(const std::string& n, Random&) override { notBindable(n); }
+
+ private:
+  const json* get(const std::string& n) {
+    auto it = j_.find(n);
+    if (it == j_.end()) return nullptr;
+    used.push_back(n);
+    return &*it;
+  }
+  void notBindable(const std::string& n) {
+    if (j_.contains(n)) c_.error(n, "set by the game at run time; the scene data cannot bind it");
+  }
+  Object* object(const json& j, const std::string& n) {
+    c_.expect(j.is_string(), n, "an object id", j);
+    Object* o = scene_.findById(j.get<std::string>());
+    if (!o) c_.error(n, "no object with id \"" + j.get<std::string>() + "\"");
+    return o;
+  }
+  Engine& engine_;
+  Scene& scene_;
+  const Ctx& c_;
+  const json& j_;
+};
+
+}  // namespace
+
+bool assetPathIsSafe(const std::string& path) {
+  if (path.empty() || path[0] == '/' || path[0] == '\\' || path.find(':') != std::string::npos ||
+      path.find('\\') != std::string::npos || path.find('\0') != std::string::npos)
+    return false;
+  std::stringstream ss(path);
+  std::string part;
+  while (std::getline(ss, part, '/'))
+    if (part == "..") return false;
+  return true;
+}
+
+void loadSceneIndex(const std::string& assetsDir, std::vector<std::string>& names,
+                    std::vector<std::string>& files) {
+  const std::string file = assetsDir + "/scenes/index.json";
+  std::ifstream in(file);
+  if (!in) fail(file, "", "", "cannot open the scene index");
+  json j = json::parse(in, nullptr, false);
+  Ctx c{file, ""};
+  if (j.is_discarded()) fail(file, "", "", "JSON syntax error");
+  c.expect(j.is_object() && j.contains("scenes") && j["scenes"].is_array(), "scenes",
+           "an object with an array \"scenes\"", j);
+  names.clear();
+  files.clear();
+  for (auto& s : j["scenes"]) {
+    c.expect(s.is_object() && s.contains("name") && s.contains("file"), "scenes",
+             "entries {\"name\", \"file\"}", s);
+    std::string f = text(c, s["file"], "scenes.file");
+    if (!assetPathIsSafe(f)) c.error("scenes.file", "scene file \"" + f + "\" must stay inside scenes/");
+    names.push_back(text(c, s["name"], "scenes.name"));
+    files.push_back(f);
+  }
+  if (names.empty()) c.error("scenes", "the index lists no scene");
+}
+
+std::unique_ptr<Scene> loadSceneText(Engine& engine, const std::string& body,
+                                     const std::string& file) {
+  json root;
+  try {
+    root = json::parse(body);
+  } catch (const json::parse_error& e) {
+    fail(file, "", "", std::string("JSON syntax error: ") + e.what());
+  }
+  Ctx top{file, ""};
+  top.expect(root.is_object(), "", "a JSON object at the top", root);
+  onlyKeys(top, root, {"scene", "screen", "background", "objects"}, "");
+  top.expect(root.contains("scene"), "scene", "the scene's name", json());
+  auto scene = std::make_unique<Scene>(engine, text(top, root["scene"], "scene"), file);
+  if (root.contains("screen")) {
+    Vec2 s = size2(top, root["screen"], "screen");
+    if (s.x < 1 || s.y < 1) top.error("screen", "expected a width and height of at least 1");
+    scene->screenSize = s;
+  }
+  if (root.contains("background")) scene->background = colour(top, root["background"], "background");
+  top.expect(root.contains("objects") && root["objects"].is_array(), "objects",
+             "an array of objects", root.value("objects", json()));
+  const json& objs = root["objects"];
+
+  // Pass 1: identities, so references may point forwards.
+  std::map<std::string, size_t> seen;
+  for (size_t i = 0; i < objs.size(); ++i) {
+    Ctx c{file, "#" + std::to_string(i)};
+    const json& o = objs[i];
+    c.expect(o.is_object(), "", "an object", o);
+    c.expect(o.contains("id"), "id", "a unique id", json());
+    std::string id = text(c, o["id"], "id");
+    if (id.empty()) c.error("id", "ids cannot be empty");
+    if (auto it = seen.find(id); it != seen.end())
+      fail(file, id, "id", "duplicate object id (first used by object #" +
+                               std::to_string(it->second) + ")");
+    seen[id] = i;
+    scene->addObject(id);
+  }
+  // Pass 2: everything but components.
+  for (size_t i = 0; i < objs.size(); ++i) {
+    const json& o = objs[i];
+    Object& obj = *scene->objects()[i];
+    Ctx c{file, obj.id()};
+    onlyKeys(c, o,
+             {"id", "name", "tag", "active", "parent", "position", "size", "visual", "button",
+              "hitArea", "trigger", "stacks", "components"},
+             "");
+    obj.name = o.contains("name") ? text(c, o["name"], "name") : obj.id();
+    if (o.contains("tag")) obj.tag = text(c, o["tag"], "tag");
+    if (o.contains("active")) obj.setActive(flag(c, o["active"], "active"));
+    if (o.contains("position")) obj.setPosition(point(c, o["position"], "position"));
+    if (o.contains("size")) obj.size = size2(c, o["size"], "size");
+    if (o.contains("visual")) obj.visual = visual(c, o["visual"]);
+    if (o.contains("hitArea")) obj.hitArea = flag(c, o["hitArea"], "hitArea");
+    if (o.contains("stacks")) obj.stacks = flag(c, o["stacks"], "stacks");
+    if (o.contains("trigger")) {
+      const json& t = o["trigger"];
+      c.expect(t.is_object() && t.contains("size"), "trigger", "an object with a \"size\"", t);
+      onlyKeys(c, t, {"size"}, "trigger.");
+      obj.trigger = TriggerArea{size2(c, t["size"], "trigger.size")};
+    }
+    if (o.contains("button")) {
+      const json& b = o["button"];
+      c.expect(b.is_object(), "button", "an object", b);
+      onlyKeys(c, b, {"operation", "interactable", "enabled"}, "button.");
+      Button btn;
+      c.expect(b.contains("operation"), "button.operation", "\"Component.operation\"", json());
+      btn.binding = text(c, b["operation"], "button.operation");
+      auto dot = btn.binding.find('.');
+      if (dot == std::string::npos || dot == 0 || dot + 1 == btn.binding.size())
+        c.error("button.operation",
+                "expected \"Component.operation\", got \"" + btn.binding + "\"");
+      btn.operation = btn.binding.substr(dot + 1);
+      if (b.contains("interactable")) btn.interactable = flag(c, b["interactable"], "button.interactable");
+      if (b.contains("enabled")) btn.enabled = flag(c, b["enabled"], "button.enabled");
+      obj.button = btn;
+    }
+  }
+  // Parents: world positions stay as written.
+  for (size_t i = 0; i < objs.size(); ++i) {
+    const json& o = objs[i];
+    if (!o.contains("parent") || o["parent"].is_null()) continue;
+    Object& obj = *scene->objects()[i];
+    Ctx c{file, obj.id()};
+    std::string pid = text(c, o["parent"], "parent");
+    Object* p = scene->findById(pid);
+    if (!p) c.error("parent", "no object with id \"" + pid + "\"");
+    for (Object* a = p; a; a = a->parent())
+      if (a == &obj) c.error("parent", "object \"" + pid + "\" would contain itself");
+    scene->setParent(obj, p);
+  }
+  // Components, created and bound in file order.
+  for (size_t i = 0; i < objs.size(); ++i) {
+    const json& o = objs[i];
+    if (!o.contains("components")) continue;
+    Object& obj = *scene->objects()[i];
+    Ctx c{file, obj.id()};
+    c.expect(o["components"].is_array(), "components", "an array", o["components"]);
+    for (size_t k = 0; k < o["components"].size(); ++k) {
+      const json& cj = o["components"][k];
+      std::string where = "components[" + std::to_string(k) + "]";
+      c.expect(cj.is_object() && cj.contains("type"), where, "an object with a \"type\"", cj);
+      onlyKeys(c, cj, {"type", "fields"}, where + ".");
+      std::string type = text(c, cj["type"], where + ".type");
+      auto comp = engine.registry().create(type);
+      if (!comp) c.error(where + ".type", "unknown component type \"" + type + "\"");
+      Component& ref = scene->addComponent(obj, std::move(comp), type);
+      if (cj.contains("fields")) {
+        const json& fj = cj["fields"];
+        c.expect(fj.is_object(), where + ".fields", "an object", fj);
+        Binder b(engine, *scene, c, fj);
+        ref.fields(b);
+        for (auto it = fj.begin(); it != fj.end(); ++it)
+          if (std::find(b.used.begin(), b.used.end(), it.key()) == b.used.end())
+            c.error(type + "." + it.key(), "unknown field of " + type);
+      }
+    }
+  }
+  // Buttons resolve to an operation of a component of the scene, once.
+  for (auto& op : scene->objects()) {
+    if (!op->button) continue;
+    Button& b = *op->button;
+    std::string type = b.binding.substr(0, b.binding.find('.'));
+    Ctx c{file, op->id()};
+    for (Component* comp : scene->components())
+      if (comp->typeName() == type) {
+        b.component = comp;
+        break;
+      }
+    if (!b.component) c.error("button.operation", "no component \"" + type + "\" in this scene");
+    b.opIndex = b.component->findOperation(b.operation);
+    if (b.opIndex < 0)
+      c.error("button.operation", type + " has no operation \"" + b.operation + "\"");
+  }
+  return scene;
+}
+
+std::unique_ptr<Scene> loadSceneFile(Engine& engine, const std::string& relativeFile) {
+  const std::string path = engine.assetsDir() + "/scenes/" + relativeFile;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) fail(path, "", "", "cannot open the scene file");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return loadSceneText(engine, ss.str(), path);
+}
+
+}  // namespace plat

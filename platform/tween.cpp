@@ -1,0 +1,149 @@
+// Tweens: routes, eases and the per-step update. Arithmetic sticks to + - * / and exact scaling
+// so native and browser builds put a token on the same bits.
+#include "platform/tween.h"
+
+#include <cmath>
+
+#include "platform/engine.h"
+#include "platform/object.h"
+
+namespace plat {
+
+double exactExp2(double x) {
+  double n = std::floor(x);
+  double y = (x - n) * 0.6931471805599453;  // ln 2
+  double term = 1, sum = 1;
+  for (int k = 1; k < 24; ++k) {
+    term = term * y / k;
+    sum += term;
+  }
+  return std::ldexp(sum, int(n));
+}
+
+double easeOutExpo(double t) { return t >= 1 ? 1 - exactExp2(-10) : 1 - exactExp2(-10 * t); }
+
+namespace {
+double easeLinear(double t) { return t; }
+double easeOutQuad(double t) { return t * (2 - t); }
+double easeInOutQuad(double t) { return t < 0.5 ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t); }
+double easeInQuad(double t) { return t * t; }
+
+struct EaseEntry {
+  const char* name;
+  EaseFn fn;
+};
+constexpr EaseEntry kEases[] = {
+    {"linear", easeLinear},       {"inQuad", easeInQuad},   {"outQuad", easeOutQuad},
+    {"inOutQuad", easeInOutQuad}, {"outExpo", easeOutExpo},
+};
+
+Vec3 catmullRom(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3, double u) {
+  auto axis = [u](double a, double b, double c, double d) {
+    double u2 = u * u, u3 = u2 * u;
+    return 0.5 * (2 * b + (c - a) * u + (2 * a - 5 * b + 4 * c - d) * u2 +
+                  (3 * b - a - 3 * c + d) * u3);
+  };
+  return {float(axis(p0.x, p1.x, p2.x, p3.x)), float(axis(p0.y, p1.y, p2.y, p3.y)),
+          float(axis(p0.z, p1.z, p2.z, p3.z))};
+}
+}  // namespace
+
+EaseFn findEase(const std::string& name) {
+  for (auto& e : kEases)
+    if (name == e.name) return e.fn;
+  return nullptr;
+}
+
+Route::Route(std::vector<Vec3> points, bool curved) : pts_(std::move(points)), curved_(curved) {
+  if (pts_.size() < 2) return;
+  constexpr int kSamples = 24;  // per segment; enough for a thousandth of a square's length
+  Vec3 prev = pts_.front();
+  size_t segs = pts_.size() - 1;
+  for (size_t s = 0; s < segs; ++s)
+    for (int k = 1; k <= kSamples; ++k) {
+      Vec3 p = at((double(s) + double(k) / kSamples) / double(segs));
+      length_ += double((p - prev).length());
+      prev = p;
+    }
+}
+
+Vec3 Route::at(double progress) const {
+  if (pts_.empty()) return {};
+  if (pts_.size() == 1) return pts_[0];
+  size_t segs = pts_.size() - 1;
+  if (progress <= 0) return pts_.front();
+  double s = progress * double(segs);
+  size_t i = s >= double(segs) ? segs - 1 : size_t(s);
+  double u = s - double(i);
+  const Vec3& p1 = pts_[i];
+  const Vec3& p2 = pts_[i + 1];
+  if (!curved_) return p1 + (p2 - p1) * float(u);
+  // Mirrored end points keep the curve straight-ish into the first and last point.
+  Vec3 p0 = i > 0 ? pts_[i - 1] : p1 * 2 - p2;
+  Vec3 p3 = i + 2 < pts_.size() ? pts_[i + 2] : p2 * 2 - p1;
+  return catmullRom(p0, p1, p2, p3, u);
+}
+
+void TweenService::add(TweenRequest request) {
+  Tween t;
+  t.pathForm = request.points.size() >= 2;
+  t.ease = findEase(request.ease);
+  if (!t.ease) {
+    engine_.log("Tween: unknown ease \"" + request.ease +
+                "\", using the default exponential ease-out");
+    t.ease = easeOutExpo;
+  }
+  t.request = std::move(request);
+  tweens_.push_back(std::move(t));
+}
+
+void TweenService::begin(Tween& t) {
+  t.started = true;
+  Vec3 from = t.request.target->position();
+  std::vector<Vec3> pts;
+  if (!t.pathForm || from != t.request.points.front()) pts.push_back(from);
+  for (auto& p : t.request.points) pts.push_back(p);
+  t.route = Route(std::move(pts), t.pathForm);
+  t.duration = t.request.speed > 0 ? t.route.length() / double(t.request.speed)
+                                   : double(t.request.time);
+}
+
+std::vector<TweenService::Completion> TweenService::update(double dt) {
+  std::vector<Completion> done;
+  for (auto& t : tweens_) {
+    if (t.finished) continue;
+    if (!t.started) begin(t);
+    t.elapsed += dt;
+    Object& target = *t.request.target;
+    if (t.elapsed + 1e-9 < t.duration) {
+      target.setPosition(t.route.at(t.ease(t.elapsed / t.duration)));
+      continue;
+    }
+    // Final progress: the point form lands exactly; the path form where the ease ends.
+    if (t.pathForm)
+      target.setPosition(t.route.at(t.ease(1.0)));
+    else
+      target.setPosition(t.request.points.front());
+    ++t.runsDone;
+    bool again = t.request.loops < 0 || t.runsDone < t.request.loops;
+    if (again && t.request.loop != Loop::None) {
+      t.elapsed = 0;
+      if (t.request.loop == Loop::Restart) {
+        target.setPosition(t.route.at(0));
+      } else {
+        std::vector<Vec3> back;
+        for (size_t i = t.route.pointCount(); i-- > 0;)
+          back.push_back(t.route.at(double(i) / double(t.route.pointCount() - 1)));
+        t.route = Route(std::move(back), t.pathForm);
+      }
+      continue;
+    }
+    t.finished = true;
+    if (!t.request.complete.empty() && t.request.completeTarget)
+      done.push_back({t.request.completeTarget, t.request.complete});
+  }
+  std::erase_if(tweens_, [](const Tween& t) { return t.finished; });
+  return done;
+}
+
+}  // namespace plat
