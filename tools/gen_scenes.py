@@ -1,0 +1,447 @@
+#!/usr/bin/env python3
+"""Generates the scene files: assets/scenes/index.json, main-menu.json and crossboard.json.
+
+Usage: gen_scenes.py [--check] [--dir DIR]
+  --check  write nothing; exit 1 when a file in DIR differs from what would be generated
+  --dir    the scenes folder (default: assets/scenes next to this tool)
+
+Board geometry: world units, origin at the screen centre, y up; one square is 40 units and the
+15 x 15 board (600 x 600) is centred. Cell (col, row) counts from the top-left corner. The red
+quarter of the board is laid out once; blue, green and yellow are the same quarter turned
+clockwise by one, two and three right angles, which puts the yards and the walking direction
+clockwise in the four-player turn order RED, BLUE, GREEN, YELLOW.
+"""
+
+import argparse
+import json
+import os
+import sys
+
+SQ = 40  # world units per square
+SCREEN = [720, 1280]
+BACKGROUND = "#1e1e28"
+INK = "#1b1b26"  # outlines and dark text
+PAPER = "#fbfaf6"  # track squares, panels
+NUMERALS = ["I", "II", "III", "IV"]
+
+# Clockwise from the top-left yard; k is the number of quarter turns from red's quarter.
+COLOURS = [
+    # key, Word, main, light, mark, mark colour
+    ("red", "Red", "#d7263d", "#f7c5cb", "dot", "#ffffff"),
+    ("blue", "Blue", "#1f66d1", "#c4d8f6", "bar", "#ffffff"),
+    ("green", "Green", "#17964a", "#c2ead0", "cross", "#ffffff"),
+    ("yellow", "Yellow", "#f4b400", "#fbe7a9", "ring", "#3a2a00"),
+]
+QUARTER = {c[0]: k for k, c in enumerate(COLOURS)}
+TOKEN_ORDER = ["red", "green", "blue", "yellow"]  # the order the game's tables use
+
+SQUARE_TRIGGER = [28, 28]  # 12 units between neighbouring areas: wider than a token's area
+TOKEN_TRIGGER = [8, 8]
+TOKEN_SIZE = [36, 36]
+DIE_SIZE = [88, 88]
+STAR_AHEAD = 8  # a star square lies this many squares ahead of each entry square
+
+
+def cell(col, row):
+    return [(col - 7) * SQ, (7 - row) * SQ]
+
+
+def turn(p, k):
+    """Turns a point clockwise by k right angles about the board's centre."""
+    x, y = p
+    for _ in range(k % 4):
+        x, y = y, -x
+    return [x, y]
+
+
+# Red's 13 track squares, walking order: right along row 6 from the entry, up column 6,
+# across the top. The diagonal step from (5, 6) to (6, 5) goes round the centre's corner.
+RED_QUARTER = ([cell(c, 6) for c in range(1, 6)] + [cell(6, r) for r in range(5, -1, -1)] +
+               [cell(7, 0), cell(8, 0)])
+RED_HOME = [cell(c, 7) for c in range(1, 6)]  # red's home column, walking order
+RED_HOUSE = [-40, 0]  # the centroid of the left triangle of the centre
+RED_YARD = [-180, 180]
+RED_SPOTS = [[-220, 220], [-140, 220], [-220, 140], [-140, 140]]  # tokens I..IV
+LOOP = [turn(p, k) for k in range(4) for p in RED_QUARTER]  # 52 squares, clockwise
+ENTRY = {c[0]: 13 * QUARTER[c[0]] for c in COLOURS}  # loop index of each entry square
+
+# Controls around the board (portrait): dice beside the outer corner of their yard.
+DICE_POS = {"red": [-248, 392], "blue": [248, 392], "green": [248, -392], "yellow": [-248, -392]}
+RANK_POS = {"red": [-104, 392], "blue": [104, 392], "green": [104, -392], "yellow": [-104, -392]}
+
+
+def colour_info(key):
+    return COLOURS[QUARTER[key]]
+
+
+def obj(id_, **kw):
+    o = {"id": id_}
+    for k in ("name", "tag", "active", "parent", "position", "size", "visual", "button",
+              "hitArea", "trigger", "stacks", "components"):
+        if k in kw:
+            o[k] = kw.pop(k)
+    assert not kw, kw
+    return o
+
+
+def label(id_, pos, size, text, font, colour="#ffffff", **kw):
+    return obj(id_, position=pos, size=size,
+               visual={"shape": "label", "text": text, "textColour": colour, "fontSize": font},
+               **kw)
+
+
+def button(id_, pos, size, text, font, operation, fill, text_colour="#ffffff", **kw):
+    return obj(id_, position=pos, size=size,
+               visual={"shape": "roundrect", "colour": fill, "outline": INK, "outlineWidth": 3,
+                       "radius": 16, "text": text, "textColour": text_colour, "fontSize": font},
+               button={"operation": operation, "interactable": True, "enabled": True}, **kw)
+
+
+def sound_manager():
+    return obj("sound", components=[{"type": "SoundManagerScript", "fields": {
+        "buttonAudioClip": "sounds/click.wav",
+        "dismissalAudioClip": "sounds/dismissal.wav",
+        "diceAudioClip": "sounds/dice.wav",
+        "winAudioClip": "sounds/win.wav",
+        "safeHouseAudioClip": "sounds/safehouse.wav",
+        "playerAudioClip": "sounds/token.wav",
+    }}])
+
+
+def dialog(id_, message, yes, no):
+    """A hidden dialog: a backdrop that keeps taps off the board, a panel, a line, two buttons."""
+    (yes_text, yes_op, yes_w), (no_text, no_op, no_w) = yes, no
+    return [
+        obj(id_, active=False, position=[0, 0], size=SCREEN),
+        obj(id_ + "Backdrop", parent=id_, position=[0, 0], size=SCREEN,
+            visual={"shape": "rect", "colour": "#000000b4"}, hitArea=True),
+        obj(id_ + "Panel", parent=id_, position=[0, 0], size=[600, 400],
+            visual={"shape": "roundrect", "colour": PAPER, "outline": INK, "outlineWidth": 4,
+                    "radius": 24}),
+        label(id_ + "Text", [0, 84], [560, 80], message, 44, INK, parent=id_),
+        button(id_ + "Yes", [-145, -84], [yes_w, 96], yes_text, 36, yes_op, "#d7263d",
+               parent=id_),
+        button(id_ + "No", [145, -84], [no_w, 96], no_text, 36, no_op, "#33334a", parent=id_),
+    ]
+
+
+# ---- the board scene ----
+
+def board_squares():
+    """Every square in file order, plus each colour's walking list of square ids."""
+    objects = []
+    track_ids = []
+    star_at = {ENTRY[c] for c in ENTRY} | {(ENTRY[c] + STAR_AHEAD) % 52 for c in ENTRY}
+    entry_colour = {ENTRY[c]: c for c in ENTRY}
+    for i, p in enumerate(LOOP):
+        id_ = "track%02d" % i
+        track_ids.append(id_)
+        star = i in star_at
+        fill = colour_info(entry_colour[i])[2] if i in entry_colour else PAPER
+        objects.append(obj(id_, name="Star" if star else "Track %d" % (i + 1), tag="blocks",
+                           position=p, size=[SQ, SQ],
+                           visual={"shape": "rect", "colour": fill, "outline": INK,
+                                   "outlineWidth": 2},
+                           trigger={"size": SQUARE_TRIGGER}))
+        if star:
+            objects.append(obj(id_ + "Star", parent=id_, position=p, size=[30, 30],
+                               visual={"shape": "star",
+                                       "colour": "#ffffff" if i in entry_colour else "#8a8aa0",
+                                       "outline": INK, "outlineWidth": 1.5}))
+    lists = {}
+    for key, word, main, light, _, _ in COLOURS:
+        k = QUARTER[key]
+        home_ids = []
+        for n, p in enumerate(RED_HOME, start=1):
+            id_ = "%sSafeHouse%d" % (key, n)
+            home_ids.append(id_)
+            objects.append(obj(id_, name="%s Safe House %d" % (word, n), tag="blocks",
+                               position=turn(p, k), size=[SQ, SQ],
+                               visual={"shape": "rect", "colour": main, "outline": INK,
+                                       "outlineWidth": 2},
+                               trigger={"size": SQUARE_TRIGGER}))
+        walk = [track_ids[(ENTRY[key] + j) % 52] for j in range(51)]
+        lists[key] = walk + home_ids + [key + "House"]
+    # The centre: four triangles pointing at the middle; each house block sits at its centroid.
+    objects.append(obj("centre", position=[0, 0], size=[3 * SQ, 3 * SQ],
+                       visual={"shape": "rect", "colour": INK}))
+    for key, word, main, light, _, _ in COLOURS:
+        k = QUARTER[key]
+        objects.append(obj(key + "HouseTriangle", position=turn([-30, 0], k), size=[60, 120],
+                           visual={"shape": "triangle", "colour": main, "outline": INK,
+                                   "outlineWidth": 2, "rotation": (-90 * k) % 360}))
+        objects.append(obj(key + "House", name="%s House" % word, tag="blocks",
+                           position=turn(RED_HOUSE, k), size=[SQ, SQ],
+                           trigger={"size": SQUARE_TRIGGER}))
+    return objects, lists
+
+
+def yards():
+    objects = []
+    for key, word, main, light, _, _ in COLOURS:
+        k = QUARTER[key]
+        centre = turn(RED_YARD, k)
+        objects.append(obj(key + "Yard", position=centre, size=[6 * SQ, 6 * SQ],
+                           visual={"shape": "rect", "colour": main, "outline": INK,
+                                   "outlineWidth": 2}))
+        objects.append(obj(key + "YardNest", position=centre, size=[176, 176],
+                           visual={"shape": "roundrect", "colour": PAPER, "outline": INK,
+                                   "outlineWidth": 2, "radius": 20}))
+        for n, spot in enumerate(RED_SPOTS, start=1):
+            objects.append(obj("%sYardSpot%d" % (key, n), position=turn(spot, k), size=[52, 52],
+                               visual={"shape": "circle", "colour": light, "outline": main,
+                                       "outlineWidth": 3}))
+    return objects
+
+
+def frames():
+    """The turn marker: a white ring edged in ink inside each yard, so it shows on every colour."""
+    objects = []
+    for key, word, *_ in COLOURS:
+        id_ = "frame" + word
+        centre = turn(RED_YARD, QUARTER[key])
+        objects.append(obj(id_, position=centre, size=[232, 232],
+                           visual={"shape": "roundrect", "colour": "#00000000", "outline": INK,
+                                   "outlineWidth": 12, "radius": 18}))
+        objects.append(obj(id_ + "Glow", parent=id_, position=centre, size=[226, 226],
+                           visual={"shape": "roundrect", "colour": "#00000000",
+                                   "outline": "#ffffff", "outlineWidth": 6, "radius": 15}))
+    return objects
+
+
+def tokens():
+    objects = []
+    for key in TOKEN_ORDER:
+        _, word, main, light, mark, mark_colour = colour_info(key)
+        k = QUARTER[key]
+        for n, num in enumerate(NUMERALS):
+            id_ = "%sPlayer%s" % (key, num)
+            pos = turn(RED_SPOTS[n], k)
+            objects.append(obj(
+                id_, name="%s PLAYER %s" % (key.upper(), num), position=pos, size=TOKEN_SIZE,
+                visual={"shape": "circle", "colour": main, "outline": INK, "outlineWidth": 3,
+                        "mark": mark, "textColour": mark_colour},
+                button={"operation": "GameScript.%s_UI" % id_, "interactable": False,
+                        "enabled": True},
+                trigger={"size": TOKEN_TRIGGER}, stacks=True,
+                components=[{"type": "%s%sPlayer%s_Script" % (key[0].upper(), key[1:], num)}]))
+            objects.append(obj(id_ + "_Border", parent=id_, position=pos, size=[48, 48],
+                               visual={"shape": "ring", "colour": "#ffe600", "outline": INK,
+                                       "outlineWidth": 2, "radius": 6}))
+    return objects
+
+
+def dice_positions_and_ranks():
+    objects = []
+    for key, word, main, light, _, _ in COLOURS:
+        objects.append(obj(key + "DiceRollPos", position=DICE_POS[key], size=[104, 104],
+                           visual={"shape": "roundrect", "colour": main + "59", "outline": main,
+                                   "outlineWidth": 4, "radius": 20}))
+        objects.append(label(key + "RankText", RANK_POS[key], [150, 44], word.upper(), 30, main))
+    return objects
+
+
+def winner_screens():
+    objects = []
+    for key, word, main, *_ in COLOURS:
+        objects.append(obj(key + "Screen", position=turn(RED_YARD, QUARTER[key]), size=[232, 84],
+                           visual={"shape": "roundrect", "colour": main, "outline": "#ffffff",
+                                   "outlineWidth": 5, "radius": 18,
+                                   "text": "%s WINS" % word.upper(),
+                                   "textColour": "#3a2a00" if key == "yellow" else "#ffffff",
+                                   "fontSize": 28}))
+    return objects
+
+
+def die():
+    pos = DICE_POS["red"]  # red's turn comes first with two and four players
+    objects = [obj("diceRoll", position=pos, size=DIE_SIZE,
+                   visual={"shape": "roundrect", "colour": "#ffffff", "outline": INK,
+                           "outlineWidth": 3, "radius": 14, "text": "ROLL", "textColour": INK,
+                           "fontSize": 22},
+                   button={"operation": "GameScript.DiceRoll", "interactable": True,
+                           "enabled": True})]
+    for n in range(1, 7):
+        objects.append(obj("dice%d_Roll_Animation" % n, parent="diceRoll", position=pos,
+                           size=DIE_SIZE,
+                           visual={"shape": "die", "pips": n, "colour": "#ffffff",
+                                   "outline": INK, "outlineWidth": 3, "radius": 14,
+                                   "textColour": INK}))
+    return objects
+
+
+def game_script(lists):
+    f = {}
+    for word in ("Red", "Green", "Blue", "Yellow"):
+        f["frame" + word] = "frame" + word
+    tok = ["%sPlayer%s" % (c, n) for c in TOKEN_ORDER for n in NUMERALS]
+    for t in tok:
+        f[t + "_Border"] = t + "_Border"
+    for t in tok:
+        f[t[0].upper() + t[1:] + "_Button"] = t  # the token carries its own button
+    for c in ("blue", "green", "red", "yellow"):
+        f[c + "Screen"] = c + "Screen"
+    for c in ("blue", "green", "red", "yellow"):
+        f[c + "RankText"] = c + "RankText"
+    f["diceRoll"] = "diceRoll"
+    f["DiceRollButton"] = "diceRoll"  # the die carries its own button
+    for c in ("red", "green", "blue", "yellow"):
+        f[c + "DiceRollPos"] = c + "DiceRollPos"
+    for t in tok:
+        f[t] = t
+    for n in range(1, 7):
+        f["dice%d_Roll_Animation" % n] = "dice%d_Roll_Animation" % n
+    for c in ("red", "green", "yellow", "blue"):
+        f[c + "MovementBlocks"] = lists[c]
+    f["confirmScreen"] = "confirmScreen"
+    f["gameCompletedScreen"] = "gameCompletedScreen"
+    return obj("game", components=[{"type": "GameScript", "fields": f}])
+
+
+def board_scene():
+    squares, lists = board_squares()
+    objects = [game_script(lists), sound_manager()]
+    objects.append(label("title", [0, 584], [400, 64], "Crossboard", 44))
+    objects.append(button("exitButton", [282, 584], [128, 72], "Exit", 30,
+                          "GameScript.ExitMethod", "#33334a"))
+    objects.append(obj("board", position=[0, 0], size=[15 * SQ + 8, 15 * SQ + 8],
+                       visual={"shape": "roundrect", "colour": INK, "radius": 6}))
+    objects += yards()
+    objects += squares
+    objects += frames()
+    objects += dice_positions_and_ranks()
+    objects += tokens()
+    objects += winner_screens()
+    objects += die()
+    objects.append(label("hint", [0, -540], [680, 40], "Roll the die, then tap a ringed token",
+                         24, "#c9c9d6"))
+    objects += dialog("confirmScreen", "Leave this match?",
+                      ("Yes", "GameScript.yesMethod", 220), ("No", "GameScript.noMethod", 220))
+    objects += dialog("gameCompletedScreen", "Game over",
+                      ("Play again", "GameScript.yesGameCompleted", 250),
+                      ("Menu", "GameScript.noGameCompleted", 220))
+    check_board(objects, lists)
+    return {"scene": "Crossboard", "screen": SCREEN, "background": BACKGROUND, "objects": objects}
+
+
+def check_board(objects, lists):
+    """Cheap sanity checks; tests/scenes checks the loaded data in depth."""
+    ids = [o["id"] for o in objects]
+    assert len(ids) == len(set(ids)), "duplicate ids"
+    blocks = [o for o in objects if o.get("tag") == "blocks"]
+    names = [o["name"] for o in blocks if o["name"] != "Star"]
+    assert len(names) == len(set(names)), "block names repeat"
+    assert sum(o["name"] == "Star" for o in blocks) == 8
+    pos = {o["id"]: o.get("position") for o in objects}
+    for key, walk in lists.items():
+        assert len(walk) == 57, key
+        for a, b in zip(walk, walk[1:]):
+            dx, dy = abs(pos[a][0] - pos[b][0]), abs(pos[a][1] - pos[b][1])
+            assert max(dx, dy) == SQ, (key, a, b)
+
+
+# ---- the menu scene ----
+
+def menu_scene():
+    objects = [obj("menu", components=[{"type": "MainMenuScript"}]), sound_manager()]
+    objects.append(label("title", [0, 400], [680, 110], "Crossboard", 88))
+    objects.append(label("subtitle", [0, 312], [680, 48], "Race your four tokens home", 32,
+                         "#c9c9d6"))
+    for n, (key, word, main, light, mark, mark_colour) in enumerate(COLOURS):
+        objects.append(obj("token" + word, position=[-126 + 84 * n, 200], size=[60, 60],
+                           visual={"shape": "circle", "colour": main, "outline": "#ffffff",
+                                   "outlineWidth": 3, "mark": mark, "textColour": mark_colour}))
+    for y, (text, op) in zip((60, -70, -200), (("2 Players", "two_player"),
+                                               ("3 Players", "three_player"),
+                                               ("4 Players", "four_player"))):
+        objects.append(button(op, [0, y], [460, 104], text, 44, "MainMenuScript." + op,
+                              "#f4b400", INK))
+    objects.append(button("quit", [0, -360], [300, 88], "Quit", 36, "MainMenuScript.quit",
+                          "#33334a"))
+    objects.append(label("note", [0, -540], [680, 40], "Pass and play on one device", 26,
+                         "#9a9aae"))
+    return {"scene": "Main Menu", "screen": SCREEN, "background": BACKGROUND, "objects": objects}
+
+
+# ---- output ----
+
+def dump(v):
+    return json.dumps(v, ensure_ascii=False, separators=(", ", ": "))
+
+
+def emit_scene(scene):
+    """One object a line; a component's fields one a line, so diffs stay readable."""
+    out = ["{"]
+    for k in ("scene", "screen", "background"):
+        out.append(' %s: %s,' % (dump(k), dump(scene[k])))
+    out.append(' "objects": [')
+    objs = scene["objects"]
+    for i, o in enumerate(objs):
+        sep = "," if i + 1 < len(objs) else ""
+        comps = o.get("components", [])
+        if any(len(c.get("fields", {})) > 3 for c in comps):
+            head = {k: v for k, v in o.items() if k != "components"}
+            out.append("  " + dump(head)[:-1] + ', "components": [')
+            for j, c in enumerate(comps):
+                csep = "," if j + 1 < len(comps) else ""
+                out.append("   {\"type\": %s, \"fields\": {" % dump(c["type"]))
+                fields = list(c.get("fields", {}).items())
+                for n, (fk, fv) in enumerate(fields):
+                    fsep = "," if n + 1 < len(fields) else ""
+                    out.append("    %s: %s%s" % (dump(fk), dump(fv), fsep))
+                out.append("   }}" + csep)
+            out.append("  ]}" + sep)
+        else:
+            out.append("  " + dump(o) + sep)
+    out.append(" ]")
+    out.append("}")
+    return "\n".join(out) + "\n"
+
+
+def generate():
+    index = {"scenes": [{"name": "Main Menu", "file": "main-menu.json"},
+                        {"name": "Crossboard", "file": "crossboard.json"}]}
+    files = {
+        "index.json": json.dumps(index, indent=1) + "\n",
+        "main-menu.json": emit_scene(menu_scene()),
+        "crossboard.json": emit_scene(board_scene()),
+    }
+    for name, text in files.items():
+        json.loads(text)  # the emitter must write valid JSON
+    return files
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    ap = argparse.ArgumentParser(description="Generates the scene files.")
+    ap.add_argument("--check", action="store_true",
+                    help="exit 1 when the files differ from what would be generated")
+    ap.add_argument("--dir", default=os.path.join(here, "..", "assets", "scenes"),
+                    help="the scenes folder")
+    args = ap.parse_args()
+    files = generate()
+    stale = []
+    for name, text in files.items():
+        path = os.path.join(args.dir, name)
+        if args.check:
+            try:
+                with open(path, encoding="utf-8", newline="") as f:
+                    current = f.read()
+            except OSError:
+                current = None
+            if current != text:
+                stale.append(path)
+        else:
+            os.makedirs(args.dir, exist_ok=True)
+            with open(path, "w", encoding="utf-8", newline="") as f:
+                f.write(text)
+    if stale:
+        for path in stale:
+            print("gen_scenes.py: %s is missing or out of date; run python3 tools/gen_scenes.py"
+                  % os.path.normpath(path), file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
