@@ -1,0 +1,76 @@
+// The mover lookup and the capture resolution: tokens meet by landing-block name, and the
+// victims of each mover are a table by player count.
+#include "frontend/main_menu_script.h"
+#include "frontend/sound_manager_script.h"
+#include "match/game_script.h"
+#include "match/turn_order.h"
+#include "platform/engine.h"
+#include "tokens/token_script.h"
+
+namespace cb {
+
+namespace {
+
+constexpr std::array<Colour, COLOUR_NB> kLookupOrder = {RED, BLUE, GREEN, YELLOW};
+// Only red and green movers are written to the log when looked up.
+constexpr std::array<bool, COLOUR_NB> kLookupLogged = {true, true, false, false};
+
+struct CaptureRow {
+  int32_t players;
+  Colour mover;        // tested as its colour word in currentPlayerName; the turn after a capture
+  ColourList victims;  // tested in this order, tokens I to IV each
+};
+constexpr std::array<CaptureRow, 9> kCaptures = {{
+    {4, RED, colourList({GREEN, BLUE, YELLOW})},
+    {4, GREEN, colourList({RED, BLUE, YELLOW})},
+    {4, BLUE, colourList({RED, GREEN, YELLOW})},
+    {4, YELLOW, colourList({RED, GREEN, BLUE})},
+    {3, RED, colourList({YELLOW, BLUE})},
+    {3, YELLOW, colourList({RED, BLUE})},
+    {3, BLUE, colourList({RED, YELLOW})},
+    {2, RED, colourList({GREEN})},
+    {2, GREEN, colourList({RED})},
+}};
+
+bool contains(const std::string& s, std::string_view word) {
+  return s.find(word) != std::string::npos;
+}
+
+}  // namespace
+
+void GameScript::lookUpMover() {
+  for (Colour c : kLookupOrder) {
+    if (!contains(currentPlayerName, kColourWords[c])) continue;
+    for (int k = 0; k < kTokensPerColour; ++k) {
+      const int t = tokenOf(c, k);
+      if (currentPlayerName != tokenNames()[t].name) continue;
+      if (kLookupLogged[c]) engine().log("currentPlayerName = " + currentPlayerName);
+      currentPlayer = TokenScript::landing[size_t(t)];
+      return;
+    }
+  }
+}
+
+void GameScript::resolveCaptures() {
+  const int32_t players = MainMenuScript::howManyPlayers;
+  const CaptureRow* row = nullptr;
+  for (const CaptureRow& r : kCaptures)
+    if (r.players == players && contains(currentPlayerName, kColourWords[r.mover])) {
+      row = &r;
+      break;
+    }
+  if (!row) return;
+  for (Colour v : row->victims)
+    for (int k = 0; k < kTokensPerColour; ++k) {
+      const int t = tokenOf(v, k);
+      std::string& landing = TokenScript::landing[size_t(t)];
+      if (currentPlayer != landing || currentPlayer == kStar || landing == kStar) continue;
+      SoundManagerScript::play(SFX_DISMISSAL);
+      if (tokens[t].object) tokens[t].object->setPosition(tokens[t].yardPos);
+      landing = kNoBlock;
+      tokens[t].steps = 0;
+      playerTurn = kColourIds[row->mover];
+    }
+}
+
+}  // namespace cb

@@ -1,0 +1,56 @@
+// The roll: draw and show the value, then after a pause offer the tokens that may use it.
+#include "frontend/sound_manager_script.h"
+#include "match/game_script.h"
+#include "match/refs.h"
+#include "platform/engine.h"
+
+namespace cb {
+
+namespace {
+constexpr float kRollPause = 0.8f;  // seconds between the roll and the highlighted tokens
+constexpr int kSix = 6;
+}  // namespace
+
+void GameScript::DiceRoll() {
+  SoundManagerScript::play(SFX_DICE);
+  setInteractable(DiceRollButton, false);
+  selectDiceNumAnimation = randomNo.range(1, kDieFaces + 1);
+  if (selectDiceNumAnimation >= 1 && selectDiceNumAnimation <= kDieFaces)
+    for (int i = 0; i < kDieFaces; ++i) setShown(dieFaces[i], i + 1 == selectDiceNumAnimation);
+  engine().startRoutine(*this, "PlayersNotInitialized");
+}
+
+plat::Routine GameScript::PlayersNotInitialized() {
+  // The routine reads everything when it resumes, not when the roll starts it.
+  return {kRollPause, [this] { offerMoves(); }};
+}
+
+void GameScript::offerMoves() {
+  const std::optional<Colour> turn = colourFromId(playerTurn);
+  if (!turn) return;  // "NONE", or no colour at all: the match has no one to move
+  const Colour c = *turn;
+  const int64_t d = selectDiceNumAnimation;
+  const int64_t L = length(c);
+  for (int k = 0; k < kTokensPerColour; ++k) {
+    TokenSlot& t = tokens[tokenOf(c, k)];
+    const int64_t s = t.steps;
+    const bool eligible = s >= 1 && s < L && L - s >= d;
+    setShown(t.border, eligible);
+    setInteractable(t.button, eligible);
+  }
+  if (d == kSix)
+    for (int k = 0; k < kTokensPerColour; ++k) {
+      TokenSlot& t = tokens[tokenOf(c, k)];
+      if (t.steps != 0) continue;
+      setShown(t.border, true);
+      setInteractable(t.button, true);
+    }
+  for (int k = 0; k < kTokensPerColour; ++k)
+    if (isShown(tokens[tokenOf(c, k)].border)) return;  // the player picks a token
+
+  for (int k = 0; k < kTokensPerColour; ++k) setInteractable(tokens[tokenOf(c, k)].button, false);
+  passTurn(c);
+  InitializeDice();
+}
+
+}  // namespace cb

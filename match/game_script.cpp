@@ -1,0 +1,102 @@
+// GameScript's fields in their declaration order, its operations by name, and the check that
+// the scene data bound every reference.
+#include "match/game_script.h"
+
+#include "platform/engine.h"
+
+namespace cb {
+
+std::function<void(const GameScript&)> GameScript::handOverObserver;
+
+namespace {
+
+// Colour orders of the declaration: house counts; winner screens and rank labels; lists.
+constexpr std::array<Colour, COLOUR_NB> kHouseOrder = {BLUE, RED, GREEN, YELLOW};
+constexpr std::array<Colour, COLOUR_NB> kScreenOrder = {BLUE, GREEN, RED, YELLOW};
+constexpr std::array<Colour, COLOUR_NB> kListOrder = {RED, GREEN, YELLOW, BLUE};
+
+const std::string kPlayerTurn = "playerTurn";
+const std::string kDiceRoll = "diceRoll";
+const std::string kDiceRollButton = "DiceRollButton";
+const std::string kCurrentPlayer = "currentPlayer";
+const std::string kCurrentPlayerName = "currentPlayerName";
+const std::string kSelectDice = "selectDiceNumAnimation";
+const std::string kRandomNo = "randomNo";
+const std::string kConfirmScreen = "confirmScreen";
+const std::string kGameCompletedScreen = "gameCompletedScreen";
+
+// Names of the reference fields left empty by the scene data.
+class Unbound final : public plat::Fields {
+ public:
+  std::string names;
+  void field(const std::string&, int32_t&) override {}
+  void field(const std::string&, float&) override {}
+  void field(const std::string&, std::string&) override {}
+  void field(const std::string&, plat::Vec3&) override {}
+  void field(const std::string& n, plat::Object*& v) override { note(n, v); }
+  void field(const std::string& n, plat::Placement& v) override { note(n, v.object); }
+  void field(const std::string& n, plat::ButtonRef& v) override { note(n, v.object); }
+  void field(const std::string& n, plat::TextRef& v) override { note(n, v.object); }
+  void field(const std::string&, plat::ObjectList&) override {}
+  void field(const std::string&, plat::ClipRef&) override {}
+  void field(const std::string&, plat::SoundPlayerRef&) override {}
+  void field(const std::string&, plat::Random&) override {}
+
+ private:
+  void note(const std::string& n, const plat::Object* o) {
+    if (o) return;
+    names += names.empty() ? n : ", " + n;
+  }
+};
+
+}  // namespace
+
+void GameScript::fields(plat::Fields& f) {
+  const auto& tn = tokenNames();
+  const auto& cn = colourNames();
+  for (Colour c : kHouseOrder) f.field(cn[c].house, colours[c].houseCount);
+  for (int c = 0; c < COLOUR_NB; ++c) f.field(cn[c].frame, colours[c].frame);
+  for (int t = 0; t < kTokenNb; ++t) f.field(tn[t].border, tokens[t].border);
+  for (int t = 0; t < kTokenNb; ++t) f.field(tn[t].pos, tokens[t].yardPos);
+  for (int t = 0; t < kTokenNb; ++t) f.field(tn[t].button, tokens[t].button);
+  for (Colour c : kScreenOrder) f.field(cn[c].screen, colours[c].screen);
+  for (Colour c : kScreenOrder) f.field(cn[c].rank, colours[c].rankText);
+  f.field(kPlayerTurn, playerTurn);
+  f.field(kDiceRoll, diceRoll);
+  f.field(kDiceRollButton, DiceRollButton);
+  for (int c = 0; c < COLOUR_NB; ++c) f.field(cn[c].dicePos, colours[c].dicePos);
+  f.field(kCurrentPlayer, currentPlayer);
+  f.field(kCurrentPlayerName, currentPlayerName);
+  for (int t = 0; t < kTokenNb; ++t) f.field(tn[t].object, tokens[t].object);
+  for (int t = 0; t < kTokenNb; ++t) f.field(tn[t].steps, tokens[t].steps);
+  f.field(kSelectDice, selectDiceNumAnimation);
+  for (int i = 0; i < kDieFaces; ++i) f.field(dieFaceNames()[i], dieFaces[i]);
+  for (Colour c : kListOrder) f.field(cn[c].list, colours[c].blocks);
+  f.field(kRandomNo, randomNo);
+  f.field(kConfirmScreen, confirmScreen);
+  f.field(kGameCompletedScreen, gameCompletedScreen);
+}
+
+void GameScript::operations(plat::Operations& ops) {
+  ops.op("DiceRoll", [this] { DiceRoll(); });
+  for (int t = 0; t < kTokenNb; ++t) ops.op(tokenNames()[t].handler, [this, t] { tapToken(t); });
+  ops.op("InitializeDice", [this] { InitializeDice(); });
+  ops.op("ExitMethod", [this] { ExitMethod(); });
+  ops.op("yesMethod", [this] { yesMethod(); });
+  ops.op("noMethod", [this] { noMethod(); });
+  ops.op("yesGameCompleted", [this] { yesGameCompleted(); });
+  ops.op("noGameCompleted", [this] { noGameCompleted(); });
+  ops.routine("PlayersNotInitialized", [this] { return PlayersNotInitialized(); });
+  ops.routine("GameCompletedRoutine", [this] { return GameCompletedRoutine(); });
+}
+
+void GameScript::awake() {
+  // The rules trust the scene data; say once, at load, what it forgot to bind.
+  Unbound unbound;
+  fields(unbound);
+  if (!unbound.names.empty())
+    engine().log("GameScript on object \"" + object().id() +
+                 "\": these references are not bound by the scene data: " + unbound.names);
+}
+
+}  // namespace cb

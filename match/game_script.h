@@ -1,0 +1,95 @@
+// GameScript: the board scene's controller. It holds a match's whole state and every rule;
+// the rule areas live in their own files (setup, turn_order, dice, moves, handover, captures,
+// finish, dialogs).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "match/names.h"
+#include "platform/component.h"
+
+namespace cb {
+
+class GameScript : public plat::Component {
+ public:
+  struct TokenSlot {
+    plat::Object* object = nullptr;  // redPlayerI
+    int32_t steps = 0;               // redPlayerI_Steps: 0 in the yard, L in the house
+    plat::Object* border = nullptr;  // redPlayerI_Border
+    plat::ButtonRef button;          // RedPlayerI_Button
+    plat::Vec3 yardPos;              // redPlayerI_Pos
+  };
+  struct ColourSlot {
+    int32_t houseCount = 0;          // totalRedInHouse
+    plat::Object* frame = nullptr;   // frameRed
+    plat::Object* screen = nullptr;  // redScreen: the winner screen
+    plat::TextRef rankText;          // redRankText
+    plat::Placement dicePos;         // redDiceRollPos
+    plat::ObjectList blocks;         // redMovementBlocks: entry square first, house last
+  };
+
+  GameScript() = default;
+  void fields(plat::Fields& f) override;
+  void operations(plat::Operations& ops) override;
+  void awake() override;
+  void sceneStart() override;
+
+  // ---- the match state; the scene data and the driver know each part by its field name ----
+  std::array<TokenSlot, kTokenNb> tokens{};
+  std::array<ColourSlot, COLOUR_NB> colours{};
+  std::string playerTurn = "RED";
+  std::string currentPlayer = "none";      // landing name of the last mover
+  std::string currentPlayerName = "none";  // token name of the last mover
+  int32_t selectDiceNumAnimation = 0;      // the rolled value until the hand-over, else 0
+  plat::Placement diceRoll;
+  plat::ButtonRef DiceRollButton;
+  std::array<plat::Object*, kDieFaces> dieFaces{};  // dice1_Roll_Animation ..
+  plat::Random randomNo;
+  plat::Object* confirmScreen = nullptr;
+  plat::Object* gameCompletedScreen = nullptr;
+
+  // L: the number of squares in the colour's movement-block list.
+  int32_t length(Colour c) const { return int32_t(colours[c].blocks.size()); }
+
+  // ---- operations, as the scene binds them ----
+  void DiceRoll();
+  void tapToken(int token);  // redPlayerI_UI .. yellowPlayerIV_UI
+  void InitializeDice();
+  void ExitMethod();
+  void yesMethod();
+  void noMethod();
+  void yesGameCompleted();
+  void noGameCompleted();
+
+  // Called at the end of every hand-over (the simulator checks the invariants there).
+  static std::function<void(const GameScript&)> handOverObserver;
+
+ private:
+  plat::Routine PlayersNotInitialized();
+  plat::Routine GameCompletedRoutine();
+  void offerMoves();  // PlayersNotInitialized after its wait
+
+  // turn_order.cpp
+  void passTurn(Colour from);
+  void moveDieTo(Colour c);
+
+  // moves.cpp
+  void yardExit(int token);
+  void ordinaryMove(int token, int32_t d);
+  void houseMove(int token, int32_t d);
+  void overshoot(int token, int32_t d);
+  std::vector<plat::Vec3> route(Colour c, int32_t from, int32_t count) const;
+  void sendTween(int token, std::vector<plat::Vec3> points);
+
+  // hand-over stages
+  void checkFinish();      // finish.cpp
+  void lookUpMover();      // captures.cpp
+  void resolveCaptures();  // captures.cpp
+  void presentTurn();      // handover.cpp
+};
+
+}  // namespace cb

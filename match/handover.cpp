@@ -1,0 +1,60 @@
+// The hand-over after every move or pass: re-arm the die, run the finish and capture stages,
+// then present the colour to move. What each player count presents is a table.
+#include "frontend/main_menu_script.h"
+#include "match/game_script.h"
+#include "match/refs.h"
+#include "match/turn_order.h"
+
+namespace cb {
+
+namespace {
+
+struct PresentRow {
+  ColourList presented;  // compared with playerTurn in this order
+  ColourList locked;     // whose four tap buttons stop taking taps, in this order
+  ColourList unmarked;   // whose four borders are hidden, in this order
+};
+constexpr std::array<PresentRow, kCounts> kPresent = {{
+    {colourList({RED, GREEN}), colourList({GREEN, RED}), colourList({RED, GREEN})},
+    {colourList({RED, YELLOW, BLUE}), colourList({RED, YELLOW, BLUE}),
+     colourList({RED, YELLOW, BLUE})},
+    {colourList({RED, GREEN, BLUE, YELLOW}), colourList({RED, GREEN, BLUE, YELLOW}),
+     colourList({RED, YELLOW, BLUE, GREEN})},
+}};
+
+}  // namespace
+
+void GameScript::InitializeDice() {
+  setInteractable(DiceRollButton, true);
+  for (plat::Object* face : dieFaces) setShown(face, false);
+  checkFinish();
+  lookUpMover();
+  if (currentPlayerName != "none") resolveCaptures();
+  presentTurn();
+  selectDiceNumAnimation = 0;
+  if (handOverObserver) handOverObserver(*this);
+}
+
+void GameScript::presentTurn() {
+  const int32_t players = MainMenuScript::howManyPlayers;
+  if (!isPlayerCount(players)) return;
+  const PresentRow& row = kPresent[size_t(players - kMinPlayers)];
+  for (Colour c : row.presented) {
+    if (playerTurn != kColourIds[c]) continue;
+    moveDieTo(c);
+    for (int f = 0; f < COLOUR_NB; ++f) setShown(colours[f].frame, f == c);
+    break;
+  }
+  for (Colour c : row.locked)
+    for (int k = 0; k < kTokensPerColour; ++k) setInteractable(tokens[tokenOf(c, k)].button, false);
+  for (Colour c : row.unmarked)
+    for (int k = 0; k < kTokensPerColour; ++k) setShown(tokens[tokenOf(c, k)].border, false);
+}
+
+void GameScript::moveDieTo(Colour c) {
+  plat::Object* die = diceRoll.object;
+  plat::Object* spot = colours[c].dicePos.object;
+  if (die && spot) die->setPosition(spot->position());
+}
+
+}  // namespace cb
