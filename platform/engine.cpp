@@ -194,10 +194,12 @@ Engine::TapResult Engine::press(const std::string& operation) {
     if (!o->shown()) continue;
     if (!o->button->takesTaps()) break;
     deliver(*o);
+    if (inputObserver) inputObserver({false, 0, 0, TapResult::Delivered, operation});
     return TapResult::Delivered;
   }
   if (!bound) return TapResult::NoSuchOperation;
   record(Event::Kind::Ignored, operation);
+  if (inputObserver) inputObserver({false, 0, 0, TapResult::Ignored, operation});
   return TapResult::Ignored;
 }
 
@@ -223,8 +225,12 @@ Object* Engine::hitTest(float x, float y) {
 
 Engine::TapResult Engine::tapAt(float x, float y) {
   Object* o = hitTest(x, y);
-  if (!o || !o->button || !o->button->takesTaps()) return TapResult::Missed;
+  if (!o || !o->button || !o->button->takesTaps()) {
+    if (inputObserver) inputObserver({true, x, y, TapResult::Missed, ""});
+    return TapResult::Missed;
+  }
   deliver(*o);
+  if (inputObserver) inputObserver({true, x, y, TapResult::Delivered, o->button->operation});
   return TapResult::Delivered;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -86,6 +87,14 @@ class Engine {
   TapResult press(const std::string& operation);
   // A tap at logical screen coordinates through the hit test.
   TapResult tapAt(float x, float y);
+  // Told of every tap after it was delivered or refused (replay recording).
+  struct InputRecord {
+    bool pointer;  // tapAt, else press
+    float x, y;
+    TapResult result;
+    std::string operation;  // what it reached, empty when nothing
+  };
+  std::function<void(const InputRecord&)> inputObserver;
   // The object that would take a tap there: a button that takes taps, or a plain hit area.
   Object* hitTest(float x, float y);
 

@@ -4,6 +4,12 @@
 namespace plat {
 
 int Random::range(int lo, int hiExclusive) {
+  int v = draw(lo, hiExclusive);
+  if (forced_ && forced_->keepDrawn) forced_->drawn.push_back(v);
+  return v;
+}
+
+int Random::draw(int lo, int hiExclusive) {
   ++draws_;
   if (forced_ && !forced_->values.empty()) {
     int v = forced_->values.front();

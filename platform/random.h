@@ -4,12 +4,16 @@
 #include <cstdint>
 #include <deque>
 #include <random>
+#include <vector>
 
 namespace plat {
 
 // Values queued by a test or a replay; drawn before the generator, whoever draws.
 struct ForcedDraws {
   std::deque<int> values;
+  // Every value drawn since the last look, forced or not; a recorder reads and clears it.
+  std::vector<int> drawn;
+  bool keepDrawn = false;
 };
 
 class Random {
@@ -23,6 +27,7 @@ class Random {
   uint64_t draws() const { return draws_; }
 
  private:
+  int draw(int lo, int hiExclusive);
   std::mt19937 gen_;
   uint32_t seed_ = 0;
   uint64_t draws_ = 0;

@@ -1,0 +1,107 @@
+// Streaming JSON writer.
+#include "app/driver/json_out.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace driver {
+
+std::string formatReal(double v) {
+  if (!std::isfinite(v)) return "null";
+  double r = std::round(v * 1000.0) / 1000.0;
+  if (r == 0) r = 0;  // no "-0.0"
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.3f", r);
+  std::string s = buf;
+  while (s.size() > 1 && s.back() == '0' && s[s.size() - 2] != '.') s.pop_back();
+  return s;
+}
+
+void JsonOut::separate() {
+  if (afterKey_) {
+    afterKey_ = false;
+    return;
+  }
+  if (!first_.empty()) {
+    if (!first_.back()) out_ += ", ";
+    first_.back() = false;
+  }
+}
+
+JsonOut& JsonOut::beginObject() {
+  separate();
+  out_ += '{';
+  first_.push_back(true);
+  return *this;
+}
+JsonOut& JsonOut::endObject() {
+  out_ += '}';
+  first_.pop_back();
+  return *this;
+}
+JsonOut& JsonOut::beginArray() {
+  separate();
+  out_ += '[';
+  first_.push_back(true);
+  return *this;
+}
+JsonOut& JsonOut::endArray() {
+  out_ += ']';
+  first_.pop_back();
+  return *this;
+}
+JsonOut& JsonOut::key(const std::string& k) {
+  separate();
+  quote(k);
+  out_ += ": ";
+  afterKey_ = true;
+  return *this;
+}
+JsonOut& JsonOut::str(const std::string& s) {
+  separate();
+  quote(s);
+  return *this;
+}
+void JsonOut::quote(const std::string& s) {
+  out_ += '"';
+  for (unsigned char c : s) {
+    switch (c) {
+      case '"': out_ += "\\\""; break;
+      case '\\': out_ += "\\\\"; break;
+      case '\n': out_ += "\\n"; break;
+      case '\r': out_ += "\\r"; break;
+      case '\t': out_ += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out_ += buf;
+        } else {
+          out_ += char(c);
+        }
+    }
+  }
+  out_ += '"';
+}
+JsonOut& JsonOut::integer(int64_t v) {
+  separate();
+  out_ += std::to_string(v);
+  return *this;
+}
+JsonOut& JsonOut::real(double v) {
+  separate();
+  out_ += formatReal(v);
+  return *this;
+}
+JsonOut& JsonOut::boolean(bool b) {
+  separate();
+  out_ += b ? "true" : "false";
+  return *this;
+}
+JsonOut& JsonOut::null() {
+  separate();
+  out_ += "null";
+  return *this;
+}
+
+}  // namespace driver

@@ -1,0 +1,34 @@
+// A streaming JSON writer with keys in the order written and numbers to at most 3 decimals.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace driver {
+
+class JsonOut {
+ public:
+  JsonOut& beginObject();
+  JsonOut& endObject();
+  JsonOut& beginArray();
+  JsonOut& endArray();
+  JsonOut& key(const std::string& k);
+  JsonOut& str(const std::string& s);
+  JsonOut& integer(int64_t v);
+  JsonOut& real(double v);  // always shows a decimal point: 1.0, 12.3, 0.125
+  JsonOut& boolean(bool b);
+  JsonOut& null();
+  const std::string& text() const { return out_; }
+
+ private:
+  void separate();
+  void quote(const std::string& s);
+  std::string out_;
+  std::vector<bool> first_;
+  bool afterKey_ = false;
+};
+
+std::string formatReal(double v);
+
+}  // namespace driver

@@ -1,0 +1,328 @@
+// Script commands: press, tap, wait, settle, dice, set, place, load, dump, screenshot.
+#include "app/driver/script.h"
+
+#include <charconv>
+#include <cmath>
+#include <istream>
+#include <ostream>
+#include <vector>
+
+#include "app/driver/dump.h"
+#include "match/driver_hooks.h"
+#include "platform/engine.h"
+#include "platform/field_table.h"
+
+namespace driver {
+
+namespace {
+
+constexpr int64_t kSettleLimit = 300 * plat::kStepsPerSecond;
+
+struct Token {
+  std::string text;
+  bool quoted = false;
+};
+
+// Splits on blanks; "double quotes" keep blanks and mark a string; # outside quotes ends the line.
+bool tokenize(const std::string& line, std::vector<Token>& out, std::string& error) {
+  size_t i = 0;
+  while (i < line.size()) {
+    char c = line[i];
+    if (c == ' ' || c == '\t' || c == '\r') {
+      ++i;
+    } else if (c == '#') {
+      break;
+    } else if (c == '"') {
+      size_t end = line.find('"', i + 1);
+      if (end == std::string::npos) {
+        error = "a string opened with \" is not closed";
+        return false;
+      }
+      out.push_back({line.substr(i + 1, end - i - 1), true});
+      i = end + 1;
+    } else {
+      size_t end = line.find_first_of(" \t\r#\"", i);
+      if (end == std::string::npos) end = line.size();
+      out.push_back({line.substr(i, end - i), false});
+      i = end;
+    }
+  }
+  return true;
+}
+
+bool parseInt(const std::string& s, int64_t& v) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool parseNumber(const std::string& s, double& v) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  v = std::strtod(s.c_str(), &end);
+  return end == s.c_str() + s.size() && std::isfinite(v);
+}
+
+std::string joined(const std::vector<Token>& t, size_t from) {
+  std::string s;
+  for (size_t i = from; i < t.size(); ++i) s += (i > from ? " " : "") + t[i].text;
+  return s;
+}
+
+// Sets one field from the line's remaining tokens, by the field's kind.
+bool setField(plat::FieldSlot& slot, const std::vector<Token>& t, std::string& error) {
+  auto kindError = [&](const char* expected) {
+    error = "field " + slot.name + " expects " + expected;
+    return false;
+  };
+  size_t n = t.size() - 2;
+  const Token* v = n > 0 ? &t[2] : nullptr;
+  return std::visit(
+      [&](auto* p) -> bool {
+        using T = std::remove_pointer_t<decltype(p)>;
+        if constexpr (std::is_same_v<T, int32_t>) {
+          int64_t x;
+          if (n != 1 || v->quoted || !parseInt(v->text, x) || x < INT32_MIN || x > INT32_MAX)
+            return kindError("a 32-bit integer");
+          *p = int32_t(x);
+          return true;
+        } else if constexpr (std::is_same_v<T, float>) {
+          double x;
+          if (n != 1 || v->quoted || !parseNumber(v->text, x)) return kindError("a number");
+          *p = float(x);
+          return true;
+        } else if constexpr (std::is_same_v<T, std::string>) {
+          if (n != 1 || !v->quoted) return kindError("a string in double quotes");
+          *p = v->text;
+          return true;
+        } else if constexpr (std::is_same_v<T, plat::Vec3>) {
+          double c[3];
+          if (n != 3) return kindError("a point: three numbers");
+          for (int i = 0; i < 3; ++i)
+            if (t[2 + i].quoted || !parseNumber(t[2 + i].text, c[i]))
+              return kindError("a point: three numbers");
+          *p = {float(c[0]), float(c[1]), float(c[2])};
+          return true;
+        } else {
+          return kindError("nothing a script can give: it is bound by the scene data");
+        }
+      },
+      slot.ptr);
+}
+
+}  // namespace
+
+int64_t framesFor(double seconds) {
+  if (seconds <= 0) return 0;
+  auto f = int64_t(std::floor(seconds * plat::kStepsPerSecond + 0.5));
+  return f < 1 ? 1 : f;
+}
+
+ScriptRunner::ScriptRunner(plat::Engine& engine, std::ostream& out, std::ostream& err,
+                           ScriptHooks hooks)
+    : engine_(engine), out_(out), err_(err), hooks_(std::move(hooks)) {
+  if (!hooks_.advance) hooks_.advance = [this](int64_t n) { engine_.advance(n); };
+}
+
+void ScriptRunner::frame() { wait(1); }
+
+void ScriptRunner::wait(int64_t frames) {
+  if (frames <= 0) return;
+  if (hooks_.realTime)
+    waitUntil_ = engine_.frame() + frames;
+  else
+    hooks_.advance(frames);
+}
+
+void ScriptRunner::settle() {
+  if (hooks_.realTime) {
+    settling_ = true;
+    settleStart_ = engine_.frame();
+    return;
+  }
+  int64_t start = engine_.frame();
+  while (engine_.busy() && engine_.frame() - start < kSettleLimit && !engine_.quitRequested()) {
+    int64_t left = kSettleLimit - (engine_.frame() - start);
+    int64_t chunk = 1;
+    if (!engine_.scene()->tweens().busy() && !engine_.contactsPending()) {
+      // Only timed routines pending: jump straight to the next one.
+      int64_t next = INT64_MAX;
+      for (auto& r : engine_.scene()->routines()) next = std::min(next, r.dueFrame);
+      chunk = std::max<int64_t>(1, std::min(left, next - engine_.frame() + 1));
+    }
+    wait(chunk);
+  }
+  if (engine_.busy() && !engine_.quitRequested())
+    err_ << "crossboard: settle stopped after 300 s with work still pending\n";
+}
+
+bool ScriptRunner::ready() {
+  if (settling_) {
+    if (engine_.busy() && engine_.frame() - settleStart_ < kSettleLimit) return false;
+    if (engine_.busy()) err_ << "crossboard: settle stopped after 300 s with work still pending\n";
+    settling_ = false;
+  }
+  return engine_.frame() >= waitUntil_;
+}
+
+int ScriptRunner::poll(std::istream& in) {
+  std::string line;
+  while (!finished_ && ready()) {
+    if (!std::getline(in, line)) return kOk;
+    ++lineNumber_;
+    std::string error;
+    try {
+      if (!runLine(line, error)) {
+        err_ << "crossboard: script line " << lineNumber_ << ": " << error << '\n';
+        return kBadScript;
+      }
+    } catch (const plat::SceneError& e) {
+      err_ << "crossboard: bad scene data: " << e.what() << '\n';
+      return kBadScene;
+    }
+  }
+  if (finished_) {
+    out_ << dumpState(engine_) << '\n';
+    return kOk;
+  }
+  return -1;
+}
+
+bool ScriptRunner::runLine(const std::string& line, std::string& error) {
+  std::vector<Token> t;
+  if (!tokenize(line, t, error)) return false;
+  if (t.empty()) return true;
+  if (t[0].quoted) {
+    error = "a command cannot be a quoted string";
+    return false;
+  }
+  const std::string& cmd = t[0].text;
+  auto args = [&](size_t want, const char* usage) {
+    if (t.size() - 1 == want) return true;
+    error = std::string("usage: ") + usage;
+    return false;
+  };
+
+  if (cmd == "press") {
+    if (!args(1, "press OPERATION")) return false;
+    auto r = engine_.press(t[1].text);
+    if (r == plat::Engine::TapResult::NoSuchOperation) {
+      error = "no button of scene \"" + (engine_.scene() ? engine_.scene()->name() : "") +
+              "\" is bound to operation \"" + t[1].text + "\"";
+      return false;
+    }
+    frame();
+  } else if (cmd == "tap") {
+    double x, y;
+    if (!args(2, "tap X Y")) return false;
+    if (!parseNumber(t[1].text, x) || !parseNumber(t[2].text, y)) {
+      error = "tap expects two numbers, screen coordinates";
+      return false;
+    }
+    engine_.tapAt(float(x), float(y));
+    frame();
+  } else if (cmd == "wait") {
+    double s;
+    if (!args(1, "wait SECONDS")) return false;
+    if (!parseNumber(t[1].text, s) || s < 0 || s > 86400) {
+      error = "wait expects seconds from 0 to 86400";
+      return false;
+    }
+    wait(framesFor(s));
+  } else if (cmd == "settle") {
+    if (!args(0, "settle")) return false;
+    settle();
+  } else if (cmd == "dice") {
+    if (t.size() < 2) {
+      error = "usage: dice V ...";
+      return false;
+    }
+    std::vector<int> values;
+    for (size_t i = 1; i < t.size(); ++i) {
+      int64_t v;
+      if (t[i].quoted || !parseInt(t[i].text, v) || v < 1 || v > 6) {
+        error = "dice values must be whole numbers from 1 to 6, got \"" + t[i].text + "\"";
+        return false;
+      }
+      values.push_back(int(v));
+    }
+    for (int v : values) engine_.forcedDraws().values.push_back(v);
+  } else if (cmd == "set") {
+    if (t.size() < 3) {
+      error = "usage: set FIELD VALUE";
+      return false;
+    }
+    auto slots = plat::collectFields(engine_.scene(), engine_.registry());
+    for (auto& s : slots)
+      if (s.name == t[1].text) {
+        if (!setField(s, t, error)) return false;
+        engine_.markDirty();
+        return true;
+      }
+    error = "unknown field \"" + t[1].text + "\"";
+    return false;
+  } else if (cmd == "place") {
+    int64_t steps;
+    if (!args(2, "place TOKEN STEPS")) return false;
+    if (!parseInt(t[2].text, steps) || steps < INT32_MIN || steps > INT32_MAX) {
+      error = "place expects a whole number of steps";
+      return false;
+    }
+    if (!engine_.scene() || !cb::placeToken(*engine_.scene(), t[1].text, int(steps), error))
+      return false;
+    engine_.markDirty();
+  } else if (cmd == "load") {
+    if (t.size() < 2) {
+      error = "usage: load SCENE";
+      return false;
+    }
+    std::string name = joined(t, 1);
+    auto& names = engine_.sceneNames();
+    if (std::find(names.begin(), names.end(), name) == names.end()) {
+      std::string list;
+      for (auto& n : names) list += (list.empty() ? "\"" : ", \"") + n + "\"";
+      error = "no scene named \"" + name + "\" (scenes: " + list + ")";
+      return false;
+    }
+    engine_.loadScene(name);
+    frame();
+  } else if (cmd == "dump") {
+    if (!args(0, "dump")) return false;
+    out_ << dumpState(engine_) << '\n';
+    out_.flush();
+  } else if (cmd == "screenshot") {
+    if (!args(1, "screenshot FILE.png")) return false;
+    if (!hooks_.screenshot) {
+      error = "screenshot needs a real window; headless runs cannot take one";
+      return false;
+    }
+    if (!hooks_.screenshot(t[1].text, error)) return false;
+  } else {
+    error = "unknown command \"" + cmd +
+            "\" (commands: press, tap, wait, settle, dice, set, place, load, dump, screenshot)";
+    return false;
+  }
+  if (engine_.quitRequested()) finished_ = true;
+  return true;
+}
+
+int ScriptRunner::run(std::istream& in) {
+  std::string line;
+  int& number = lineNumber_;
+  while (!finished_ && std::getline(in, line)) {
+    ++number;
+    std::string error;
+    try {
+      if (!runLine(line, error)) {
+        err_ << "crossboard: script line " << number << ": " << error << '\n';
+        return kBadScript;
+      }
+    } catch (const plat::SceneError& e) {
+      err_ << "crossboard: bad scene data: " << e.what() << '\n';
+      return kBadScene;
+    }
+  }
+  if (finished_) out_ << dumpState(engine_) << '\n';
+  return kOk;
+}
+
+}  // namespace driver

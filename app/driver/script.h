@@ -1,0 +1,60 @@
+// The driver's script language: one command a line, run against an engine.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+namespace plat {
+class Engine;
+}
+
+namespace driver {
+
+struct ScriptHooks {
+  // Moves game time on by n frames; headless steps virtual time, a window real time.
+  std::function<void(int64_t frames)> advance;
+  // Writes what the window shows; empty in headless runs, which refuse `screenshot`.
+  std::function<bool(const std::string& file, std::string& error)> screenshot;
+  // A window moves time itself: commands that take time only set what to wait for, and the
+  // caller runs the next line once ready() says so.
+  bool realTime = false;
+};
+
+// Exit statuses of a run.
+enum Status : int { kOk = 0, kEnvironment = 1, kBadScript = 2, kBadScene = 3 };
+
+class ScriptRunner {
+ public:
+  ScriptRunner(plat::Engine& engine, std::ostream& out, std::ostream& err, ScriptHooks hooks);
+  // Runs every line; returns the exit status. Errors name the line and the reason on err.
+  int run(std::istream& in);
+  // One line, for callers that feed lines themselves (fuzzing, replays). Returns false and
+  // sets error on a script error; quit is reported through finished().
+  bool runLine(const std::string& line, std::string& error);
+  bool finished() const { return finished_; }
+  // Real time: true once the last command's time has passed.
+  bool ready();
+  // Real time: runs lines while ready; returns -1 to go on, else the exit status.
+  int poll(std::istream& in);
+
+ private:
+  void frame();
+  void wait(int64_t frames);
+  void settle();
+  int lineNumber_ = 0;
+  int64_t waitUntil_ = 0;
+  bool settling_ = false;
+  int64_t settleStart_ = 0;
+  plat::Engine& engine_;
+  std::ostream& out_;
+  std::ostream& err_;
+  ScriptHooks hooks_;
+  bool finished_ = false;
+};
+
+// Frames for `wait SECONDS`: round(SECONDS x 30), halves up, at least one for any positive value.
+int64_t framesFor(double seconds);
+
+}  // namespace driver

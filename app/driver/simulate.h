@@ -1,0 +1,29 @@
+// Whole matches played headless through real taps, with the rules' invariants checked.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+namespace driver {
+
+struct SimulateOptions {
+  int matches = 1;
+  int players = 4;
+  uint32_t seed = 1;
+  std::string assetsDir;
+  std::string failureDir = "/tmp";  // where a failing run's replay script is written
+};
+
+struct SimulateResult {
+  int matches = 0;
+  int64_t moves = 0;
+  int64_t captures = 0;
+  int failures = 0;
+  double seconds = 0;
+};
+
+// Prints the summary line on out, failures with their seed and replay script on err.
+SimulateResult simulate(const SimulateOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace driver

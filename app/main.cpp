@@ -1,0 +1,81 @@
+// The crossboard program: a window by default, or the headless driver and the simulator.
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "app/driver/script.h"
+#include "app/driver/simulate.h"
+#include "app/options.h"
+#include "app/window_mode.h"
+#include "match/register_game.h"
+#include "platform/engine.h"
+
+namespace {
+
+std::string findAssets(const app::Options& o, const char* argv0) {
+  namespace fs = std::filesystem;
+  if (!o.assetsDir.empty()) return o.assetsDir;
+  if (const char* env = std::getenv("CROSSBOARD_ASSETS")) return env;
+  std::error_code ec;
+  fs::path exe = fs::canonical(fs::path(argv0), ec);
+  if (!ec) {
+    for (fs::path p : {exe.parent_path() / "assets", exe.parent_path().parent_path() / "assets"})
+      if (fs::exists(p / "scenes" / "index.json", ec)) return p.string();
+  }
+  return CROSSBOARD_ASSETS_DIR;
+}
+
+int runHeadless(const app::Options& o, const std::string& assets) {
+  plat::ComponentRegistry registry;
+  cb::registerGame(registry);
+  plat::EngineConfig cfg;
+  cfg.assetsDir = assets;
+  cfg.seed = o.seed;
+  std::ifstream file;
+  std::istream* in = &std::cin;
+  if (*o.script != "-") {
+    file.open(*o.script);
+    if (!file) {
+      std::cerr << "crossboard: cannot open script \"" << *o.script << "\"\n";
+      return driver::kBadScript;
+    }
+    in = &file;
+  }
+  try {
+    plat::Engine engine(registry, cfg);
+    for (int v : o.dice) engine.forcedDraws().values.push_back(v);
+    engine.start();
+    driver::ScriptRunner runner(engine, std::cout, std::cerr, {});
+    return runner.run(*in);
+  } catch (const plat::SceneError& e) {
+    std::cerr << "crossboard: bad scene data: " << e.what() << '\n';
+    return driver::kBadScene;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  app::Options o;
+  std::string error;
+  if (!app::parseOptions(argc, argv, o, error)) {
+    std::cerr << "crossboard: " << error << '\n' << app::usage();
+    return driver::kBadScript;
+  }
+  if (o.help) {
+    std::cout << "Crossboard: a race board game for two to four players on one device.\n"
+              << app::usage();
+    return 0;
+  }
+  std::string assets = findAssets(o, argv[0]);
+  if (o.simulate) {
+    driver::SimulateOptions so;
+    so.matches = *o.simulate;
+    so.players = o.players;
+    so.seed = o.seed.value_or(1);
+    so.assetsDir = assets;
+    return driver::simulate(so, std::cout, std::cerr).failures == 0 ? 0 : 1;
+  }
+  if (o.headless) return runHeadless(o, assets);
+  return app::runWindowMode(o, assets);
+}

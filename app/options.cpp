@@ -1,0 +1,123 @@
+// Command-line parsing: every option checked, every mistake named.
+#include "app/options.h"
+
+#include <charconv>
+#include <sstream>
+
+namespace app {
+
+namespace {
+bool toInt(const std::string& s, long long lo, long long hi, long long& v) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size() && v >= lo && v <= hi;
+}
+}  // namespace
+
+const char* usage() {
+  return "usage: crossboard [--window WxH] [--fullscreen] [--mute] [--seed N] [--record FILE]\n"
+         "       crossboard --script FILE [--seed N] [--dice 6,3,5]   (a script in a real window)\n"
+         "       crossboard --headless --script FILE|- [--seed N] [--dice 6,3,5]\n"
+         "       crossboard --simulate N [--players 2|3|4] [--seed S]\n"
+         "options: --assets DIR (where scenes/, sounds/ and fonts/ are), --help\n";
+}
+
+bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](const char* what) -> std::optional<std::string> {
+      if (i + 1 >= argc) {
+        error = a + " needs " + what;
+        return std::nullopt;
+      }
+      return std::string(argv[++i]);
+    };
+    long long n;
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--script") {
+      auto v = value("a file name or -");
+      if (!v) return false;
+      o.script = *v;
+    } else if (a == "--seed") {
+      auto v = value("a number");
+      if (!v) return false;
+      if (!toInt(*v, 0, 4294967295LL, n)) {
+        error = "--seed expects a whole number from 0 to 4294967295, got \"" + *v + "\"";
+        return false;
+      }
+      o.seed = uint32_t(n);
+    } else if (a == "--dice") {
+      auto v = value("values like 6,3,5");
+      if (!v) return false;
+      std::stringstream ss(*v);
+      std::string part;
+      while (std::getline(ss, part, ',')) {
+        if (!toInt(part, 1, 6, n)) {
+          error = "--dice values must be whole numbers from 1 to 6, got \"" + part + "\"";
+          return false;
+        }
+        o.dice.push_back(int(n));
+      }
+      if (o.dice.empty()) {
+        error = "--dice needs at least one value";
+        return false;
+      }
+    } else if (a == "--simulate") {
+      auto v = value("a number of matches");
+      if (!v) return false;
+      if (!toInt(*v, 1, 100000000, n)) {
+        error = "--simulate expects a number of matches of at least 1, got \"" + *v + "\"";
+        return false;
+      }
+      o.simulate = int(n);
+    } else if (a == "--players") {
+      auto v = value("2, 3 or 4");
+      if (!v) return false;
+      if (!toInt(*v, 2, 4, n)) {
+        error = "--players expects 2, 3 or 4, got \"" + *v + "\"";
+        return false;
+      }
+      o.players = int(n);
+    } else if (a == "--assets") {
+      auto v = value("a folder");
+      if (!v) return false;
+      o.assetsDir = *v;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--mute") {
+      o.mute = true;
+    } else if (a == "--window") {
+      auto v = value("a size like 540x960");
+      if (!v) return false;
+      auto x = v->find('x');
+      long long w, h;
+      if (x == std::string::npos || !toInt(v->substr(0, x), 100, 16384, w) ||
+          !toInt(v->substr(x + 1), 100, 16384, h)) {
+        error = "--window expects WIDTHxHEIGHT, each 100 to 16384, got \"" + *v + "\"";
+        return false;
+      }
+      o.windowWidth = int(w);
+      o.windowHeight = int(h);
+    } else if (a == "--record") {
+      auto v = value("a file name");
+      if (!v) return false;
+      o.record = *v;
+    } else {
+      error = "unknown option \"" + a + "\"";
+      return false;
+    }
+  }
+  if (o.headless && !o.script) {
+    error = "--headless needs --script FILE or --script -";
+    return false;
+  }
+  if (o.simulate && (o.script || o.headless)) {
+    error = "--simulate runs on its own; it takes no --script or --headless";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace app

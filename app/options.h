@@ -1,0 +1,30 @@
+// Command-line options of the crossboard program.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  bool help = false;
+  bool headless = false;
+  std::optional<std::string> script;  // "-" reads standard input
+  std::optional<uint32_t> seed;
+  std::vector<int> dice;
+  std::optional<int> simulate;  // matches
+  int players = 4;
+  std::string assetsDir;
+  bool fullscreen = false;
+  bool mute = false;
+  int windowWidth = 0, windowHeight = 0;
+  std::optional<std::string> record;
+};
+
+// Returns false with a reason for a bad command line.
+bool parseOptions(int argc, char** argv, Options& out, std::string& error);
+const char* usage();
+
+}  // namespace app

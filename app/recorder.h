@@ -1,0 +1,32 @@
+// Writes the match being played as a driver script, a line at a time, so a crash loses nothing.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+#include "platform/backend/input.h"
+
+namespace plat {
+class Engine;
+}
+
+namespace app {
+
+class Recorder {
+ public:
+  Recorder(plat::Engine& engine, const std::string& file);
+  ~Recorder();
+  bool ok() const { return bool(out_); }
+
+ private:
+  void line(const std::string& text);
+  plat::Engine& engine_;
+  std::ofstream out_;
+  int64_t nextFrame_ = 0;  // the frame a replay stands at after the last line written
+};
+
+// Keys 1 to 4: the tap button of that token of the colour to move.
+plat::KeyHandler tokenKeys(plat::Engine& engine);
+
+}  // namespace app

@@ -1,0 +1,91 @@
+// The game in a real window: play, record a replay, or run a script in real time.
+#include "app/window_mode.h"
+
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "app/driver/script.h"
+#include "app/recorder.h"
+#include "match/register_game.h"
+#include "platform/engine.h"
+
+#ifdef CROSSBOARD_HAS_WINDOW
+#include "platform/backend/audio_openal.h"
+#include "platform/backend/window_glfw.h"
+#endif
+
+namespace app {
+
+#ifndef CROSSBOARD_HAS_WINDOW
+int runWindowMode(const Options&, const std::string&) {
+  std::cerr << "crossboard: this build has no window; use --headless --script FILE\n";
+  return driver::kEnvironment;
+}
+#else
+int runWindowMode(const Options& o, const std::string& assets) {
+  plat::ComponentRegistry registry;
+  cb::registerGame(registry);
+  std::unique_ptr<plat::OpenAlAudio> audio;
+  if (!o.mute) audio = std::make_unique<plat::OpenAlAudio>();
+  plat::EngineConfig cfg;
+  cfg.assetsDir = assets;
+  cfg.seed = o.seed;
+  cfg.audio = audio ? audio->backend() : nullptr;
+  cfg.echo = [](const std::string& line) { std::cout << line << '\n'; };
+  try {
+    plat::Engine engine(registry, cfg);
+    for (int v : o.dice) engine.forcedDraws().values.push_back(v);
+    engine.start();
+
+    plat::WindowOptions wo;
+    if (o.windowWidth > 0) {
+      wo.width = o.windowWidth;
+      wo.height = o.windowHeight;
+    }
+    wo.fullscreen = o.fullscreen;
+    std::unique_ptr<Recorder> recorder;
+    if (o.record) {
+      recorder = std::make_unique<Recorder>(engine, *o.record);
+      if (!recorder->ok()) {
+        std::cerr << "crossboard: cannot write the replay file \"" << *o.record << "\"\n";
+        return driver::kBadScript;
+      }
+    }
+    wo.keyHandler = tokenKeys(engine);
+
+    std::ifstream scriptFile;
+    std::unique_ptr<driver::ScriptRunner> runner;
+    int status = 0;
+    if (o.script) {
+      if (*o.script != "-") {
+        scriptFile.open(*o.script);
+        if (!scriptFile) {
+          std::cerr << "crossboard: cannot open script \"" << *o.script << "\"\n";
+          return driver::kBadScript;
+        }
+      }
+      driver::ScriptHooks hooks;
+      hooks.realTime = true;
+      hooks.screenshot = [](const std::string& file, std::string& error) {
+        return plat::saveScreenshot(file, error);
+      };
+      runner = std::make_unique<driver::ScriptRunner>(engine, std::cout, std::cerr, hooks);
+      std::istream& in = *o.script == "-" ? std::cin : scriptFile;
+      wo.perFrame = [&] {
+        int r = runner->poll(in);
+        if (r < 0) return true;
+        status = r;
+        return false;
+      };
+    }
+    int w = plat::runWindow(engine, wo);
+    return w != 0 ? w : status;
+  } catch (const plat::SceneError& e) {
+    std::cerr << "crossboard: bad scene data: " << e.what() << '\n';
+    return driver::kBadScene;
+  }
+}
+#endif
+
+}  // namespace app

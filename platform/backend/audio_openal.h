@@ -1,0 +1,40 @@
+// OpenAL audio back end: one buffer per clip, a small pool of sources, voices that outlive the
+// player and the scene that started them. No device: one line, then silent play.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/log.h"
+#include "platform/sound.h"
+
+namespace plat {
+
+struct OpenAlOptions {
+  bool mute = false;  // opens no device at all
+  LogSink log;        // the one line about a missing device; empty: standard error
+  int sources = 16;   // voices that can sound at once
+};
+
+class OpenAlAudio final : public AudioBackend {
+ public:
+  explicit OpenAlAudio(OpenAlOptions options = {});
+  ~OpenAlAudio() override;
+  OpenAlAudio(const OpenAlAudio&) = delete;
+  OpenAlAudio& operator=(const OpenAlAudio&) = delete;
+
+  void play(const ClipRef& clip, float volume, bool loop) override;
+  // Frees finished voices and the buffers of clips nobody else holds.
+  void update() override;
+
+  AudioBackend* backend() { return this; }
+  bool silent() const;  // muted or no device
+  int voices() const;   // voices still sounding
+  int buffers() const;  // clips held in buffers
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace plat

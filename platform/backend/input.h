@@ -1,0 +1,32 @@
+// Pointer and key input shared by the desktop window and the browser page: pixels through the
+// letterbox to logical taps, and the game's keys. No platform calls.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "platform/engine.h"
+#include "platform/backend/letterbox.h"
+
+namespace plat {
+
+// Key codes handed over by the back ends: printable keys as their upper-case ASCII code.
+inline constexpr int kKeyEnter = 13;
+inline constexpr int kKeyEscape = 27;
+inline constexpr int kKeySpace = 32;
+
+// Receives every key the engine does not handle itself (digits, letters).
+using KeyHandler = std::function<void(int key)>;
+
+// The letterbox of the current scene in a framebuffer of this size.
+Letterbox sceneLetterbox(const Engine& engine, int fbWidth, int fbHeight);
+
+// A pointer released at framebuffer pixels: a tap at the logical point, or nothing when it
+// falls in the bands outside the logical screen.
+std::optional<Engine::TapResult> tapAtPixels(Engine& engine, int fbWidth, int fbHeight, float px,
+                                             float py);
+
+// Space and Enter roll the die, Escape asks to leave; the rest goes to the handler.
+void deliverKey(Engine& engine, int key, const KeyHandler& handler);
+
+}  // namespace plat

@@ -1,0 +1,593 @@
+// OpenGL ES 2 / WebGL 1 scene renderer: every shape is a quad whose fragment shader evaluates the
+// shape's signed distance in pixels, so edges get one pixel of coverage ramp at any size.
+#include "platform/backend/renderer_gles2.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <numbers>
+
+#include "platform/backend/font_atlas.h"
+#include "platform/backend/letterbox.h"
+#include "platform/engine.h"
+
+namespace plat {
+
+namespace {
+
+constexpr const char* kFallbackFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr int kMaxQuads = 8192;  // per draw call; 16-bit indices
+constexpr float kAntiAliasMargin = 1.5f;
+
+// Shader kinds; the fragment shader compares against the half-way values.
+enum Kind : int { kBox = 0, kCircle = 1, kRing = 2, kTriangle = 3, kStar = 4, kText = 5 };
+
+struct Vertex {
+  float x, y;          // framebuffer pixels, top left origin
+  float lx, ly;        // shape frame in pixels (y up), or atlas coordinates for text
+  float hw, hh, r, w;  // half size, radius or thickness, outline width; text: hw = scale
+  float kind;
+  uint8_t fill[4];
+  uint8_t line[4];
+};
+
+constexpr const char* kVertexShader = R"(
+attribute vec2 aPos;
+attribute vec2 aLocal;
+attribute vec4 aShape;
+attribute float aKind;
+attribute vec4 aFill;
+attribute vec4 aLine;
+uniform vec2 uViewport;
+varying vec2 vLocal;
+varying vec4 vShape;
+varying float vKind;
+varying vec4 vFill;
+varying vec4 vLine;
+void main() {
+  gl_Position = vec4(aPos.x / uViewport.x * 2.0 - 1.0, 1.0 - aPos.y / uViewport.y * 2.0, 0.0, 1.0);
+  vLocal = aLocal;
+  vShape = aShape;
+  vKind = aKind;
+  vFill = aFill;
+  vLine = aLine;
+}
+)";
+
+constexpr const char* kFragmentShader = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+uniform sampler2D uAtlas;
+uniform vec2 uSdf;
+varying vec2 vLocal;
+varying vec4 vShape;
+varying float vKind;
+varying vec4 vFill;
+varying vec4 vLine;
+
+float box(vec2 p, vec2 b, float r) {
+  vec2 q = abs(p) - b + vec2(r);
+  return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+
+// Isosceles: base on x = -b.x, apex at (b.x, 0).
+float triangle(vec2 p, vec2 b) {
+  vec2 q = vec2(b.y, 2.0 * b.x);
+  p = vec2(abs(p.y), b.x - p.x);
+  vec2 a = p - q * clamp(dot(p, q) / dot(q, q), 0.0, 1.0);
+  vec2 c = p - q * vec2(clamp(p.x / q.x, 0.0, 1.0), 1.0);
+  float s = -sign(q.y);
+  vec2 d = min(vec2(dot(a, a), s * (p.x * q.y - p.y * q.x)), vec2(dot(c, c), s * (p.y - q.y)));
+  return -sqrt(d.x) * sign(d.y);
+}
+
+// Five points, one straight up; rf is the inner radius as a share of r.
+float star(vec2 p, float r, float rf) {
+  vec2 k1 = vec2(0.809016994375, -0.587785252292);
+  vec2 k2 = vec2(-k1.x, k1.y);
+  p.x = abs(p.x);
+  p -= 2.0 * max(dot(k1, p), 0.0) * k1;
+  p -= 2.0 * max(dot(k2, p), 0.0) * k2;
+  p.x = abs(p.x);
+  p.y -= r;
+  vec2 ba = rf * vec2(-k1.y, k1.x) - vec2(0.0, 1.0);
+  float h = clamp(dot(p, ba) / dot(ba, ba), 0.0, r);
+  return length(p - ba * h) * sign(p.y * ba.x - p.x * ba.y);
+}
+
+void main() {
+  vec4 fill = vec4(vFill.rgb * vFill.a, vFill.a);
+  if (vKind > 4.5) {
+    float v = texture2D(uAtlas, vLocal).a;
+    float dt = (v - uSdf.x) / uSdf.y * vShape.x;
+    gl_FragColor = fill * clamp(dt + 0.5, 0.0, 1.0);
+    return;
+  }
+  vec2 p = vLocal;
+  vec2 b = vShape.xy;
+  float m = min(b.x, b.y);
+  float d;
+  if (vKind < 0.5) {
+    d = box(p, b, min(vShape.z, m));
+  } else if (vKind < 1.5) {
+    d = length(p) - m;
+  } else if (vKind < 2.5) {
+    float t = min(vShape.z, m);
+    d = abs(length(p) - (m - 0.5 * t)) - 0.5 * t;
+  } else if (vKind < 3.5) {
+    d = triangle(p, b);
+  } else {
+    d = star(p, m, 0.5);
+  }
+  float cover = clamp(0.5 - d, 0.0, 1.0);
+  float inner = vShape.w > 0.0 ? clamp(0.5 - (d + vShape.w), 0.0, 1.0) : 1.0;
+  vec4 line = vec4(vLine.rgb * vLine.a, vLine.a);
+  gl_FragColor = mix(line, fill, inner) * cover;
+}
+)";
+
+enum Attrib : GLuint { aPos = 0, aLocal, aShape, aKind, aFill, aLine };
+
+GLuint compile(GLenum type, const char* source, std::string& error) {
+  GLuint s = glCreateShader(type);
+  glShaderSource(s, 1, &source, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    std::array<char, 1024> log{};
+    glGetShaderInfoLog(s, GLsizei(log.size()), nullptr, log.data());
+    error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+            " shader does not compile: " + log.data();
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+void copyColour(uint8_t out[4], Colour c) {
+  out[0] = c.r;
+  out[1] = c.g;
+  out[2] = c.b;
+  out[3] = c.a;
+}
+
+// A mark reads on any token: dark on light fills, light on dark ones.
+Colour contrastOn(Colour fill) {
+  const float lum = 0.299f * fill.r + 0.587f * fill.g + 0.114f * fill.b;
+  return lum > 150 ? Colour{25, 25, 30, 230} : Colour{255, 255, 255, 235};
+}
+
+std::string firstFontIn(const std::string& assetsDir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path dir = fs::path(assetsDir) / "fonts";
+  std::vector<std::string> found;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path& p = it->path();
+    if (p.extension() == ".ttf" || p.extension() == ".TTF") found.push_back(p.string());
+  }
+  std::sort(found.begin(), found.end());
+  return found.empty() ? std::string() : found.front();
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+  LogSink log;
+  FontAtlas atlas;
+  bool fontWarned = false;
+  GLuint program = 0, vbo = 0, ibo = 0, texture = 0;
+  GLint uViewport = -1, uAtlas = -1, uSdf = -1;
+  std::vector<Vertex> verts;
+  RenderStats stats;
+
+  // Frame mapping, set per draw.
+  Letterbox box;
+  Vec2 origin;        // logical position of the world origin
+  float unit = 1;     // framebuffer pixels per world unit
+  float ySign = -1;   // -1: world y points up the screen
+
+  void say(const std::string& line) const {
+    if (log)
+      log(line);
+    else
+      std::fprintf(stderr, "%s\n", line.c_str());
+  }
+
+  Vec2 toPixels(const Engine& engine, Vec2 world) const {
+    return box.toPixels(engine.toScreen(Vec3{world.x, world.y, 0}));
+  }
+
+  // One quad around a shape: half size in pixels, rotation counter-clockwise in radians.
+  void quad(Vec2 c, float hw, float hh, float rot, Kind kind, float r, float ow, Colour fill,
+            Colour line) {
+    if (hw <= 0 || hh <= 0) return;
+    if (verts.size() >= size_t(kMaxQuads) * 4) flush();
+    const float ew = hw + kAntiAliasMargin, eh = hh + kAntiAliasMargin;
+    const float cs = std::cos(rot), sn = std::sin(rot);
+    const std::array<Vec2, 4> corners{{{-ew, -eh}, {ew, -eh}, {ew, eh}, {-ew, eh}}};
+    for (const Vec2& k : corners) {
+      Vertex v{};
+      v.x = c.x + (k.x * cs - k.y * sn);
+      v.y = c.y + ySign * (k.x * sn + k.y * cs);
+      v.lx = k.x;
+      v.ly = k.y;
+      v.hw = hw;
+      v.hh = hh;
+      v.r = r;
+      v.w = ow;
+      v.kind = float(kind);
+      copyColour(v.fill, fill);
+      copyColour(v.line, line);
+      verts.push_back(v);
+    }
+    ++stats.quads;
+  }
+
+  void glyphQuad(float x0, float y0, float x1, float y1, const Glyph& g, float scale,
+                 Colour colour) {
+    if (verts.size() >= size_t(kMaxQuads) * 4) flush();
+    const float inv = 1.0f / FontAtlas::kSize;
+    const float u0 = float(g.x) * inv, v0 = float(g.y) * inv;
+    const float u1 = float(g.x + g.w) * inv, v1 = float(g.y + g.h) * inv;
+    const std::array<std::array<float, 4>, 4> corners{
+        {{x0, y0, u0, v0}, {x1, y0, u1, v0}, {x1, y1, u1, v1}, {x0, y1, u0, v1}}};
+    for (const auto& k : corners) {
+      Vertex v{};
+      v.x = k[0];
+      v.y = k[1];
+      v.lx = k[2];
+      v.ly = k[3];
+      v.hw = scale;
+      v.kind = float(kText);
+      copyColour(v.fill, colour);
+      verts.push_back(v);
+    }
+    ++stats.quads;
+  }
+
+  float lineWidth(const std::string& line) {
+    float w = 0;
+    uint32_t prev = 0;
+    for (size_t i = 0; i < line.size();) {
+      const uint32_t cp = nextCodepoint(line, i);
+      if (prev) w += atlas.kerning(prev, cp);
+      w += atlas.glyph(cp).advance;
+      prev = cp;
+    }
+    return w;
+  }
+
+  // Lines centred in the box (pixels); shrunk to the box width when they would not fit.
+  void text(const std::string& s, Vec2 c, float boxWidth, float sizePx, Colour colour) {
+    if (!atlas.loaded() || s.empty() || sizePx <= 0 || colour.a == 0) return;
+    std::vector<std::string> lines;
+    for (size_t start = 0;;) {
+      const size_t nl = s.find('\n', start);
+      lines.push_back(s.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+      if (nl == std::string::npos) break;
+      start = nl + 1;
+    }
+    float k = sizePx / FontAtlas::kBakeHeight;
+    std::vector<float> widths;
+    float widest = 0;
+    for (const auto& l : lines) {
+      widths.push_back(lineWidth(l));
+      widest = std::max(widest, widths.back());
+    }
+    if (boxWidth > 0 && widest * k > boxWidth) k = boxWidth / widest;
+    const float lineH = atlas.lineHeight() * k;
+    const float blockH = (atlas.ascent() - atlas.descent()) * k + float(lines.size() - 1) * lineH;
+    float baseline = c.y - blockH * 0.5f + atlas.ascent() * k;
+    for (size_t n = 0; n < lines.size(); ++n, baseline += lineH) {
+      float x = c.x - widths[n] * k * 0.5f;
+      uint32_t prev = 0;
+      for (size_t i = 0; i < lines[n].size();) {
+        const uint32_t cp = nextCodepoint(lines[n], i);
+        if (prev) x += atlas.kerning(prev, cp) * k;
+        const Glyph& g = atlas.glyph(cp);
+        if (g.w > 0) {
+          const float gx = x + g.xoff * k, gy = baseline + g.yoff * k;
+          glyphQuad(gx, gy, gx + float(g.w) * k, gy + float(g.h) * k, g, k, colour);
+        }
+        x += g.advance * k;
+        prev = cp;
+      }
+    }
+  }
+
+  void pips(Vec2 c, float half, float rot, int count, Colour colour) {
+    // Pip centres on a 3 x 3 grid, -1..1; standard faces.
+    static constexpr std::array<std::array<int8_t, 12>, 6> kFaces{{
+        {0, 0},
+        {1, 1, -1, -1},
+        {1, 1, 0, 0, -1, -1},
+        {-1, -1, -1, 1, 1, -1, 1, 1},
+        {-1, -1, -1, 1, 1, -1, 1, 1, 0, 0},
+        {-1, -1, -1, 0, -1, 1, 1, -1, 1, 0, 1, 1},
+    }};
+    if (count < 1 || count > 6) return;
+    const float step = half * 0.5f, r = half * 0.19f;
+    const float cs = std::cos(rot), sn = std::sin(rot);
+    const auto& face = kFaces[count - 1];
+    for (int i = 0; i < count; ++i) {
+      const float gx = face[2 * i] * step, gy = face[2 * i + 1] * step;
+      const Vec2 p{c.x + (gx * cs - gy * sn), c.y + ySign * (gx * sn + gy * cs)};
+      quad(p, r, r, 0, kCircle, 0, 0, colour, colour);
+    }
+  }
+
+  void mark(const std::string& name, Vec2 c, float half, float rot, Colour fill) {
+    if (name.empty()) return;
+    const Colour ink = contrastOn(fill);
+    const float m = half;
+    if (name == "dot") {
+      quad(c, m * 0.3f, m * 0.3f, 0, kCircle, 0, 0, ink, ink);
+    } else if (name == "ring") {
+      quad(c, m * 0.42f, m * 0.42f, 0, kRing, m * 0.14f, 0, ink, ink);
+    } else if (name == "bar") {
+      quad(c, m * 0.5f, m * 0.12f, rot, kBox, m * 0.12f, 0, ink, ink);
+    } else if (name == "cross") {
+      const float q = std::numbers::pi_v<float> / 4;
+      quad(c, m * 0.5f, m * 0.11f, rot + q, kBox, m * 0.11f, 0, ink, ink);
+      quad(c, m * 0.5f, m * 0.11f, rot - q, kBox, m * 0.11f, 0, ink, ink);
+    }
+  }
+
+  void object(const Engine& engine, const Object& o) {
+    const Visual& v = o.visual;
+    const Vec2 c = toPixels(engine, engine.drawnCentre(o));
+    float stack = 1;  // as the hit test scales it
+    for (const Object* a = &o; a; a = a->parent()) stack *= a->stackScale;
+    const float s = unit * stack;
+    const float hw = o.size.x * 0.5f * s, hh = o.size.y * 0.5f * s;
+    const float rot = v.rotation * std::numbers::pi_v<float> / 180.0f;
+    const float ow = std::max(0.0f, v.outlineWidth) * s;
+    const Colour line = ow > 0 ? v.outline : v.colour;
+    const float m = std::min(hw, hh);
+    switch (v.shape) {
+      case Shape::Rect:
+        quad(c, hw, hh, rot, kBox, 0, ow, v.colour, line);
+        break;
+      case Shape::RoundRect:
+        quad(c, hw, hh, rot, kBox, v.radius * s, ow, v.colour, line);
+        break;
+      case Shape::Circle:
+        quad(c, m, m, rot, kCircle, 0, ow, v.colour, line);
+        break;
+      case Shape::Ring:
+        quad(c, m, m, rot, kRing, v.radius * s, ow, v.colour, line);
+        break;
+      case Shape::Triangle:
+        quad(c, hw, hh, rot, kTriangle, 0, ow, v.colour, line);
+        break;
+      case Shape::Star:
+        quad(c, m, m, rot, kStar, 0, ow, v.colour, line);
+        break;
+      case Shape::Die:
+        quad(c, m, m, rot, kBox, v.radius > 0 ? v.radius * s : m * 0.36f, ow, v.colour, line);
+        pips(c, m, rot, v.pips, v.textColour);
+        break;
+      case Shape::Label:
+      case Shape::None:
+        break;
+    }
+    if (v.shape != Shape::Label && v.shape != Shape::None) mark(v.mark, c, m, rot, v.colour);
+    if (v.fontSize > 0 && !v.text.empty())
+      text(v.text, c, hw * 2, v.fontSize * s, v.textColour);
+  }
+
+  void upload() {
+    if (!atlas.changed() || !texture) return;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, FontAtlas::kSize, FontAtlas::kSize, GL_ALPHA,
+                    GL_UNSIGNED_BYTE, atlas.pixels().data());
+    atlas.clearChanged();
+  }
+
+  void flush() {
+    if (verts.empty()) return;
+    upload();  // glyphs baked while building this batch
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(Vertex)), verts.data(),
+                 GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, GLsizei(verts.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
+    ++stats.drawCalls;
+    verts.clear();
+  }
+};
+
+Renderer::Renderer(LogSink log) : impl_(std::make_unique<Impl>()) {
+  impl_->log = std::move(log);
+  impl_->verts.reserve(1024);
+}
+
+Renderer::~Renderer() { release(false); }
+
+void Renderer::loadFont(const std::string& assetsDir) {
+  std::string error;
+  std::string path = firstFontIn(assetsDir);
+  if (!path.empty() && loadFontFile(path, error)) return;
+  std::string fallbackError;
+  if (loadFontFile(kFallbackFont, fallbackError)) return;
+  if (!impl_->fontWarned) {
+    impl_->fontWarned = true;
+    impl_->say("crossboard: no font (" + (path.empty() ? "no fonts/*.ttf in " + assetsDir : error) +
+               "; " + fallbackError + "); drawing without text");
+  }
+}
+
+bool Renderer::loadFontFile(const std::string& path, std::string& error) {
+  return impl_->atlas.load(path, error);
+}
+
+const std::string& Renderer::fontPath() const { return impl_->atlas.path(); }
+
+bool Renderer::init(std::string& error) {
+  Impl& m = *impl_;
+  release(false);
+  const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, error);
+  if (!vs) return false;
+  const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
+  if (!fs) {
+    glDeleteShader(vs);
+    return false;
+  }
+  m.program = glCreateProgram();
+  glAttachShader(m.program, vs);
+  glAttachShader(m.program, fs);
+  glBindAttribLocation(m.program, aPos, "aPos");
+  glBindAttribLocation(m.program, aLocal, "aLocal");
+  glBindAttribLocation(m.program, aShape, "aShape");
+  glBindAttribLocation(m.program, aKind, "aKind");
+  glBindAttribLocation(m.program, aFill, "aFill");
+  glBindAttribLocation(m.program, aLine, "aLine");
+  glLinkProgram(m.program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(m.program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    std::array<char, 1024> log{};
+    glGetProgramInfoLog(m.program, GLsizei(log.size()), nullptr, log.data());
+    error = std::string("shader program does not link: ") + log.data();
+    release(false);
+    return false;
+  }
+  m.uViewport = glGetUniformLocation(m.program, "uViewport");
+  m.uAtlas = glGetUniformLocation(m.program, "uAtlas");
+  m.uSdf = glGetUniformLocation(m.program, "uSdf");
+
+  std::vector<uint16_t> indices(size_t(kMaxQuads) * 6);
+  for (int q = 0; q < kMaxQuads; ++q) {
+    const auto b = uint16_t(q * 4);
+    const std::array<uint16_t, 6> tri{b, uint16_t(b + 1), uint16_t(b + 2),
+                                      b, uint16_t(b + 2), uint16_t(b + 3)};
+    std::copy(tri.begin(), tri.end(), indices.begin() + q * 6);
+  }
+  glGenBuffers(1, &m.ibo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)),
+               indices.data(), GL_STATIC_DRAW);
+  glGenBuffers(1, &m.vbo);
+
+  glGenTextures(1, &m.texture);
+  glBindTexture(GL_TEXTURE_2D, m.texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, FontAtlas::kSize, FontAtlas::kSize, 0, GL_ALPHA,
+               GL_UNSIGNED_BYTE, m.atlas.pixels().data());
+  m.atlas.clearChanged();
+  if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
+    error = "GL error " + std::to_string(e) + " while creating the renderer's objects";
+    release(false);
+    return false;
+  }
+  return true;
+}
+
+void Renderer::release(bool contextLost) {
+  Impl& m = *impl_;
+  if (!contextLost) {
+    if (m.program) glDeleteProgram(m.program);
+    if (m.vbo) glDeleteBuffers(1, &m.vbo);
+    if (m.ibo) glDeleteBuffers(1, &m.ibo);
+    if (m.texture) glDeleteTextures(1, &m.texture);
+  }
+  m.program = m.vbo = m.ibo = m.texture = 0;
+}
+
+bool Renderer::ready() const { return impl_->program != 0; }
+
+const RenderStats& Renderer::stats() const { return impl_->stats; }
+
+void Renderer::draw(Engine& engine, int fbWidth, int fbHeight) {
+  Impl& m = *impl_;
+  m.stats = {};
+  if (!m.program || fbWidth <= 0 || fbHeight <= 0) return;
+  engine.refreshLayout();
+  const Scene* scene = engine.scene();
+  const Colour bg = scene ? scene->background : Colour{0, 0, 0, 255};
+  glViewport(0, 0, fbWidth, fbHeight);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(float(bg.r) / 255.f, float(bg.g) / 255.f, float(bg.b) / 255.f, 1.f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  if (!scene) return;
+
+  m.box = Letterbox::fit(scene->screenSize, fbWidth, fbHeight);
+  m.origin = engine.toScreen(Vec3{});
+  const Vec2 ex = engine.toScreen(Vec3{1, 0, 0}), ey = engine.toScreen(Vec3{0, 1, 0});
+  m.unit = std::abs(ex.x - m.origin.x) * m.box.scale;
+  m.ySign = ey.y < m.origin.y ? -1.f : 1.f;
+
+  // Nothing spills into the bands around the logical screen.
+  const auto sx0 = GLint(std::floor(m.box.offsetX)), sy0 = GLint(std::floor(m.box.offsetY));
+  const auto sx1 = GLint(std::ceil(m.box.offsetX + m.box.width));
+  const auto sy1 = GLint(std::ceil(m.box.offsetY + m.box.height));
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(sx0, fbHeight - sy1, sx1 - sx0, sy1 - sy0);
+
+  glUseProgram(m.program);
+  glUniform2f(m.uViewport, float(fbWidth), float(fbHeight));
+  glUniform1i(m.uAtlas, 0);
+  glUniform2f(m.uSdf, FontAtlas::kOnEdge / 255.f, FontAtlas::kDistScale / 255.f);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, m.texture);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+  const auto stride = GLsizei(sizeof(Vertex));
+  const auto at = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
+  glEnableVertexAttribArray(aPos);
+  glEnableVertexAttribArray(aLocal);
+  glEnableVertexAttribArray(aShape);
+  glEnableVertexAttribArray(aKind);
+  glEnableVertexAttribArray(aFill);
+  glEnableVertexAttribArray(aLine);
+  glVertexAttribPointer(aPos, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, x)));
+  glVertexAttribPointer(aLocal, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, lx)));
+  glVertexAttribPointer(aShape, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, hw)));
+  glVertexAttribPointer(aKind, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, kind)));
+  glVertexAttribPointer(aFill, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(Vertex, fill)));
+  glVertexAttribPointer(aLine, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(Vertex, line)));
+
+  for (const auto& o : scene->objects()) {
+    if (!o->shown()) continue;
+    ++m.stats.objects;
+    m.object(engine, *o);
+  }
+  m.flush();
+  glDisable(GL_SCISSOR_TEST);
+}
+
+void readFramebuffer(int width, int height, std::vector<uint8_t>& rgba) {
+  rgba.assign(size_t(width) * size_t(height) * 4, 0);
+  if (width <= 0 || height <= 0) return;
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  const size_t row = size_t(width) * 4;
+  std::vector<uint8_t> tmp(row);
+  for (int y = 0; y < height / 2; ++y) {
+    uint8_t* a = rgba.data() + size_t(y) * row;
+    uint8_t* b = rgba.data() + size_t(height - 1 - y) * row;
+    std::copy(a, a + row, tmp.begin());
+    std::copy(b, b + row, a);
+    std::copy(tmp.begin(), tmp.end(), b);
+  }
+}
+
+}  // namespace plat

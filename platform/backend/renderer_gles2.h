@@ -1,0 +1,56 @@
+// Draws the current scene with OpenGL ES 2 / WebGL 1: one shader pair, one vertex batch,
+// shapes as signed distances in the fragment shader (anti-aliased at any scale), SDF text.
+// The header is GL-free; the caller owns the context and makes it current.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/log.h"
+
+namespace plat {
+
+class Engine;
+
+struct RenderStats {
+  int objects = 0;    // shown objects drawn
+  int quads = 0;      // shapes, marks, pips and glyphs
+  int drawCalls = 0;
+};
+
+class Renderer {
+ public:
+  // `log` receives the one line about a missing font; empty: standard error.
+  explicit Renderer(LogSink log = {});
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // CPU side, once: the first assets/fonts/*.ttf (by name), else the system's DejaVu Sans Bold.
+  // Without a usable font everything but text is drawn. May run before init().
+  void loadFont(const std::string& assetsDir);
+  // Or a given file; false (and nothing changed) when it cannot be read.
+  bool loadFontFile(const std::string& path, std::string& error);
+  const std::string& fontPath() const;
+
+  // GL objects for the current context. False with the driver's reason.
+  bool init(std::string& error);
+  // Frees the GL objects; after a lost context only forgets them. init() rebuilds everything.
+  void release(bool contextLost = false);
+  bool ready() const;
+
+  // Brings the engine's layout up to date, then: background over the whole framebuffer, then the scene's logical screen fitted and centred.
+  void draw(Engine& engine, int fbWidth, int fbHeight);
+  const RenderStats& stats() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Reads the framebuffer as RGBA rows from the top down.
+void readFramebuffer(int width, int height, std::vector<uint8_t>& rgba);
+
+}  // namespace plat

@@ -1,0 +1,245 @@
+// GLFW desktop window: OpenGL ES 2 context (native, else EGL), the real-time loop that sleeps
+// while nothing is due, input through the letterbox, and screenshots of the back buffer.
+#define GLFW_INCLUDE_ES2
+#include <GLFW/glfw3.h>
+
+#include "platform/backend/window_glfw.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "platform/backend/frame_clock.h"
+#include "platform/backend/png_write.h"
+#include "platform/backend/renderer_gles2.h"
+#include "platform/engine.h"
+
+namespace plat {
+
+namespace {
+
+std::string glfwLastError;
+
+void onGlfwError(int code, const char* description) {
+  glfwLastError = std::string(description ? description : "unknown error") + " (GLFW error " +
+                  std::to_string(code) + ")";
+}
+
+struct Window {
+  Engine& engine;
+  const WindowOptions& options;
+  GLFWwindow* handle = nullptr;
+  Renderer renderer;
+  FrameClock clock;
+  bool redraw = true;
+  bool pressed = false;
+  int swapInterval = -1;
+
+  Window(Engine& e, const WindowOptions& o)
+      : engine(e), options(o), renderer(o.log), clock(glfwGetTime()) {}
+
+  void say(const std::string& line) const {
+    if (options.log)
+      options.log(line);
+    else
+      std::fprintf(stderr, "%s\n", line.c_str());
+  }
+
+  // Input lands in game time as of now: idle time before it is stepped first.
+  void catchUp() { clock.advance(engine, glfwGetTime()); }
+
+  void framebufferSize(int& w, int& h) const { glfwGetFramebufferSize(handle, &w, &h); }
+
+  void drawNow() {
+    int w = 0, h = 0;
+    framebufferSize(w, h);
+    renderer.draw(engine, w, h);
+  }
+};
+
+Window* active = nullptr;
+
+Window& of(GLFWwindow* w) { return *static_cast<Window*>(glfwGetWindowUserPointer(w)); }
+
+void onMouseButton(GLFWwindow* w, int button, int action, int /*mods*/) {
+  Window& win = of(w);
+  if (button != GLFW_MOUSE_BUTTON_LEFT) return;
+  if (action == GLFW_PRESS) {
+    win.pressed = true;
+    return;
+  }
+  if (action != GLFW_RELEASE || !win.pressed) return;
+  win.pressed = false;
+  double cx = 0, cy = 0;
+  glfwGetCursorPos(w, &cx, &cy);
+  int ww = 0, wh = 0, fw = 0, fh = 0;
+  glfwGetWindowSize(w, &ww, &wh);
+  win.framebufferSize(fw, fh);
+  if (ww <= 0 || wh <= 0) return;
+  // Cursor positions are in screen coordinates; the letterbox is in framebuffer pixels.
+  const float px = float(cx) * float(fw) / float(ww), py = float(cy) * float(fh) / float(wh);
+  win.catchUp();
+  tapAtPixels(win.engine, fw, fh, px, py);
+}
+
+int keyCode(int key) {
+  if (key == GLFW_KEY_SPACE) return kKeySpace;
+  if (key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER) return kKeyEnter;
+  if (key == GLFW_KEY_ESCAPE) return kKeyEscape;
+  if (key >= GLFW_KEY_0 && key <= GLFW_KEY_9) return '0' + (key - GLFW_KEY_0);
+  if (key >= GLFW_KEY_KP_0 && key <= GLFW_KEY_KP_9) return '0' + (key - GLFW_KEY_KP_0);
+  if (key >= GLFW_KEY_A && key <= GLFW_KEY_Z) return 'A' + (key - GLFW_KEY_A);
+  return 0;
+}
+
+void onKey(GLFWwindow* w, int key, int /*scancode*/, int action, int /*mods*/) {
+  if (action != GLFW_PRESS) return;
+  const int code = keyCode(key);
+  if (!code) return;
+  Window& win = of(w);
+  win.catchUp();
+  deliverKey(win.engine, code, win.options.keyHandler);
+}
+
+void onRefresh(GLFWwindow* w) { of(w).redraw = true; }
+void onFramebufferSize(GLFWwindow* w, int, int) { of(w).redraw = true; }
+
+GLFWwindow* createWindow(const WindowOptions& o, bool egl) {
+  glfwDefaultWindowHints();
+  glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+  if (egl) glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
+  glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+  glfwWindowHint(GLFW_VISIBLE, o.visible ? GLFW_TRUE : GLFW_FALSE);
+  glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+  glfwWindowHint(GLFW_COCOA_RETINA_FRAMEBUFFER, GLFW_TRUE);
+  glfwWindowHint(GLFW_DEPTH_BITS, 0);
+  glfwWindowHint(GLFW_STENCIL_BITS, 0);
+  GLFWmonitor* monitor = o.fullscreen ? glfwGetPrimaryMonitor() : nullptr;
+  int w = std::max(1, o.width), h = std::max(1, o.height);
+  if (monitor) {
+    if (const GLFWvidmode* mode = glfwGetVideoMode(monitor)) {
+      w = mode->width;
+      h = mode->height;
+    }
+  }
+  return glfwCreateWindow(w, h, o.title.c_str(), monitor, nullptr);
+}
+
+}  // namespace
+
+bool parseWindowSize(const std::string& text, int& width, int& height) {
+  const size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  const auto number = [](const char* b, const char* e, int& out) {
+    const auto [p, ec] = std::from_chars(b, e, out);
+    return ec == std::errc() && p == e && b != e && out >= 1 && out <= 16384;
+  };
+  int w = 0, h = 0;
+  const char* s = text.data();
+  if (!number(s, s + x, w) || !number(s + x + 1, s + text.size(), h)) return false;
+  width = w;
+  height = h;
+  return true;
+}
+
+int runWindow(Engine& engine, const WindowOptions& options) {
+  const auto fail = [&](const std::string& why) {
+    const std::string line = "crossboard: no display available (" + why + ")";
+    if (options.log)
+      options.log(line);
+    else
+      std::fprintf(stderr, "%s\n", line.c_str());
+    return 1;
+  };
+  if (active) return fail("a window is already open");
+  glfwLastError.clear();
+  glfwSetErrorCallback(onGlfwError);
+  if (!glfwInit()) return fail(glfwLastError.empty() ? "GLFW cannot start" : glfwLastError);
+  GLFWwindow* handle = createWindow(options, false);
+  if (!handle) {
+    const std::string native = glfwLastError;
+    handle = createWindow(options, true);
+    if (!handle) {
+      glfwTerminate();
+      return fail("no OpenGL ES 2 context: " + native + "; EGL: " + glfwLastError);
+    }
+  }
+  glfwMakeContextCurrent(handle);
+
+  int status = 0;
+  {
+    Window win(engine, options);
+    win.handle = handle;
+    glfwSetWindowUserPointer(handle, &win);
+    glfwSetMouseButtonCallback(handle, onMouseButton);
+    glfwSetKeyCallback(handle, onKey);
+    glfwSetWindowRefreshCallback(handle, onRefresh);
+    glfwSetFramebufferSizeCallback(handle, onFramebufferSize);
+    win.renderer.loadFont(engine.assetsDir());
+    std::string error;
+    if (!win.renderer.init(error)) {
+      status = fail("cannot draw: " + error);
+    } else {
+      active = &win;
+      while (!glfwWindowShouldClose(handle)) {
+        win.clock.advance(engine, glfwGetTime());
+        if (AudioBackend* audio = engine.audio()) audio->update();
+        if (engine.quitRequested()) break;
+        if (options.perFrame && !options.perFrame()) break;
+        if (engine.quitRequested()) break;
+        if (engine.takeDirty()) win.redraw = true;
+        const FramePacing& pacing = engine.pacing();
+        const int interval = pacing.swapInterval > 0 ? pacing.swapInterval : 1;
+        if (interval != win.swapInterval) {
+          glfwSwapInterval(interval);
+          win.swapInterval = interval;
+        }
+        double now = glfwGetTime();
+        if (win.clock.drawDue(now, win.redraw, pacing.targetFps)) {
+          win.drawNow();
+          glfwSwapBuffers(handle);
+          win.clock.drew(now);
+          win.redraw = false;
+          now = glfwGetTime();
+        }
+        double wait = win.clock.sleepFor(engine, now, win.redraw, pacing.targetFps);
+        if (options.perFrame) wait = std::min(wait, kStep);
+        if (wait == FrameClock::kForever)
+          glfwWaitEvents();
+        else if (wait > 0)
+          glfwWaitEventsTimeout(wait);
+        else
+          glfwPollEvents();
+      }
+      active = nullptr;
+      win.renderer.release(false);
+    }
+  }
+  glfwDestroyWindow(handle);
+  glfwTerminate();
+  return status;
+}
+
+bool saveScreenshot(const std::string& pngPath, std::string& error) {
+  if (!active) {
+    error = "cannot write " + pngPath + ": screenshots need an open window";
+    return false;
+  }
+  Window& win = *active;
+  glfwMakeContextCurrent(win.handle);
+  int w = 0, h = 0;
+  win.framebufferSize(w, h);
+  win.drawNow();
+  std::vector<uint8_t> rgba;
+  readFramebuffer(w, h, rgba);
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // the window shows it opaque
+  // The back buffer now holds this frame; show it too.
+  win.redraw = true;
+  return writePng(pngPath, w, h, rgba, error);
+}
+
+}  // namespace plat

@@ -1,0 +1,38 @@
+// The desktop window: GLFW with an OpenGL ES 2 context, real-time pacing, mouse and keys.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/backend/input.h"
+#include "platform/log.h"
+
+namespace plat {
+
+class Engine;
+
+struct WindowOptions {
+  int width = 540;  // screen coordinates; the framebuffer may be larger on high-density screens
+  int height = 960;
+  bool fullscreen = false;
+  bool visible = true;  // false: a hidden window, for tests
+  std::string title = "Crossboard";
+  // Digits and letters (upper-case ASCII); Space, Enter and Escape are handled by the engine.
+  KeyHandler keyHandler;
+  // Once per loop iteration, before drawing; returning false ends the loop (status 0).
+  std::function<bool()> perFrame;
+  // The back end's own lines; empty: standard error.
+  LogSink log;
+};
+
+// "540x960" into width and height; false for anything else.
+bool parseWindowSize(const std::string& text, int& width, int& height);
+
+// Runs the started engine in a window until it quits or the window closes: 0. Without a
+// display or a usable GL context it says so in one line and returns 1.
+int runWindow(Engine& engine, const WindowOptions& options);
+
+// While runWindow runs: draws the current state and writes what the window shows as a PNG.
+bool saveScreenshot(const std::string& pngPath, std::string& error);
+
+}  // namespace plat

@@ -1,0 +1,33 @@
+// Every field of a scene's components and the class-wide fields, by name, as typed slots:
+// what a dump prints and what a script may set.
+#pragma once
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/component.h"
+
+namespace plat {
+
+class Scene;
+class ComponentRegistry;
+
+using FieldPtr = std::variant<int32_t*, float*, std::string*, Vec3*, Object**, Placement*,
+                              ButtonRef*, TextRef*, ObjectList*, ClipRef*, SoundPlayerRef*,
+                              Random*>;
+
+struct FieldSlot {
+  std::string name;
+  FieldPtr ptr;
+  Component* owner = nullptr;  // nullptr for a class-wide field
+};
+
+// Scene fields in component order, then class-wide fields; a name seen twice keeps the first.
+std::vector<FieldSlot> collectFields(Scene* scene, const ComponentRegistry& registry);
+
+// The object a reference slot names, or nullptr (also for non-reference slots).
+Object* referencedObject(const FieldPtr& p);
+bool isReference(const FieldPtr& p);
+
+}  // namespace plat
