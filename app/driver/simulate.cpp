@@ -95,9 +95,11 @@ class Match {
     e_.step();
   }
 
-  void settle() {
+  // Runs until nothing is pending, or until the hand-over that ends the match has run.
+  void settle(bool stopAtEnd = true) {
     script_ << "settle\n";
     for (int64_t guard = 0; e_.busy() && guard < 300 * plat::kStepsPerSecond; ++guard) {
+      if (stopAtEnd && board_.playerTurn && *board_.playerTurn == "NONE") return;
       if (!e_.scene()->tweens().busy() && !e_.contactsPending()) {
         int64_t next = INT64_MAX;
         for (auto& r : e_.scene()->routines()) next = std::min(next, r.dueFrame);
@@ -230,7 +232,7 @@ SimulateResult simulate(const SimulateOptions& opt, std::ostream& out, std::ostr
         // The game-completed screen comes 1.5 s after the end, not before.
         int64_t end = e.frame();
         if (b.completed->shown()) fail("the game-completed screen showed at once");
-        match.settle();
+        match.settle(false);
         if (!b.completed->shown())
           fail("the game-completed screen never showed");
         else if (e.frame() - end != 45)
