@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what the tests need, builds, and runs every test: release, sanitizers, window, browser.
+set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+cd "$ROOT"
+start=$SECONDS
+fail=0
+run() { stage "$@" || fail=1; }
+
+stage "install dependencies" bash scripts/install-deps.sh all || exit 1
+ensure_display
+run "build (release)" build_preset release
+run "tests (release)" ctest --preset release -j "$JOBS" --timeout 900
+run "build (AddressSanitizer + UBSan)" build_preset asan
+run "tests (AddressSanitizer + UBSan)" env ASAN_OPTIONS=detect_leaks=1 ctest --preset asan -j "$JOBS" --timeout 1800
+if [ -x scripts/test-extra.sh ]; then run "further checks" bash scripts/test-extra.sh; fi
+
+echo "==> all stages: $((SECONDS - start)) s"
+if [ $fail -ne 0 ]; then
+  echo "FAILED: a stage above failed"
+  exit 1
+fi
+echo "all stages passed"
