@@ -58,9 +58,9 @@ bool FontAtlas::bake(uint32_t codepoint, Glyph& out) {
   out.advance = float(adv) * scale_;
   out.present = true;
   int w = 0, h = 0, xoff = 0, yoff = 0;
-  unsigned char* sdf = stbtt_GetGlyphSDF(&font_->info, scale_, index, kPadding,
-                                         static_cast<unsigned char>(kOnEdge), kDistScale, &w, &h,
-                                         &xoff, &yoff);
+  unsigned char* sdf =
+      stbtt_GetGlyphSDF(&font_->info, scale_, index, kPadding, static_cast<unsigned char>(kOnEdge),
+                        kDistScale, &w, &h, &xoff, &yoff);
   if (!sdf) return true;  // blank glyph such as a space
   if (penX_ + w + 1 > kSize) {
     penX_ = 1;

@@ -50,7 +50,8 @@ int FrameClock::advance(Engine& engine, double now) {
     int done = 0;
     while (done < due && !engine.quitRequested()) {
       const int64_t target = nextRoutineFrame(engine);
-      const int64_t chunk = std::min<int64_t>(due - done, std::max<int64_t>(1, target - engine.frame()));
+      const int64_t chunk =
+          std::min<int64_t>(due - done, std::max<int64_t>(1, target - engine.frame()));
       engine.advance(chunk);
       done += int(chunk);
       if (tweening(engine)) break;
@@ -83,11 +84,9 @@ double FrameClock::sleepFor(const Engine& engine, double now, bool redrawWanted,
     wait = kStep - (carry_ + sinceLast);
   } else {
     const int64_t due = nextRoutineFrame(engine);
-    if (due != kNoRoutine)
-      wait = double(due - engine.frame()) * kStep - (carry_ + sinceLast);
+    if (due != kNoRoutine) wait = double(due - engine.frame()) * kStep - (carry_ + sinceLast);
   }
-  if (redrawWanted)
-    wait = std::min(wait, lastDraw_ + 1.0 / fpsOrDefault(targetFps) * 0.9 - now);
+  if (redrawWanted) wait = std::min(wait, lastDraw_ + 1.0 / fpsOrDefault(targetFps) * 0.9 - now);
   return std::max(0.0, wait);
 }
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <optional>
 
-#include "platform/engine.h"
 #include "platform/backend/letterbox.h"
+#include "platform/engine.h"
 
 namespace plat {
 

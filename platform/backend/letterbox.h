@@ -8,7 +8,7 @@
 namespace plat {
 
 struct Letterbox {
-  float scale = 1;           // framebuffer pixels per logical unit
+  float scale = 1;                 // framebuffer pixels per logical unit
   float offsetX = 0, offsetY = 0;  // framebuffer pixels, top left of the logical screen
   float width = 0, height = 0;     // framebuffer pixels covered by the logical screen
 

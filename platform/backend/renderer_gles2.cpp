@@ -162,7 +162,7 @@ void copyColour(uint8_t out[4], Colour c) {
 // A mark reads on any token: dark on light fills, light on dark ones.
 Colour contrastOn(Colour fill) {
   const float lum = 0.299f * fill.r + 0.587f * fill.g + 0.114f * fill.b;
-  return lum > 150 ? Colour{25, 25, 30, 230} : Colour{255, 255, 255, 235};
+  return lum > 150 ? Colour{25, 25, 30, 255} : Colour{255, 255, 255, 255};
 }
 
 std::string firstFontIn(const std::string& assetsDir) {
@@ -191,9 +191,9 @@ struct Renderer::Impl {
 
   // Frame mapping, set per draw.
   Letterbox box;
-  Vec2 origin;        // logical position of the world origin
-  float unit = 1;     // framebuffer pixels per world unit
-  float ySign = -1;   // -1: world y points up the screen
+  Vec2 origin;       // logical position of the world origin
+  float unit = 1;    // framebuffer pixels per world unit
+  float ySign = -1;  // -1: world y points up the screen
 
   void say(const std::string& line) const {
     if (log)
@@ -381,8 +381,7 @@ struct Renderer::Impl {
         break;
     }
     if (v.shape != Shape::Label && v.shape != Shape::None) mark(v.mark, c, m, rot, v.colour);
-    if (v.fontSize > 0 && !v.text.empty())
-      text(v.text, c, hw * 2, v.fontSize * s, v.textColour);
+    if (v.fontSize > 0 && !v.text.empty()) text(v.text, c, hw * 2, v.fontSize * s, v.textColour);
   }
 
   void upload() {
@@ -412,12 +411,13 @@ Renderer::Renderer(LogSink log) : impl_(std::make_unique<Impl>()) {
 
 Renderer::~Renderer() { release(false); }
 
-void Renderer::loadFont(const std::string& assetsDir) {
+void Renderer::loadFont(const std::string& assetsDir, const std::string& fallback) {
   std::string error;
   std::string path = firstFontIn(assetsDir);
   if (!path.empty() && loadFontFile(path, error)) return;
+  if (!path.empty()) impl_->say("crossboard: " + error + "; using the system font");
   std::string fallbackError;
-  if (loadFontFile(kFallbackFont, fallbackError)) return;
+  if (loadFontFile(fallback.empty() ? kFallbackFont : fallback, fallbackError)) return;
   if (!impl_->fontWarned) {
     impl_->fontWarned = true;
     impl_->say("crossboard: no font (" + (path.empty() ? "no fonts/*.ttf in " + assetsDir : error) +

@@ -15,8 +15,8 @@ namespace plat {
 class Engine;
 
 struct RenderStats {
-  int objects = 0;    // shown objects drawn
-  int quads = 0;      // shapes, marks, pips and glyphs
+  int objects = 0;  // shown objects drawn
+  int quads = 0;    // shapes, marks, pips and glyphs
   int drawCalls = 0;
 };
 
@@ -28,9 +28,10 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // CPU side, once: the first assets/fonts/*.ttf (by name), else the system's DejaVu Sans Bold.
-  // Without a usable font everything but text is drawn. May run before init().
-  void loadFont(const std::string& assetsDir);
+  // CPU side, once: the first assets/fonts/*.ttf (by name), else `fallback` (empty: the
+  // system's DejaVu Sans Bold). Without a usable font everything but text is drawn, after one
+  // log line. May run before init().
+  void loadFont(const std::string& assetsDir, const std::string& fallback = {});
   // Or a given file; false (and nothing changed) when it cannot be read.
   bool loadFontFile(const std::string& path, std::string& error);
   const std::string& fontPath() const;
@@ -41,7 +42,8 @@ class Renderer {
   void release(bool contextLost = false);
   bool ready() const;
 
-  // Brings the engine's layout up to date, then: background over the whole framebuffer, then the scene's logical screen fitted and centred.
+  // Brings the engine's layout up to date, then: background over the whole framebuffer, then the
+  // scene's logical screen fitted and centred.
   void draw(Engine& engine, int fbWidth, int fbHeight);
   const RenderStats& stats() const;
 

@@ -1,0 +1,20 @@
+# The window back end: GLFW window and input, OpenGL ES 2 renderer, OpenAL audio.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(GLFW3 REQUIRED IMPORTED_TARGET glfw3)
+pkg_check_modules(GLESV2 REQUIRED IMPORTED_TARGET glesv2)
+pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
+
+file(GLOB WINDOW_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/backend/*.cpp)
+list(FILTER WINDOW_SOURCES EXCLUDE REGEX "/headless[^/]*\\.cpp$")
+add_library(crossboard_window STATIC ${WINDOW_SOURCES})
+target_link_libraries(crossboard_window PUBLIC crossboard_platform PkgConfig::GLFW3
+                      PkgConfig::GLESV2 PkgConfig::OPENAL)
+target_compile_options(crossboard_window PRIVATE ${CROSSBOARD_WARNINGS})
+
+# The window tests drive the back end directly; tests/ is read after this file.
+function(crossboard_link_window_tests)
+  if(TARGET test_window)
+    target_link_libraries(test_window PRIVATE crossboard_window)
+  endif()
+endfunction()
+cmake_language(DEFER CALL crossboard_link_window_tests)

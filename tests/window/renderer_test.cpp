@@ -1,0 +1,285 @@
+// The renderer draws fixture scenes offscreen; pixels at known spots show the right thing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "platform/backend/letterbox.h"
+#include "platform/backend/renderer_gles2.h"
+#include "platform/engine.h"
+#include "window/support/display.h"
+
+namespace {
+
+using wtest::Rgba;
+
+constexpr Rgba kBackground{0x10, 0x20, 0x30, 255};
+
+// A fixture scene rendered into an offscreen framebuffer.
+struct Rig {
+  wtest::GlContext gl;
+  wtest::FixtureAssets assets;
+  plat::ComponentRegistry registry;
+  std::unique_ptr<plat::Engine> engine;
+  std::vector<std::string> logged;
+  plat::Renderer renderer{[this](const std::string& l) { logged.push_back(l); }};
+  std::string error;
+
+  Rig(const std::string& objects, int w, int h, const std::string& screen = "[200, 400]")
+      : gl(w, h), assets(objects, screen) {
+    if (!gl.ok()) return;
+    plat::EngineConfig cfg;
+    cfg.assetsDir = assets.dir();
+    engine = std::make_unique<plat::Engine>(registry, cfg);
+    engine->start();
+  }
+  bool init(const std::string& fallbackFont = {}) {
+    if (!gl.ok()) {
+      error = gl.error();
+      return false;
+    }
+    renderer.loadFont(assets.dir(), fallbackFont);
+    return renderer.init(error);
+  }
+  wtest::Pixels draw() {
+    renderer.draw(*engine, gl.width(), gl.height());
+    std::vector<uint8_t> rgba;
+    plat::readFramebuffer(gl.width(), gl.height(), rgba);
+    return {gl.width(), gl.height(), std::move(rgba)};
+  }
+  plat::Object& object(const std::string& id) { return *engine->scene()->findById(id); }
+};
+
+struct Spot {
+  const char* what;
+  int x, y;
+  Rgba colour;
+};
+
+void expectSpots(const wtest::Pixels& px, const std::vector<Spot>& spots) {
+  for (const Spot& s : spots) {
+    const Rgba got = px.at(s.x, s.y);
+    EXPECT_TRUE(wtest::near(got, s.colour, 12))
+        << s.what << " at (" << s.x << ", " << s.y << "): got " << wtest::describe(got)
+        << ", expected " << wtest::describe(s.colour);
+  }
+}
+
+// Screen 200x400 drawn 1:1, so a world point (x, y) lands on pixel (100 + x, 200 - y).
+const char* kShapes = R"([
+  {"id": "red", "position": [-60, 150], "size": [40, 40], "visual": {"shape": "rect", "colour": "#ff0000"}},
+  {"id": "hidden", "active": false, "position": [0, 150], "size": [40, 40], "visual": {"shape": "rect", "colour": "#0000ff"}},
+  {"id": "off", "active": false},
+  {"id": "kid", "parent": "off", "position": [60, 150], "size": [40, 40], "visual": {"shape": "rect", "colour": "#00ff00"}},
+  {"id": "ring", "position": [-50, 60], "size": [60, 60], "visual": {"shape": "ring", "colour": "#00ff00", "radius": 10}},
+  {"id": "tri", "position": [50, 60], "size": [60, 60], "visual": {"shape": "triangle", "colour": "#ffff00"}},
+  {"id": "triUp", "position": [50, -20], "size": [60, 60], "visual": {"shape": "triangle", "colour": "#ffff00", "rotation": 90}},
+  {"id": "star", "position": [-50, -20], "size": [60, 60], "visual": {"shape": "star", "colour": "#ff00ff"}},
+  {"id": "token", "position": [-50, -100], "size": [60, 60], "visual": {"shape": "circle", "colour": "#d7263d", "mark": "dot"}},
+  {"id": "framed", "position": [50, -100], "size": [60, 60], "visual": {"shape": "rect", "colour": "#ffffff", "outline": "#000000", "outlineWidth": 6}},
+  {"id": "under", "position": [0, -170], "size": [40, 40], "visual": {"shape": "rect", "colour": "#0000ff"}},
+  {"id": "over", "position": [0, -170], "size": [20, 20], "visual": {"shape": "roundrect", "colour": "#ff0000", "radius": 4}}
+])";
+
+TEST(Renderer, DrawsEachShapeWhereTheSceneSaysAndNothingHidden) {
+  Rig rig(kShapes, 200, 400);
+  ASSERT_TRUE(rig.init()) << rig.error;
+  const wtest::Pixels px = rig.draw();
+  const Rgba red{255, 0, 0, 255}, green{0, 255, 0, 255}, yellow{255, 255, 0, 255};
+  const Rgba magenta{255, 0, 255, 255}, white{255, 255, 255, 255}, black{0, 0, 0, 255};
+  expectSpots(px, {
+                      {"red rect centre", 40, 50, red},
+                      {"red rect inside its edge", 58, 50, red},
+                      {"just outside the red rect", 63, 50, kBackground},
+                      {"inactive object", 100, 50, kBackground},
+                      {"child of an inactive object", 160, 50, kBackground},
+                      {"ring hole", 50, 140, kBackground},
+                      {"ring band", 75, 140, green},
+                      {"inside the ring band's inner edge", 63, 140, kBackground},
+                      {"outside the ring", 83, 140, kBackground},
+                      {"triangle apex side (+x)", 176, 140, yellow},
+                      {"beside the apex", 176, 114, kBackground},
+                      {"triangle base corner", 124, 114, yellow},
+                      {"rotated triangle apex (up)", 150, 194, yellow},
+                      {"rotated triangle base corner", 124, 246, yellow},
+                      {"beside the rotated apex", 124, 194, kBackground},
+                      {"star centre", 50, 220, magenta},
+                      {"star top point", 50, 195, magenta},
+                      {"between two star points", 65, 199, kBackground},
+                      {"token mark (dot)", 50, 300, white},
+                      {"token body", 72, 300, Rgba{0xd7, 0x26, 0x3d, 255}},
+                      {"outlined rect fill", 150, 300, white},
+                      {"outlined rect outline", 177, 300, black},
+                      {"outside the outlined rect", 183, 300, kBackground},
+                      {"later object on top", 100, 370, red},
+                      {"earlier object around it", 115, 370, Rgba{0, 0, 255, 255}},
+                  });
+  EXPECT_EQ(rig.renderer.stats().drawCalls, 1);
+  EXPECT_TRUE(rig.logged.empty()) << rig.logged.front();
+}
+
+TEST(Renderer, ChangesInTheSceneShowInTheNextFrame) {
+  Rig rig(kShapes, 200, 400);
+  ASSERT_TRUE(rig.init()) << rig.error;
+  rig.object("red").setActive(false);
+  rig.object("hidden").setActive(true);
+  rig.object("off").setActive(true);
+  rig.object("framed").setPosition({0, 0, 0});
+  const wtest::Pixels px = rig.draw();
+  expectSpots(px, {{"deactivated", 40, 50, kBackground},
+                   {"activated", 100, 50, Rgba{0, 0, 255, 255}},
+                   {"child of an activated parent", 160, 50, Rgba{0, 255, 0, 255}},
+                   {"moved object at its new place", 100, 200, Rgba{255, 255, 255, 255}},
+                   {"moved object's old place", 150, 300, kBackground}});
+}
+
+TEST(Renderer, FitsTheLogicalScreenAndKeepsTheBandsClear) {
+  const char* objects = R"([
+    {"id": "red", "position": [0, 0], "size": [40, 40], "visual": {"shape": "rect", "colour": "#ff0000"}},
+    {"id": "wide", "position": [0, 150], "size": [400, 20], "visual": {"shape": "rect", "colour": "#00ff00"}}
+  ])";
+  struct Case {
+    int w, h;
+  };
+  for (const Case c : {Case{600, 400}, Case{300, 1200}, Case{200, 400}, Case{101, 97}}) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    Rig rig(objects, c.w, c.h);
+    ASSERT_TRUE(rig.init()) << rig.error;
+    const wtest::Pixels px = rig.draw();
+    const plat::Letterbox box = plat::Letterbox::fit({200, 400}, c.w, c.h);
+    const auto at = [&](float lx, float ly) {
+      const plat::Vec2 p = box.toPixels({lx, ly});
+      return std::pair{int(p.x), int(p.y)};
+    };
+    const Rgba red{255, 0, 0, 255}, green{0, 255, 0, 255};
+    const auto [cx, cy] = at(100, 200);
+    const auto [edgeIn, unused1] = at(100 + 17, 200);
+    const auto [edgeOut, unused2] = at(100 + 23, 200);
+    const auto [barX, barY] = at(190, 50);
+    std::vector<Spot> spots{{"centre of the red square", cx, cy, red},
+                            {"inside its edge", edgeIn, cy, red},
+                            {"outside its edge", edgeOut, cy, kBackground},
+                            {"bar inside the logical screen", barX, barY, green}};
+    if (box.offsetX >= 2) {
+      spots.push_back(
+          {"left band (the bar spills there)", int(box.offsetX) - 2, barY, kBackground});
+      spots.push_back({"right band", c.w - 1, barY, kBackground});
+    }
+    if (box.offsetY >= 2) {
+      spots.push_back({"top band", cx, 0, kBackground});
+      spots.push_back({"bottom band", cx, c.h - 1, kBackground});
+    }
+    expectSpots(px, spots);
+  }
+}
+
+TEST(Renderer, DieShowsItsFaceValueInPips) {
+  const char* objects = R"([
+    {"id": "die", "position": [0, 0], "size": [120, 120], "visual": {"shape": "die", "colour": "#ffffff", "textColour": "#000000", "pips": 1}}
+  ])";
+  Rig rig(objects, 200, 400);
+  ASSERT_TRUE(rig.init()) << rig.error;
+  for (int pips = 0; pips <= 6; ++pips) {
+    rig.object("die").visual.pips = pips;
+    const wtest::Pixels px = rig.draw();
+    EXPECT_EQ(px.darkBlobs(55, 155, 145, 245, 100), pips) << "face " << pips;
+  }
+}
+
+TEST(Renderer, TextIsDrawnCentredInItsBox) {
+  const char* objects = R"([
+    {"id": "card", "position": [0, 0], "size": [180, 100], "visual": {"shape": "rect", "colour": "#ffffff", "text": "III", "textColour": "#000000", "fontSize": 60}},
+    {"id": "left", "position": [-50, 120], "size": [100, 60], "visual": {"shape": "label", "text": "I", "textColour": "#000000", "fontSize": 40}}
+  ])";
+  Rig rig(objects, 200, 400);
+  ASSERT_TRUE(rig.init()) << rig.error;
+  const wtest::Pixels px = rig.draw();
+  // Three strokes inside the card, their ink centred on the card.
+  EXPECT_EQ(px.darkBlobs(12, 152, 188, 248, 100), 3);
+  int top = 400, bottom = 0, left = 200, right = 0;
+  for (int y = 152; y < 248; ++y)
+    for (int x = 12; x < 188; ++x)
+      if (px.at(x, y).r < 100) {
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  EXPECT_NEAR((left + right) / 2.0, 100, 3);
+  EXPECT_NEAR((top + bottom) / 2.0, 200, 4);
+  EXPECT_GT(bottom - top, 30) << "glyphs at 60 units are about 40 pixels tall";
+  // A label draws no box: only the stroke on the background.
+  EXPECT_TRUE(wtest::near(px.at(20, 80), kBackground));
+}
+
+TEST(Renderer, WithoutAnyFontSaysSoOnceAndDrawsTheRest) {
+  const char* objects = R"([
+    {"id": "card", "position": [0, 0], "size": [180, 100], "visual": {"shape": "rect", "colour": "#ffffff", "text": "III", "textColour": "#000000", "fontSize": 60}}
+  ])";
+  Rig rig(objects, 200, 400);
+  ASSERT_TRUE(rig.init("/nonexistent/font.ttf")) << rig.error;
+  rig.renderer.loadFont(rig.assets.dir(), "/nonexistent/font.ttf");
+  const wtest::Pixels px = rig.draw();
+  ASSERT_EQ(rig.logged.size(), 1u);
+  EXPECT_NE(rig.logged[0].find("no font"), std::string::npos) << rig.logged[0];
+  EXPECT_NE(rig.logged[0].find("/nonexistent/font.ttf"), std::string::npos) << rig.logged[0];
+  EXPECT_EQ(px.darkBlobs(12, 152, 188, 248, 100), 0);
+  EXPECT_TRUE(wtest::near(px.at(100, 200), Rgba{255, 255, 255, 255}));
+}
+
+TEST(Renderer, BrokenFontInTheAssetsFallsBackToTheSystemFont) {
+  const char* objects = R"([
+    {"id": "card", "position": [0, 0], "size": [180, 100], "visual": {"shape": "rect", "colour": "#ffffff", "text": "III", "textColour": "#000000", "fontSize": 60}}
+  ])";
+  Rig rig(objects, 200, 400);
+  std::filesystem::create_directories(rig.assets.dir() + "/fonts");
+  std::ofstream(rig.assets.dir() + "/fonts/broken.ttf") << "not a font";
+  ASSERT_TRUE(rig.init()) << rig.error;
+  ASSERT_EQ(rig.logged.size(), 1u);
+  EXPECT_NE(rig.logged[0].find("broken.ttf"), std::string::npos) << rig.logged[0];
+  EXPECT_NE(rig.renderer.fontPath().find("DejaVu"), std::string::npos);
+  EXPECT_EQ(rig.draw().darkBlobs(12, 152, 188, 248, 100), 3);
+}
+
+TEST(Renderer, RebuildsAfterALostContext) {
+  Rig rig(kShapes, 200, 400);
+  ASSERT_TRUE(rig.init()) << rig.error;
+  const wtest::Pixels before = rig.draw();
+  for (bool lost : {true, false}) {
+    rig.renderer.release(lost);
+    EXPECT_FALSE(rig.renderer.ready());
+    ASSERT_TRUE(rig.renderer.init(rig.error)) << rig.error;
+    const wtest::Pixels after = rig.draw();
+    for (const auto& [x, y] : {std::pair{40, 50}, {75, 140}, {50, 300}, {177, 300}, {100, 370}})
+      EXPECT_TRUE(wtest::near(after.at(x, y), before.at(x, y), 2))
+          << "lost " << lost << " at " << x << "," << y;
+  }
+}
+
+TEST(Renderer, StackedTokensAreDrawnWhereTheyAreTapped) {
+  const char* objects = R"([
+    {"id": "a", "stacks": true, "position": [0, 0], "size": [30, 30], "visual": {"shape": "circle", "colour": "#ff0000"}},
+    {"id": "b", "stacks": true, "position": [0, 0], "size": [30, 30], "visual": {"shape": "circle", "colour": "#0000ff"}},
+    {"id": "c", "stacks": true, "position": [60, 0], "size": [30, 30], "visual": {"shape": "circle", "colour": "#00ff00"}}
+  ])";
+  Rig rig(objects, 400, 800);  // drawn at twice the logical size
+  ASSERT_TRUE(rig.init()) << rig.error;
+  const wtest::Pixels px = rig.draw();
+  const plat::Letterbox box = plat::Letterbox::fit({200, 400}, 400, 800);
+  for (const auto& [id, colour] : {std::pair{"a", Rgba{255, 0, 0, 255}},
+                                   {"b", Rgba{0, 0, 255, 255}},
+                                   {"c", Rgba{0, 255, 0, 255}}}) {
+    const plat::Rect hit = rig.engine->hitRect(rig.object(id));
+    const plat::Vec2 centre = box.toPixels({(hit.x0 + hit.x1) / 2, (hit.y0 + hit.y1) / 2});
+    const plat::Vec2 edge = box.toPixels({hit.x1 + 2, (hit.y0 + hit.y1) / 2});
+    EXPECT_TRUE(wtest::near(px.at(int(centre.x), int(centre.y)), colour)) << id;
+    if (std::string(id) != "a") {  // a's right edge lies under b
+      EXPECT_TRUE(wtest::near(px.at(int(edge.x), int(edge.y)), kBackground)) << id;
+    }
+  }
+  EXPECT_NE(rig.engine->hitRect(rig.object("a")).x0, rig.engine->hitRect(rig.object("b")).x0);
+}
+
+}  // namespace
