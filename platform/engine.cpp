@@ -168,7 +168,7 @@ void Engine::endOfFrame() {
 }
 
 void Engine::advance(int64_t frames) {
-  while (frames > 0 && !quit_) {
+  while (frames > 0) {
     if (scene_ && !scene_->tweens().busy() && !scene_->contactsPending() && !pendingLoad_) {
       // Nothing moves: the frames up to the next due routine would do nothing.
       int64_t next = std::numeric_limits<int64_t>::max();
@@ -182,6 +182,7 @@ void Engine::advance(int64_t frames) {
     }
     step();
     --frames;
+    if (quit_) return;  // the frame that asked for it still ends
   }
 }
 

@@ -1,0 +1,130 @@
+// The headless driver: script errors, exit statuses, dumps of a fixture run, determinism.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/driver/dump.h"
+#include "app/driver/script.h"
+#include "platform/support/fixture.h"
+
+using fixture::World;
+
+namespace {
+
+const std::string kTrack = fixture::scene("Track", R"(
+  {"id": "a1", "name": "A1", "tag": "area", "position": [-100, 0], "trigger": {"size": [20, 20]}},
+  {"id": "a2", "name": "A2", "tag": "area", "position": [-50, 0], "trigger": {"size": [20, 20]}},
+  {"id": "a3", "name": "A3", "tag": "area", "position": [0, 0], "trigger": {"size": [20, 20]}},
+  {"id": "runner", "position": [-150, 0], "trigger": {"size": [6, 6]},
+   "components": [{"type": "Probe", "fields": {"target": "runner", "text": "elastic",
+                   "path": ["a1", "a2", "a3"]}}]},
+  {"id": "go", "size": [40, 40], "button": {"operation": "Probe.Go"}})");
+
+struct Out {
+  int status;
+  std::string out, err;
+};
+
+Out runScript(World& w, const std::string& script) {
+  auto e = w.engine();
+  std::istringstream in(script);
+  std::ostringstream out, err;
+  driver::ScriptRunner r(*e, out, err, {});
+  int s = r.run(in);
+  return {s, out.str(), err.str()};
+}
+
+TEST(Driver, ATweenAcrossTaggedAreasShowsContactsWarningAndOneCompletion) {
+  World w({{"Track", kTrack}});
+  Out o = runScript(w, "press Go\ndump\nsettle\ndump\n");
+  ASSERT_EQ(o.status, 0) << o.err;
+  std::istringstream lines(o.out);
+  std::string first, second;
+  std::getline(lines, first);
+  std::getline(lines, second);
+  auto d1 = nlohmann::json::parse(first);
+  auto d2 = nlohmann::json::parse(second);
+  EXPECT_EQ(d1["pending"]["tweens"][0]["target"], "runner");
+  EXPECT_EQ(d1["pending"]["tweens"][0]["form"], "path");
+  EXPECT_EQ(d1["pending"]["tweens"][0]["points"], 3);
+  EXPECT_EQ(d1["pending"]["tweens"][0]["complete"], "Done");
+  EXPECT_EQ(d1["log"][0].get<std::string>().find("unknown ease \"elastic\"") != std::string::npos, true);
+  std::vector<std::string> log = d2["log"];
+  EXPECT_EQ(log, (std::vector<std::string>{"contact A1", "contact A2", "contact A3", "done"}));
+  EXPECT_TRUE(d2["pending"]["tweens"].empty());
+  EXPECT_EQ(d2["fields"]["count"], 0);
+  EXPECT_EQ(d2["objects"]["target"]["id"], "runner");
+}
+
+TEST(Driver, BadScriptLinesStopWithTheLineAndTheReason) {
+  struct Row {
+    const char* script;
+    int line;
+    const char* reason;
+  };
+  const Row rows[] = {
+      {"fly away\n", 1, "unknown command \"fly\""},
+      {"# fine\n\npress Nope\n", 3, "no button of scene \"Track\" is bound to operation \"Nope\""},
+      {"dice 7\n", 1, "from 1 to 6"},
+      {"dice 6 x\n", 1, "from 1 to 6"},
+      {"wait soon\n", 1, "wait expects seconds"},
+      {"set nothing 1\n", 1, "unknown field \"nothing\""},
+      {"set count \"three\"\n", 1, "expects a 32-bit integer"},
+      {"set text three\n", 1, "a string in double quotes"},
+      {"set point 1 2\n", 1, "three numbers"},
+      {"set target \"a1\"\n", 1, "bound by the scene data"},
+      {"load Elsewhere\n", 1, "no scene named \"Elsewhere\""},
+      {"load ../../etc/passwd\n", 1, "no scene named"},
+      {"screenshot a.png\n", 1, "needs a real window"},
+      {"tap 1\n", 1, "usage: tap X Y"},
+      {"press \"Go\n", 1, "not closed"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.script);
+    World w({{"Track", kTrack}});
+    Out o = runScript(w, r.script);
+    EXPECT_EQ(o.status, driver::kBadScript);
+    EXPECT_NE(o.err.find("script line " + std::to_string(r.line) + ": "), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find(r.reason), std::string::npos) << o.err;
+  }
+}
+
+TEST(Driver, SetChangesFieldsByName) {
+  World w({{"Track", kTrack}});
+  Out o = runScript(w, "set count 5\nset text \"a b\"\nset point 1 2.5 -3\nset seconds 0.25\ndump\n");
+  ASSERT_EQ(o.status, 0) << o.err;
+  auto d = nlohmann::json::parse(o.out);
+  EXPECT_EQ(d["fields"]["count"], 5);
+  EXPECT_EQ(d["fields"]["text"], "a b");
+  EXPECT_EQ(d["fields"]["point"], nlohmann::json::parse("[1.0, 2.5, -3.0]"));
+  EXPECT_EQ(d["fields"]["seconds"], 0.25);
+}
+
+TEST(Driver, WaitRoundsHalvesUpAndAnyPositiveTimeIsAFrame) {
+  struct Row {
+    double seconds;
+    int64_t frames;
+  };
+  for (auto r : std::initializer_list<Row>{
+           {0, 0}, {0.001, 1}, {1.0 / 60, 1}, {0.05, 2}, {0.8, 24}, {1, 30}, {12.3, 369}})
+    EXPECT_EQ(driver::framesFor(r.seconds), r.frames) << r.seconds;
+}
+
+TEST(Driver, QuitEndsTheScriptAfterOneLastDump) {
+  World w({{"Track", fixture::scene("Track", R"({"id": "p", "components": [{"type": "Probe"}]},
+      {"id": "q", "size": [10, 10], "button": {"operation": "Probe.Quit"}})")}});
+  Out o = runScript(w, "press Quit\nwait 5\ndump\n");
+  EXPECT_EQ(o.status, 0);
+  auto d = nlohmann::json::parse(o.out);
+  EXPECT_EQ(d["frame"], 1) << "the wait after the quit never ran";
+  EXPECT_EQ(d["events"].back(), nlohmann::json::parse("[\"quit\"]"));
+}
+
+TEST(Driver, TheSameScriptGivesTheSameDumps) {
+  World w({{"Track", kTrack}});
+  const std::string script = "press Go\nwait 0.3\ndump\nsettle\ndump\n";
+  EXPECT_EQ(runScript(w, script).out, runScript(w, script).out);
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+// Scene files: bad data is refused at load with the file, the object and the field named.
+#include <gtest/gtest.h>
+
+#include "platform/scene_loader.h"
+#include "platform/support/fixture.h"
+
+using fixture::World;
+
+namespace {
+
+struct BadCase {
+  const char* what;
+  std::string objects;  // contents of the objects array, or a whole file when raw
+  std::vector<std::string> mentions;
+  bool raw = false;
+};
+
+const std::vector<BadCase> kBad = {
+    {"syntax", R"({"scene": "S", "objects": [)", {"s0.json", "JSON syntax error"}, true},
+    {"unknown top-level field", R"({"scene": "S", "objects": [], "colour": 1})",
+     {"s0.json", "field \"colour\"", "unknown field"}, true},
+    {"scene name differs from the index", R"({"scene": "Elsewhere", "objects": []})",
+     {"s0.json", "\"scene\"", "expected \"S\""}, true},
+    {"unknown object field", R"({"id": "a", "colour": "#ff0000"})",
+     {"object \"a\"", "field \"colour\"", "unknown field"}},
+    {"unknown component", R"({"id": "a", "components": [{"type": "Nope"}]})",
+     {"object \"a\"", "components[0].type", "unknown component type \"Nope\""}},
+    {"unknown component field", R"({"id": "a", "components": [{"type": "Probe", "fields": {"cnt": 1}}]})",
+     {"object \"a\"", "Probe.cnt", "unknown field"}},
+    {"missing object", R"({"id": "a", "components": [{"type": "Probe", "fields": {"target": "ghost"}}]})",
+     {"object \"a\"", "field \"target\"", "no object with id \"ghost\""}},
+    {"list with a missing item", R"({"id": "a", "components": [{"type": "Probe", "fields": {"path": ["a", "b"]}}]})",
+     {"object \"a\"", "path[1]", "\"b\""}},
+    {"wrong kind: button", R"({"id": "a", "components": [{"type": "Probe", "fields": {"button": "a"}}]})",
+     {"object \"a\"", "field \"button\"", "has no button"}},
+    {"wrong kind: text", R"({"id": "a", "components": [{"type": "Probe", "fields": {"label": "a"}}]})",
+     {"object \"a\"", "field \"label\"", "text label was expected"}},
+    {"wrong value kind", R"({"id": "a", "components": [{"type": "Probe", "fields": {"count": "three"}}]})",
+     {"object \"a\"", "field \"count\"", "expected an integer, got a string"}},
+    {"game-set field", R"({"id": "a", "components": [{"type": "Probe", "fields": {"player": 1}}]})",
+     {"object \"a\"", "field \"player\"", "cannot bind"}},
+    {"duplicate ids", R"({"id": "a"}, {"id": "b"}, {"id": "a"})",
+     {"object \"a\"", "field \"id\"", "duplicate object id", "#0"}},
+    {"absolute asset path", R"({"id": "a", "components": [{"type": "Probe", "fields": {"clip": "/etc/passwd"}}]})",
+     {"object \"a\"", "field \"clip\"", "\"/etc/passwd\""}},
+    {"climbing asset path", R"({"id": "a", "components": [{"type": "Probe", "fields": {"clip": "sounds/../../x.wav"}}]})",
+     {"object \"a\"", "field \"clip\"", "\"..\""}},
+    {"bad colour", R"({"id": "a", "visual": {"shape": "rect", "colour": "red"}})",
+     {"object \"a\"", "visual.colour", "\"red\""}},
+    {"unknown shape", R"({"id": "a", "visual": {"shape": "hexagon"}})",
+     {"object \"a\"", "visual.shape", "\"hexagon\""}},
+    {"parent cycle", R"({"id": "a", "parent": "b"}, {"id": "b", "parent": "a"})",
+     {"field \"parent\"", "contain itself"}},
+    {"button without its component", R"({"id": "a", "button": {"operation": "Menu.start"}})",
+     {"object \"a\"", "button.operation", "no component \"Menu\""}},
+    {"button with an unknown operation", R"({"id": "a", "button": {"operation": "Probe.Fly"}, "components": [{"type": "Probe"}]})",
+     {"object \"a\"", "button.operation", "no operation \"Fly\""}},
+    {"position of the wrong shape", R"({"id": "a", "position": [1]})",
+     {"object \"a\"", "field \"position\"", "2 or 3 numbers"}},
+};
+
+TEST(SceneFiles, BadDataIsRefusedWithFileObjectAndField) {
+  for (const auto& c : kBad) {
+    SCOPED_TRACE(c.what);
+    World w({{"S", c.raw ? c.objects : fixture::scene("S", c.objects)}});
+    try {
+      w.engine();
+      ADD_FAILURE() << "loaded without complaint";
+    } catch (const plat::SceneError& e) {
+      std::string msg = e.what();
+      for (const auto& m : c.mentions) EXPECT_NE(msg.find(m), std::string::npos) << msg;
+    }
+  }
+}
+
+TEST(SceneFiles, NamesMayRepeatAndReferencesMayPointForward) {
+  World w({{"S", fixture::scene("S", R"(
+      {"id": "p", "components": [{"type": "Probe", "fields": {"path": ["s1", "s2"], "target": "s2"}}]},
+      {"id": "s1", "name": "Star"}, {"id": "s2", "name": "Star"})")}});
+  auto e = w.engine();
+  auto& p = fixture::probe(*e, "p");
+  ASSERT_EQ(p.path.size(), 2u);
+  EXPECT_NE(p.path[0], p.path[1]);
+  EXPECT_EQ(p.target, p.path[1]);
+}
+
+TEST(SceneFiles, AMissingOrCorruptSoundIsSilentAndSaysSo) {
+  World w({{"S", fixture::scene("S", R"({"id": "p", "components": [{"type": "Probe",
+      "fields": {"clip": "sounds/missing.wav"}}]}, {"id": "q", "components": [{"type": "Probe",
+      "fields": {"clip": "sounds/corrupt.wav"}}]})")}});
+  w.write("sounds/corrupt.wav", "RIFF\x10\0\0\0WAVEjunkjunk");
+  auto e = w.engine();
+  auto log = fixture::logLines(*e);
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_NE(log[0].find("sounds/missing.wav"), std::string::npos) << log[0];
+  EXPECT_NE(log[1].find("sounds/corrupt.wav"), std::string::npos) << log[1];
+  EXPECT_TRUE(fixture::probe(*e, "p").clip->empty());
+}
+
+TEST(SceneFiles, AssetPathsStayInsideTheAssetsFolder) {
+  struct Row {
+    const char* path;
+    bool safe;
+  };
+  for (auto r : std::initializer_list<Row>{{"sounds/a.wav", true},
+                                           {"a..b.wav", true},
+                                           {"", false},
+                                           {"/abs.wav", false},
+                                           {"../x.wav", false},
+                                           {"sounds/../x.wav", false},
+                                           {"C:/x.wav", false},
+                                           {"sounds\\x.wav", false}})
+    EXPECT_EQ(plat::assetPathIsSafe(r.path), r.safe) << r.path;
+}
+
+}  // namespace
