@@ -43,32 +43,30 @@ int FrameClock::dueSteps(double now) {
 
 int FrameClock::advance(Engine& engine, double now) {
   const int due = dueSteps(now);
-  if (due == 0) return 0;
-  if (!tweening(engine)) {
-    // No tween: the engine jumps idle stretches to the next due routine, with the same results.
-    // Stop at a routine that starts a tween, so the tween is shown from its start.
-    int done = 0;
-    while (done < due && !engine.quitRequested()) {
-      const int64_t target = nextRoutineFrame(engine);
+  int done = 0, moving = 0;
+  while (done < due && !engine.quitRequested()) {
+    const Scene* s = engine.scene();
+    if (s && s->tweens().busy()) {
+      // Each moving step is shown; past the cap the backlog is dropped and game time slows.
+      if (moving == kMaxStepsPerFrame) break;
+      engine.step();
+      ++done;
+      ++moving;
+    } else if (engine.contactsPending()) {
+      engine.step();  // settles contacts of objects that were just moved or loaded
+      ++done;
+    } else {
+      // Nothing moves: the engine jumps to the next due routine with the same results. Stop
+      // there, so a tween that the routine starts is shown from its start.
+      const int64_t next = nextRoutineFrame(engine);
       const int64_t chunk =
-          std::min<int64_t>(due - done, std::max<int64_t>(1, target - engine.frame()));
+          std::min<int64_t>(due - done, std::max<int64_t>(1, next - engine.frame()));
       engine.advance(chunk);
       done += int(chunk);
-      if (tweening(engine)) break;
     }
-    if (done < due) {
-      // The rest belongs to the tween that just started: run it like a busy frame.
-      const int more = std::min(due - done, kMaxStepsPerFrame);
-      for (int i = 0; i < more && !engine.quitRequested(); ++i) engine.step();
-      dropped_ += due - done - more;
-      done += more;
-    }
-    return done;
   }
-  const int run = std::min(due, kMaxStepsPerFrame);
-  dropped_ += due - run;
-  for (int i = 0; i < run && !engine.quitRequested(); ++i) engine.step();
-  return run;
+  if (!engine.quitRequested()) dropped_ += due - done;
+  return done;
 }
 
 bool FrameClock::drawDue(double now, bool changed, int targetFps) const {
