@@ -164,7 +164,6 @@ void Engine::endOfFrame() {
     std::string name = *pendingLoad_;
     loadNow(name);
   }
-  if (scene_) scene_->updateStacking();
 }
 
 void Engine::advance(int64_t frames) {

@@ -66,19 +66,16 @@ void Scene::markMoved(Object& o) {
 }
 
 namespace {
-bool overlaps(const Object& a, const Object& b) {
-  Vec3 pa = a.position(), pb = b.position();
-  float hx = (a.trigger->size.x + b.trigger->size.x) * 0.5f;
-  float hy = (a.trigger->size.y + b.trigger->size.y) * 0.5f;
+bool overlaps(const Vec3& pa, const Vec2& sa, const Vec3& pb, const Vec2& sb) {
+  float hx = (sa.x + sb.x) * 0.5f;
+  float hy = (sa.y + sb.y) * 0.5f;
   return std::fabs(pa.x - pb.x) < hx && std::fabs(pa.y - pb.y) < hy;
-}
-std::pair<int, int> key(const Object& a, const Object& b) {
-  return a.index < b.index ? std::pair{a.index, b.index} : std::pair{b.index, a.index};
 }
 }  // namespace
 
 bool Scene::touching(const Object& a, const Object& b) const {
-  return contacts_.count(key(a, b)) > 0;
+  if (contactStride_ == 0) return false;
+  return contacts_[size_t(a.index) * contactStride_ + size_t(b.index)] != 0;
 }
 
 void Scene::updateContacts(bool report) {
@@ -88,28 +85,36 @@ void Scene::updateContacts(bool report) {
       if (o->trigger) triggers_.push_back(o.get());
     moved_ = triggers_;
     allMoved_ = false;
+    contactStride_ = objects_.size();
+    contacts_.assign(contactStride_ * contactStride_, 0);
+    triggerState_.assign(objects_.size(), {});
   }
   if (moved_.empty()) return;
   std::sort(moved_.begin(), moved_.end(), [](Object* a, Object* b) { return a->index < b->index; });
-  std::vector<std::pair<Object*, Object*>> began;
+  // Only moved objects change place or visibility; the others keep their cached state.
+  for (Object* m : moved_) triggerState_[size_t(m->index)] = {m->position(), m->shown()};
+  began_.clear();
+  auto& began = began_;
   for (Object* m : moved_) {
-    bool mShown = m->shown();
+    const TriggerState& sm0 = triggerState_[size_t(m->index)];
+    Vec3 pm = sm0.position;
+    bool mShown = sm0.shown;
+    Vec2 sm = m->trigger->size;
+    uint8_t* row = &contacts_[size_t(m->index) * contactStride_];
     for (Object* other : triggers_) {
       if (other == m) continue;
-      auto k = key(*m, *other);
-      bool now = mShown && other->shown() && overlaps(*m, *other);
-      bool was = contacts_.count(k) > 0;
-      if (now && !was) {
-        contacts_.insert(k);
-        began.emplace_back(m, other);
-      } else if (!now && was) {
-        contacts_.erase(k);
-      }
+      const TriggerState& st = triggerState_[size_t(other->index)];
+      bool now = mShown && st.shown && overlaps(pm, sm, st.position, other->trigger->size);
+      uint8_t& cell = row[other->index];
+      if (now == bool(cell)) continue;
+      cell = now;
+      contacts_[size_t(other->index) * contactStride_ + size_t(m->index)] = now;
+      if (now) began.emplace_back(m, other);
     }
   }
   moved_.clear();
   if (!report) return;
-  for (auto& [a, b] : began) {
+  for (auto& [a, b] : std::vector<std::pair<Object*, Object*>>(began)) {
     // Either side may hide or move the other; each side still hears of the contact once.
     for (auto& c : a->components()) c->contactBegan(*b);
     for (auto& c : b->components()) c->contactBegan(*a);

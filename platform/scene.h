@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,7 +70,15 @@ class Scene {
   std::vector<PendingRoutine> routines_;
   std::vector<Object*> triggers_;
   std::vector<Object*> moved_;
-  std::set<std::pair<int, int>> contacts_;
+  std::vector<std::pair<Object*, Object*>> began_;
+  // Who touches whom, by object index: a square matrix, rebuilt when the trigger set changes.
+  std::vector<uint8_t> contacts_;
+  size_t contactStride_ = 0;
+  struct TriggerState {
+    Vec3 position;
+    bool shown;
+  };
+  std::vector<TriggerState> triggerState_;  // by object index; refreshed for moved objects only
   bool allMoved_ = true;
   bool stackDirty_ = true;
   friend class Object;

@@ -12,11 +12,9 @@ namespace plat {
 double exactExp2(double x) {
   double n = std::floor(x);
   double y = (x - n) * 0.6931471805599453;  // ln 2
-  double term = 1, sum = 1;
-  for (int k = 1; k < 24; ++k) {
-    term = term * y / k;
-    sum += term;
-  }
+  // e^y for y in [0, ln 2): 17 terms of the series reach double precision.
+  double sum = 1;
+  for (int k = 17; k >= 1; --k) sum = 1 + sum * y / k;
   return std::ldexp(sum, int(n));
 }
 
