@@ -26,11 +26,11 @@ NUMERALS = ["I", "II", "III", "IV"]
 
 # Clockwise from the top-left yard; k is the number of quarter turns from red's quarter.
 COLOURS = [
-    # key, Word, main, light, mark, mark colour
-    ("red", "Red", "#d7263d", "#f7c5cb", "dot", "#ffffff"),
-    ("blue", "Blue", "#1f66d1", "#c4d8f6", "bar", "#ffffff"),
-    ("green", "Green", "#17964a", "#c2ead0", "cross", "#ffffff"),
-    ("yellow", "Yellow", "#f4b400", "#fbe7a9", "ring", "#3a2a00"),
+    # key, Word, main, light, the mark that tells the colours apart without colour
+    ("red", "Red", "#d7263d", "#f7c5cb", "dot"),
+    ("blue", "Blue", "#1f66d1", "#c4d8f6", "bar"),
+    ("green", "Green", "#17964a", "#c2ead0", "cross"),
+    ("yellow", "Yellow", "#f4b400", "#fbe7a9", "ring"),
 ]
 QUARTER = {c[0]: k for k, c in enumerate(COLOURS)}
 TOKEN_ORDER = ["red", "green", "blue", "yellow"]  # the order the game's tables use
@@ -149,7 +149,7 @@ def board_squares():
                                        "colour": "#ffffff" if i in entry_colour else "#8a8aa0",
                                        "outline": INK, "outlineWidth": 1.5}))
     lists = {}
-    for key, word, main, light, _, _ in COLOURS:
+    for key, word, main, light, _ in COLOURS:
         k = QUARTER[key]
         home_ids = []
         for n, p in enumerate(RED_HOME, start=1):
@@ -165,7 +165,7 @@ def board_squares():
     # The centre: four triangles pointing at the middle; each house block sits at its centroid.
     objects.append(obj("centre", position=[0, 0], size=[3 * SQ, 3 * SQ],
                        visual={"shape": "rect", "colour": INK}))
-    for key, word, main, light, _, _ in COLOURS:
+    for key, word, main, light, _ in COLOURS:
         k = QUARTER[key]
         objects.append(obj(key + "HouseTriangle", position=turn([-30, 0], k), size=[60, 120],
                            visual={"shape": "triangle", "colour": main, "outline": INK,
@@ -178,7 +178,7 @@ def board_squares():
 
 def yards():
     objects = []
-    for key, word, main, light, _, _ in COLOURS:
+    for key, word, main, light, _ in COLOURS:
         k = QUARTER[key]
         centre = turn(RED_YARD, k)
         objects.append(obj(key + "Yard", position=centre, size=[6 * SQ, 6 * SQ],
@@ -212,7 +212,7 @@ def frames():
 def tokens():
     objects = []
     for key in TOKEN_ORDER:
-        _, word, main, light, mark, mark_colour = colour_info(key)
+        _, word, main, light, mark = colour_info(key)
         k = QUARTER[key]
         for n, num in enumerate(NUMERALS):
             id_ = "%sPlayer%s" % (key, num)
@@ -220,7 +220,7 @@ def tokens():
             objects.append(obj(
                 id_, name="%s PLAYER %s" % (key.upper(), num), position=pos, size=TOKEN_SIZE,
                 visual={"shape": "circle", "colour": main, "outline": INK, "outlineWidth": 3,
-                        "mark": mark, "textColour": mark_colour},
+                        "mark": mark},
                 button={"operation": "GameScript.%s_UI" % id_, "interactable": False,
                         "enabled": True},
                 trigger={"size": TOKEN_TRIGGER}, stacks=True,
@@ -233,7 +233,7 @@ def tokens():
 
 def dice_positions_and_ranks():
     objects = []
-    for key, word, main, light, _, _ in COLOURS:
+    for key, word, main, light, _ in COLOURS:
         objects.append(obj(key + "DiceRollPos", position=DICE_POS[key], size=[104, 104],
                            visual={"shape": "roundrect", "colour": main + "59", "outline": main,
                                    "outlineWidth": 4, "radius": 20}))
@@ -347,10 +347,10 @@ def menu_scene():
     objects.append(label("title", [0, 400], [680, 110], "Crossboard", 88))
     objects.append(label("subtitle", [0, 312], [680, 48], "Race your four tokens home", 32,
                          "#c9c9d6"))
-    for n, (key, word, main, light, mark, mark_colour) in enumerate(COLOURS):
+    for n, (key, word, main, light, mark) in enumerate(COLOURS):
         objects.append(obj("token" + word, position=[-126 + 84 * n, 200], size=[60, 60],
                            visual={"shape": "circle", "colour": main, "outline": "#ffffff",
-                                   "outlineWidth": 3, "mark": mark, "textColour": mark_colour}))
+                                   "outlineWidth": 3, "mark": mark}))
     for y, (text, op) in zip((60, -70, -200), (("2 Players", "two_player"),
                                                ("3 Players", "three_player"),
                                                ("4 Players", "four_player"))):
