@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "platform/engine.h"
 
@@ -135,13 +134,22 @@ void Scene::updateStacking() {
   static const Vec2 two[] = {{-9, 0}, {9, 0}};
   static const Vec2 three[] = {{-9, 6}, {9, 6}, {0, -8}};
   static const Vec2 four[] = {{-9, 9}, {9, 9}, {-9, -9}, {9, -9}};
-  std::map<std::pair<long, long>, std::vector<Object*>> spots;
+  // Tokens that end a curved move stop a fraction short of the centre, so "one spot" means
+  // within a few units of the group's first member, not an exact or rounded position.
+  constexpr float kSameSpot = 6.0f;
+  std::vector<std::pair<Vec3, std::vector<Object*>>> spots;
   for (auto& o : objects_) {
     o->stackOffset = {};
     o->stackScale = 1.0f;
     if (!o->stacks || !o->shown()) continue;
     Vec3 p = o->position();
-    spots[{std::lround(p.x * 2), std::lround(p.y * 2)}].push_back(o.get());
+    auto near = std::find_if(spots.begin(), spots.end(), [&](auto& g) {
+      return std::fabs(g.first.x - p.x) < kSameSpot && std::fabs(g.first.y - p.y) < kSameSpot;
+    });
+    if (near == spots.end())
+      spots.push_back({p, {o.get()}});
+    else
+      near->second.push_back(o.get());
   }
   for (auto& [spot, group] : spots) {
     size_t n = group.size();
