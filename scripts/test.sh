@@ -13,7 +13,8 @@ run "build (release)" build_preset release
 run "tests (release)" ctest --preset release -j "$JOBS" --timeout 900
 run "build (AddressSanitizer + UBSan)" build_preset asan
 run "tests (AddressSanitizer + UBSan)" env ASAN_OPTIONS=detect_leaks=1 ctest --preset asan -j "$JOBS" --timeout 1800
-if [ -x scripts/test-extra.sh ]; then run "further checks" bash scripts/test-extra.sh; fi
+if [ -f scripts/test-web.sh ]; then run "browser build and tests" bash scripts/test-web.sh; fi
+if [ -f scripts/test-reliability.sh ]; then run "reliability: fuzzing, storms and soak" bash scripts/test-reliability.sh; fi
 
 echo "==> all stages: $((SECONDS - start)) s"
 if [ $fail -ne 0 ]; then
