@@ -182,7 +182,8 @@ TEST(Moves, OvershootOnAnotherColoursTurnFollowsTheSameRule) {
   g.unlock("redPlayerI");
   g.clearEvents();
   g.press("redPlayerI_UI");
-  EXPECT_EQ(g.logs(), std::vector<std::string>{"You need 10 to enter into the house."});
+  EXPECT_EQ(g.logs(), std::vector<std::string>{"You need " + std::to_string(kL - 5) +
+                                               " to enter into the house."});
   EXPECT_EQ(g.gs().playerTurn, "GREEN");  // the successor of red with two players
   EXPECT_EQ(g.token("redPlayerI").steps, 5);
 }

@@ -2,9 +2,10 @@
 // Header-only, so the tokens and frontend test programs use it too.
 //
 // The board: a ring of 16 squares (60 units apart); colour c enters at ring square 4c ("Star"),
-// walks 12 ring squares, then "<Colour> Safe House 1", "<Colour> Safe House 2" and
-// "<Colour> House": L = 15. Ring square 2 is named "star", ring 6 "Ring Safe House 6", ring 10
-// "Ring safe house 10". A decoy tagged "Blocks" sits off the track.
+// walks 14 ring squares, then "<Colour> Safe House 1", "<Colour> Safe House 2" and
+// "<Colour> House": L = 17. All four walks cross ring squares 1, 5, 9 and 13. Ring square 2 is
+// named "star", ring 6 "Ring Safe House 6", ring 10 "Ring safe house 10". A decoy tagged "Blocks"
+// sits off the track.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -32,7 +33,8 @@ namespace fixture {
 using nlohmann::json;
 
 inline constexpr int kRing = 16;
-inline constexpr int kL = 15;
+inline constexpr int kWalk = 14;  // ring squares of each walk
+inline constexpr int kL = kWalk + 3;
 inline constexpr float kCell = 60;
 
 inline plat::Vec3 cell(int i, int j) { return {float(i - 2) * kCell, float(j - 2) * kCell, 0}; }
@@ -57,13 +59,13 @@ inline std::string ringName(int r) {
 inline plat::Vec3 homeCell(int c, int k) {
   switch (c) {
     case 0:
-      return cell(1, 5 + k);
+      return cell(-1 - k, 3);
     case 1:
-      return cell(-1 - k, 1);
+      return cell(1, -1 - k);
     case 2:
-      return cell(3, -1 - k);
+      return cell(5 + k, 1);
     default:
-      return cell(5 + k, 3);
+      return cell(3, 5 + k);
   }
 }
 inline plat::Vec3 yardCell(int token) {
@@ -73,8 +75,8 @@ inline plat::Vec3 yardCell(int token) {
 }
 // Object id of list item i of colour c.
 inline std::string blockId(int c, int i) {
-  if (i < 12) return "ring" + std::to_string((4 * c + i) % kRing);
-  return std::string(cb::kColourLower[size_t(c)]) + "Home" + std::to_string(i - 12);
+  if (i < kWalk) return "ring" + std::to_string((4 * c + i) % kRing);
+  return std::string(cb::kColourLower[size_t(c)]) + "Home" + std::to_string(i - kWalk);
 }
 
 inline json soundManager() {
@@ -119,7 +121,7 @@ inline std::string boardJson() {
     const std::string title(cb::kColourTitle[size_t(c)]);
     for (int k = 0; k < 3; ++k)
       objs.push_back(
-          {{"id", blockId(c, 12 + k)},
+          {{"id", blockId(c, kWalk + k)},
            {"name", k < 2 ? title + " Safe House " + std::to_string(k + 1) : title + " House"},
            {"tag", "blocks"},
            {"position", at(homeCell(c, k))},
@@ -143,7 +145,7 @@ inline std::string boardJson() {
   objs.push_back({{"id", "decoy"},
                   {"name", "Decoy Safe House"},
                   {"tag", "Blocks"},
-                  {"position", at(cell(-3, 4))},
+                  {"position", at(cell(-3, 0))},
                   {"trigger", {{"size", {30, 30}}}}});
   for (int t = 0; t < cb::kTokenNb; ++t) {
     objs.push_back(
