@@ -2,7 +2,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 
+#include "app/driver/recorder.h"
 #include "app/driver/script.h"
 #include "app/driver/simulate.h"
 #include "app/options.h"
@@ -44,6 +46,14 @@ int runHeadless(const app::Options& o, const std::string& assets) {
   try {
     plat::Engine engine(registry, cfg);
     for (int v : o.dice) engine.forcedDraws().values.push_back(v);
+    std::unique_ptr<app::Recorder> recorder;
+    if (o.record) {
+      recorder = std::make_unique<app::Recorder>(engine, *o.record);
+      if (!recorder->ok()) {
+        std::cerr << "crossboard: cannot write the replay file \"" << *o.record << "\"\n";
+        return driver::kBadScript;
+      }
+    }
     engine.start();
     driver::ScriptRunner runner(engine, std::cout, std::cerr, {});
     return runner.run(*in);

@@ -1,10 +1,9 @@
 // Replay recording: taps as `press OP` (or `tap X Y` when no button took them), each roll's
 // value as `dice V` before its press, and the time between them as `wait`.
-#include "app/recorder.h"
+#include "app/driver/recorder.h"
 
 #include "app/driver/json_out.h"
 #include "platform/engine.h"
-#include "platform/field_table.h"
 
 namespace app {
 
@@ -40,24 +39,6 @@ Recorder::~Recorder() { engine_.inputObserver = nullptr; }
 void Recorder::line(const std::string& text) {
   out_ << text << '\n';
   out_.flush();
-}
-
-plat::KeyHandler tokenKeys(plat::Engine& engine) {
-  return [&engine](int key) {
-    if (key < '1' || key > '4') return;
-    static const char* numerals[] = {"I", "II", "III", "IV"};
-    std::string turn;
-    for (auto& s : plat::collectFields(engine.scene(), engine.registry()))
-      if (s.name == "playerTurn")
-        if (auto* p = std::get_if<std::string*>(&s.ptr)) turn = **p;
-    static const char* colours[][2] = {
-        {"RED", "red"}, {"GREEN", "green"}, {"BLUE", "blue"}, {"YELLOW", "yellow"}};
-    for (auto& c : colours)
-      if (turn == c[0]) {
-        std::string op = std::string(c[1]) + "Player" + numerals[key - '1'] + "_UI";
-        engine.press(op);
-      }
-  };
 }
 
 }  // namespace app

@@ -5,8 +5,6 @@
 #include <fstream>
 #include <string>
 
-#include "platform/backend/input.h"
-
 namespace plat {
 class Engine;
 }
@@ -25,8 +23,5 @@ class Recorder {
   std::ofstream out_;
   int64_t nextFrame_ = 0;  // the frame a replay stands at after the last line written
 };
-
-// Keys 1 to 4: the tap button of that token of the colour to move.
-plat::KeyHandler tokenKeys(plat::Engine& engine);
 
 }  // namespace app
