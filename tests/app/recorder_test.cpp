@@ -65,11 +65,16 @@ TEST(Recorder, AMatchPlayedByTapsReplaysToTheSameState) {
 
   plat::Engine replay(registry, cfg);
   replay.start();
-  std::istringstream lines(script.str() + "wait 4\ndump\n");
+  std::istringstream lines(script.str());
   std::ostringstream out, err;
   driver::ScriptRunner runner(replay, out, err, {});
   ASSERT_EQ(runner.run(lines), 0) << err.str();
-  auto a = withoutEvents(played), b = withoutEvents(out.str());
+  // The file ends with the last tap; the time after it is the caller's.
+  auto a = withoutEvents(played);
+  int64_t tail = a["frame"].get<int64_t>() - replay.frame();
+  ASSERT_GE(tail, 0);
+  replay.advance(tail);
+  auto b = withoutEvents(driver::dumpState(replay));
   EXPECT_EQ(a["frame"], b["frame"]);
   EXPECT_EQ(a["fields"], b["fields"]);
   EXPECT_EQ(a["objects"], b["objects"]);
