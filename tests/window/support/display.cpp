@@ -10,6 +10,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb_image.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -176,6 +180,15 @@ int Pixels::darkBlobs(int x0, int y0, int x1, int y1, int threshold) const {
       }
     }
   return blobs;
+}
+
+Pixels readPng(const std::string& path) {
+  int w = 0, h = 0, n = 0;
+  unsigned char* d = stbi_load(path.c_str(), &w, &h, &n, 4);
+  if (!d) return {0, 0, {}};
+  std::vector<uint8_t> rgba(d, d + size_t(w) * size_t(h) * 4);
+  stbi_image_free(d);
+  return {w, h, std::move(rgba)};
 }
 
 bool near(Rgba got, Rgba want, int tolerance) {

@@ -66,6 +66,9 @@ class Pixels {
   std::vector<uint8_t> data_;
 };
 
+// A PNG file's pixels; 0 x 0 when it cannot be read.
+Pixels readPng(const std::string& path);
+
 // Close enough: each channel within `tolerance`.
 bool near(Rgba got, Rgba want, int tolerance = 8);
 std::string describe(Rgba c);
