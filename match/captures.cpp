@@ -1,5 +1,4 @@
-// The mover lookup and the capture resolution: tokens meet by landing-block name, and the
-// victims of each mover are a table by player count.
+// Captures: the mover lookup and the victims by player count, matched by landing-block name.
 #include "frontend/main_menu_script.h"
 #include "frontend/sound_manager_script.h"
 #include "match/game_script.h"

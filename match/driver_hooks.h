@@ -1,5 +1,4 @@
-// What the headless driver and the simulator need of the match beyond fields and operations:
-// placing a token as a finished move leaves it, the rules' invariants, and a hand-over hook.
+// Hooks for the headless driver and the simulator: token placement, invariants, hand-overs.
 #pragma once
 
 #include <functional>

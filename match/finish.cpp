@@ -1,5 +1,5 @@
-// Finish detection: which colours have all four tokens home, announced on their winner screens,
-// skipped in the turn order, and the end of the match. Each player count has its table of rows.
+// Finish detection: winner screens, skipping finished colours, and the end of the match.
+// Each player count has its table of rows.
 #include <span>
 
 #include "frontend/main_menu_script.h"

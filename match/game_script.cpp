@@ -1,5 +1,4 @@
-// GameScript's fields in their declaration order, its operations by name, and the check that
-// the scene data bound every reference.
+// GameScript's fields in declaration order, its operations by name, and the unbound-field check.
 #include "match/game_script.h"
 
 #include "platform/engine.h"

@@ -1,6 +1,6 @@
-// GameScript: the board scene's controller. It holds a match's whole state and every rule;
-// the rule areas live in their own files (setup, turn_order, dice, moves, handover, captures,
-// finish, dialogs).
+// GameScript: the board scene's controller, holding a match's whole state and every rule.
+// The rule areas live in their own files: setup, turn_order, dice, moves, handover, captures,
+// finish, dialogs.
 #pragma once
 
 #include <array>

@@ -1,5 +1,4 @@
-// The hand-over after every move or pass: re-arm the die, run the finish and capture stages,
-// then present the colour to move. What each player count presents is a table.
+// The hand-over after every move or pass, and the presentation of the next turn by count.
 #include "frontend/main_menu_script.h"
 #include "match/game_script.h"
 #include "match/refs.h"

@@ -1,5 +1,5 @@
-// A tap on a token: one handler for all sixteen. Yard exit, ordinary move, house move or
-// overshoot, each ending in a tween whose completion is the hand-over.
+// Token moves: one tap handler for all sixteen tokens, each move ending in a tween.
+// Yard exit, ordinary move, house move or overshoot; the tween's completion is the hand-over.
 #include "frontend/sound_manager_script.h"
 #include "match/game_script.h"
 #include "match/refs.h"

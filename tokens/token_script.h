@@ -1,5 +1,6 @@
-// TokenScript: the component on each token (RedPlayerI_Script ..) that remembers, class-wide,
-// the name of the board block whose contact began last.
+// TokenScript: the component on every token, remembering the block it touched last.
+// One class behind the sixteen type names RedPlayerI_Script .. YellowPlayerIV_Script; the
+// names are class-wide.
 #pragma once
 
 #include <array>

@@ -1,5 +1,4 @@
-// Captures: tokens meet by landing-block name; the victims by player count, the star squares,
-// the sounds, and the turn that a capture gives back to the capturer.
+// Capture tests: victims by player count, star squares, sounds and the capturer's extra roll.
 #include "match/support/board_fixture.h"
 
 namespace {

@@ -1,5 +1,4 @@
-// The roll: the die face, the pause, eligibility and the six rule, and the pass when no token
-// may move.
+// Roll tests: the die face, the pause, eligibility and the six rule, and the pass.
 #include "match/support/board_fixture.h"
 
 namespace {

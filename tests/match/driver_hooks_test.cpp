@@ -1,5 +1,4 @@
-// placeToken's checks and effects, the invariant checker against tampered boards, and whole
-// matches played by taps with the invariants checked at every hand-over.
+// Driver hook tests: placeToken, the invariant checker, and whole matches played by taps.
 #include <random>
 
 #include "match/support/board_fixture.h"

@@ -1,5 +1,4 @@
-// Finish detection: the rows of the three tables, as cases of house counts and turn, run
-// through a hand-over.
+// Finish tests: the rows of the three tables as cases, each run through a hand-over.
 #include "match/support/board_fixture.h"
 
 namespace {

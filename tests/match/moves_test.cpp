@@ -1,5 +1,4 @@
-// Token moves: yard exit, ordinary moves in point and path form, house moves, overshoot and
-// its pass rule, each checked through the tween the engine really runs.
+// Move tests: yard exit, ordinary, house and overshoot moves, checked through real tweens.
 #include "match/support/board_fixture.h"
 
 namespace {

@@ -1,5 +1,4 @@
-// The project's own board scene: every reference bound, the lists as the rules need them, and a
-// first move that lands where its counter says.
+// Tests on the project's own board scene: bindings, list lengths and a first real move.
 #include "match/support/board_fixture.h"
 
 namespace {
