@@ -35,6 +35,7 @@ bool FontAtlas::load(const std::string& path, std::string& error) {
   font_ = std::move(font);
   path_ = path;
   glyphs_.clear();
+  kerning_.clear();
   std::fill(pixels_.begin(), pixels_.end(), uint8_t(0));
   penX_ = penY_ = 1;
   rowHeight_ = 0;
@@ -101,9 +102,14 @@ const Glyph& FontAtlas::glyph(uint32_t codepoint) {
   return glyphs_.emplace(codepoint, g).first->second;
 }
 
-float FontAtlas::kerning(uint32_t a, uint32_t b) const {
+float FontAtlas::kerning(uint32_t a, uint32_t b) {
   if (!font_) return 0;
-  return float(stbtt_GetCodepointKernAdvance(&font_->info, int(a), int(b))) * scale_;
+  const uint64_t key = uint64_t(a) << 32 | b;
+  auto it = kerning_.find(key);
+  if (it != kerning_.end()) return it->second;
+  const float k = float(stbtt_GetCodepointKernAdvance(&font_->info, int(a), int(b))) * scale_;
+  kerning_.emplace(key, k);
+  return k;
 }
 
 uint32_t nextCodepoint(const std::string& text, size_t& i) {

@@ -36,7 +36,7 @@ class FontAtlas {
 
   // The glyph for a code point, baked on first use; a missing code point falls back to '?'.
   const Glyph& glyph(uint32_t codepoint);
-  float kerning(uint32_t a, uint32_t b) const;  // at the bake height
+  float kerning(uint32_t a, uint32_t b);  // at the bake height
   float ascent() const { return ascent_; }
   float descent() const { return descent_; }  // negative
   float lineHeight() const { return ascent_ - descent_ + lineGap_; }
@@ -54,6 +54,7 @@ class FontAtlas {
   std::string path_;
   std::vector<uint8_t> pixels_;
   std::unordered_map<uint32_t, Glyph> glyphs_;
+  std::unordered_map<uint64_t, float> kerning_;  // the font's tables are slow to search per frame
   float scale_ = 0, ascent_ = 0, descent_ = 0, lineGap_ = 0;
   int penX_ = 1, penY_ = 1, rowHeight_ = 0;  // shelf packer
   bool changed_ = false;
