@@ -4,8 +4,10 @@ pkg_check_modules(GLFW3 REQUIRED IMPORTED_TARGET glfw3)
 pkg_check_modules(GLESV2 REQUIRED IMPORTED_TARGET glesv2)
 pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
 
-file(GLOB WINDOW_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/backend/*.cpp)
-list(FILTER WINDOW_SOURCES EXCLUDE REGEX "/headless[^/]*\\.cpp$")
+# Named one by one: platform/backend/ also holds the headless and the browser back ends.
+set(WINDOW_SOURCES audio_openal font_atlas frame_clock input png_write renderer_gles2 window_glfw)
+list(TRANSFORM WINDOW_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/platform/backend/)
+list(TRANSFORM WINDOW_SOURCES APPEND .cpp)
 add_library(crossboard_window STATIC ${WINDOW_SOURCES})
 target_link_libraries(crossboard_window PUBLIC crossboard_platform PkgConfig::GLFW3
                       PkgConfig::GLESV2 PkgConfig::OPENAL)
