@@ -364,7 +364,7 @@ struct Renderer::Impl {
         quad(c, m, m, rot, kCircle, 0, ow, v.colour, line);
         break;
       case Shape::Ring:
-        quad(c, m, m, rot, kRing, v.radius * s, ow, v.colour, line);
+        quad(c, m, m, rot, kRing, v.radius > 0 ? v.radius * s : m * 0.2f, ow, v.colour, line);
         break;
       case Shape::Triangle:
         quad(c, hw, hh, rot, kTriangle, 0, ow, v.colour, line);

@@ -1,6 +1,11 @@
 // Draws the current scene with OpenGL ES 2 / WebGL 1: one shader pair, one vertex batch,
 // shapes as signed distances in the fragment shader (anti-aliased at any scale), SDF text.
 // The header is GL-free; the caller owns the context and makes it current.
+//
+// How a Visual is drawn: outlines lie inside the shape's edge; Circle, Ring, Star and Die use
+// the smaller side of the size; a Ring without a thickness gets a fifth of its radius; a Die's
+// pips take textColour; marks are drawn dark on light fills and light on dark ones; text is
+// centred in the size, shrunk to its width when longer, not rotated; Label draws text only.
 #pragma once
 
 #include <cstdint>
