@@ -64,51 +64,70 @@ void Scene::markMoved(Object& o) {
   if (std::find(moved_.begin(), moved_.end(), &o) == moved_.end()) moved_.push_back(&o);
 }
 
-namespace {
-bool overlaps(const Vec3& pa, const Vec2& sa, const Vec3& pb, const Vec2& sb) {
-  float hx = (sa.x + sb.x) * 0.5f;
-  float hy = (sa.y + sb.y) * 0.5f;
-  return std::fabs(pa.x - pb.x) < hx && std::fabs(pa.y - pb.y) < hy;
-}
-}  // namespace
-
 bool Scene::touching(const Object& a, const Object& b) const {
-  if (contactStride_ == 0) return false;
-  return contacts_[size_t(a.index) * contactStride_ + size_t(b.index)] != 0;
+  if (slotOf_.empty()) return false;
+  const int sa = slotOf_[size_t(a.index)], sb = slotOf_[size_t(b.index)];
+  if (sa < 0 || sb < 0) return false;
+  return contacts_[size_t(sa) * triggers_.size() + size_t(sb)] != 0;
 }
 
 void Scene::updateContacts(bool report) {
   if (allMoved_) {
     triggers_.clear();
+    slotOf_.assign(objects_.size(), -1);
     for (auto& o : objects_)
-      if (o->trigger) triggers_.push_back(o.get());
+      if (o->trigger) {
+        slotOf_[size_t(o->index)] = int(triggers_.size());
+        triggers_.push_back(o.get());
+      }
     moved_ = triggers_;
     allMoved_ = false;
-    contactStride_ = objects_.size();
-    contacts_.assign(contactStride_ * contactStride_, 0);
-    triggerState_.assign(objects_.size(), {});
+    const size_t n = triggers_.size();
+    contacts_.assign(n * n, 0);
+    for (auto* col : {&slotX_, &slotY_, &slotW_, &slotH_}) col->assign(n, 0);
+    slotShown_.assign(n, 0);
+    overlapNow_.assign(n, 0);
   }
   if (moved_.empty()) return;
   std::sort(moved_.begin(), moved_.end(), [](Object* a, Object* b) { return a->index < b->index; });
   // Only moved objects change place or visibility; the others keep their cached state.
-  for (Object* m : moved_) triggerState_[size_t(m->index)] = {m->position(), m->shown()};
+  for (Object* m : moved_) {
+    const size_t k = size_t(slotOf_[size_t(m->index)]);
+    const Vec3 p = m->position();
+    slotX_[k] = p.x;
+    slotY_[k] = p.y;
+    slotW_[k] = m->trigger->size.x;
+    slotH_[k] = m->trigger->size.y;
+    slotShown_[k] = m->shown();
+  }
   began_.clear();
   auto& began = began_;
+  const size_t n = triggers_.size();
+  const float* xs = slotX_.data();
+  const float* ys = slotY_.data();
+  const float* ws = slotW_.data();
+  const float* hs = slotH_.data();
+  const uint8_t* shown = slotShown_.data();
+  uint8_t* now = overlapNow_.data();
   for (Object* m : moved_) {
-    const TriggerState& sm0 = triggerState_[size_t(m->index)];
-    Vec3 pm = sm0.position;
-    bool mShown = sm0.shown;
-    Vec2 sm = m->trigger->size;
-    uint8_t* row = &contacts_[size_t(m->index) * contactStride_];
-    for (Object* other : triggers_) {
-      if (other == m) continue;
-      const TriggerState& st = triggerState_[size_t(other->index)];
-      bool now = mShown && st.shown && overlaps(pm, sm, st.position, other->trigger->size);
-      uint8_t& cell = row[other->index];
-      if (now == bool(cell)) continue;
-      cell = now;
-      contacts_[size_t(other->index) * contactStride_ + size_t(m->index)] = now;
-      if (now) began.emplace_back(m, other);
+    const size_t k = size_t(slotOf_[size_t(m->index)]);
+    const float px = xs[k], py = ys[k], mw = ws[k], mh = hs[k];
+    uint8_t* row = &contacts_[k * n];
+    if (shown[k]) {
+      // Centres closer than half the summed sizes on both axes.
+      for (size_t j = 0; j < n; ++j)
+        now[j] = uint8_t(shown[j] & uint8_t(std::fabs(px - xs[j]) < (mw + ws[j]) * 0.5f) &
+                         uint8_t(std::fabs(py - ys[j]) < (mh + hs[j]) * 0.5f));
+    } else {
+      std::fill(now, now + n, uint8_t(0));
+    }
+    now[k] = row[k];  // an object never touches itself
+    // Both sides of each change, in draw order of the other side.
+    for (size_t j = 0; j < n; ++j) {
+      if (now[j] == row[j]) continue;
+      row[j] = now[j];
+      contacts_[j * n + k] = now[j];
+      if (now[j]) began.emplace_back(m, triggers_[j]);
     }
   }
   moved_.clear();
@@ -137,35 +156,44 @@ void Scene::updateStacking() {
   // Tokens that end a curved move stop a fraction short of the centre, so "one spot" means
   // within a few units of the group's first member, not an exact or rounded position.
   constexpr float kSameSpot = 6.0f;
-  std::vector<std::pair<Vec3, std::vector<Object*>>> spots;
+  spots_.clear();
+  spotSize_.clear();
+  stackers_.clear();
   for (auto& o : objects_) {
     o->stackOffset = {};
     o->stackScale = 1.0f;
     if (!o->stacks || !o->shown()) continue;
     Vec3 p = o->position();
-    auto near = std::find_if(spots.begin(), spots.end(), [&](auto& g) {
-      return std::fabs(g.first.x - p.x) < kSameSpot && std::fabs(g.first.y - p.y) < kSameSpot;
+    auto near = std::find_if(spots_.begin(), spots_.end(), [&](const Vec3& g) {
+      return std::fabs(g.x - p.x) < kSameSpot && std::fabs(g.y - p.y) < kSameSpot;
     });
-    if (near == spots.end())
-      spots.push_back({p, {o.get()}});
-    else
-      near->second.push_back(o.get());
-  }
-  for (auto& [spot, group] : spots) {
-    size_t n = group.size();
-    if (n < 2) continue;
-    for (size_t i = 0; i < n; ++i) {
-      Vec2 off;
-      if (n == 2) off = two[i];
-      else if (n == 3) off = three[i];
-      else if (n == 4) off = four[i];
-      else {
-        double a = 6.283185307179586 * double(i) / double(n);
-        off = {float(11 * std::cos(a)), float(11 * std::sin(a))};
-      }
-      group[i]->stackOffset = off;
-      group[i]->stackScale = n == 2 ? 0.8f : 0.68f;
+    const int spot = int(near - spots_.begin());
+    if (near == spots_.end()) {
+      spots_.push_back(p);
+      spotSize_.push_back(0);
     }
+    stackers_.emplace_back(spot, o.get());
+    ++spotSize_[size_t(spot)];
+  }
+  // Each spot's members fan out in draw order.
+  spotNext_.assign(spotSize_.size(), 0);
+  for (auto& [spot, o] : stackers_) {
+    const size_t n = size_t(spotSize_[size_t(spot)]);
+    const size_t i = size_t(spotNext_[size_t(spot)]++);
+    if (n < 2) continue;
+    Vec2 off;
+    if (n == 2)
+      off = two[i];
+    else if (n == 3)
+      off = three[i];
+    else if (n == 4)
+      off = four[i];
+    else {
+      double a = 6.283185307179586 * double(i) / double(n);
+      off = {float(11 * std::cos(a)), float(11 * std::sin(a))};
+    }
+    o->stackOffset = off;
+    o->stackScale = n == 2 ? 0.8f : 0.68f;
   }
 }
 

@@ -68,19 +68,24 @@ class Scene {
   std::vector<Component*> components_;
   TweenService tweens_;
   std::vector<PendingRoutine> routines_;
+  // Trigger areas in draw order; what the last update saw of each is kept in flat columns by
+  // slot (refreshed for moved objects only), so one moved object is checked against all of them
+  // in a loop the compiler can vectorise.
   std::vector<Object*> triggers_;
+  std::vector<int> slotOf_;  // by object index; -1: no trigger area
+  std::vector<float> slotX_, slotY_, slotW_, slotH_;
+  std::vector<uint8_t> slotShown_;
+  std::vector<uint8_t> overlapNow_;
   std::vector<Object*> moved_;
   std::vector<std::pair<Object*, Object*>> began_;
-  // Who touches whom, by object index: a square matrix, rebuilt when the trigger set changes.
+  // Who touches whom, by slot: a square matrix, rebuilt when the trigger set changes.
   std::vector<uint8_t> contacts_;
-  size_t contactStride_ = 0;
-  struct TriggerState {
-    Vec3 position;
-    bool shown;
-  };
-  std::vector<TriggerState> triggerState_;  // by object index; refreshed for moved objects only
   bool allMoved_ = true;
   bool stackDirty_ = true;
+  // Stacking scratch, kept between updates so that an update allocates nothing.
+  std::vector<Vec3> spots_;
+  std::vector<int> spotSize_, spotNext_;
+  std::vector<std::pair<int, Object*>> stackers_;
   friend class Object;
 };
 
