@@ -7,6 +7,7 @@
 #include "app/driver/recorder.h"
 #include "app/driver/script.h"
 #include "app/driver/simulate.h"
+#include "app/driver/storm.h"
 #include "app/options.h"
 #include "app/window_mode.h"
 #include "match/register_game.h"
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
     so.players = o.players;
     so.seed = o.seed.value_or(1);
     so.assetsDir = assets;
+    if (o.storm) return driver::storm(so, std::cout, std::cerr).failures == 0 ? 0 : 1;
     return driver::simulate(so, std::cout, std::cerr).failures == 0 ? 0 : 1;
   }
   if (o.headless) return runHeadless(o, assets);

@@ -17,7 +17,7 @@ const char* usage() {
   return "usage: crossboard [--window WxH] [--fullscreen] [--mute] [--seed N] [--record FILE]\n"
          "       crossboard --script FILE [--seed N] [--dice 6,3,5]   (a script in a real window)\n"
          "       crossboard --headless --script FILE|- [--seed N] [--dice 6,3,5]\n"
-         "       crossboard --simulate N [--players 2|3|4] [--seed S]\n"
+         "       crossboard --simulate N [--players 2|3|4] [--seed S] [--storm]\n"
          "options: --assets DIR (where scenes/, sounds/ and fonts/ are), --help\n";
 }
 
@@ -72,6 +72,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         return false;
       }
       o.simulate = int(n);
+    } else if (a == "--storm") {
+      o.storm = true;
     } else if (a == "--players") {
       auto v = value("2, 3 or 4");
       if (!v) return false;
@@ -115,6 +117,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
   }
   if (o.simulate && (o.script || o.headless)) {
     error = "--simulate runs on its own; it takes no --script or --headless";
+    return false;
+  }
+  if (o.storm && !o.simulate) {
+    error = "--storm is a mode of --simulate N";
     return false;
   }
   return true;

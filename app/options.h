@@ -15,6 +15,7 @@ struct Options {
   std::optional<uint32_t> seed;
   std::vector<int> dice;
   std::optional<int> simulate;  // matches
+  bool storm = false;           // the simulator's matches as tap storms
   int players = 4;
   std::string assetsDir;
   bool fullscreen = false;
