@@ -53,6 +53,11 @@ void Engine::loadScene(const std::string& name) {
 }
 
 void Engine::quit() {
+  if (config_.quitInstead) {
+    record(Event::Kind::Quit, "");
+    config_.quitInstead(*this);
+    return;
+  }
   if (!quit_) record(Event::Kind::Quit, "");
   quit_ = true;
 }

@@ -48,6 +48,10 @@ struct EngineConfig {
   std::optional<uint32_t> seed;    // k-th generator of the run gets seed + k - 1
   bool recordEvents = true;
   LogSink echo;                    // where log lines also go (stderr in a window), may be empty
+  // Where the platform cannot end the application (a browser page): what a quit does instead,
+  // inside the callback that asked (a scene load it asks for waits for the frame's end as
+  // usual). Empty: the quit ends the run.
+  std::function<void(Engine&)> quitInstead;
 };
 
 class Engine {
