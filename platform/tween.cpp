@@ -18,7 +18,28 @@ double exactExp2(double x) {
   return std::ldexp(sum, int(n));
 }
 
-double easeOutExpo(double t) { return t >= 1 ? 1 - exactExp2(-10) : 1 - exactExp2(-10 * t); }
+double easeOutExpo(double t) {
+  if (t >= 1) {
+    static const double end = 1 - exactExp2(-10);
+    return end;
+  }
+  return 1 - exactExp2(-10 * t);
+}
+
+void easeOutExpo4(const double t[4], double out[4]) {
+  // exactExp2 lane by lane: its 17 dependent divisions are slow one after another, but four
+  // independent chains share the divider's latency.
+  double n[4], y[4], sum[4];
+  for (int i = 0; i < 4; ++i) {
+    const double x = t[i] >= 1 ? -10 : -10 * t[i];
+    n[i] = std::floor(x);
+    y[i] = (x - n[i]) * 0.6931471805599453;  // ln 2
+    sum[i] = 1;
+  }
+  for (int k = 17; k >= 1; --k)
+    for (int i = 0; i < 4; ++i) sum[i] = 1 + sum[i] * y[i] / k;
+  for (int i = 0; i < 4; ++i) out[i] = 1 - std::ldexp(sum[i], int(n[i]));
+}
 
 namespace {
 double easeLinear(double t) { return t; }
@@ -38,8 +59,8 @@ constexpr EaseEntry kEases[] = {
 Vec3 catmullRom(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3, double u) {
   auto axis = [u](double a, double b, double c, double d) {
     double u2 = u * u, u3 = u2 * u;
-    return 0.5 * (2 * b + (c - a) * u + (2 * a - 5 * b + 4 * c - d) * u2 +
-                  (3 * b - a - 3 * c + d) * u3);
+    return 0.5 *
+           (2 * b + (c - a) * u + (2 * a - 5 * b + 4 * c - d) * u2 + (3 * b - a - 3 * c + d) * u3);
   };
   return {float(axis(p0.x, p1.x, p2.x, p3.x)), float(axis(p0.y, p1.y, p2.y, p3.y)),
           float(axis(p0.z, p1.z, p2.z, p3.z))};
@@ -102,8 +123,33 @@ void TweenService::begin(Tween& t) {
   if (!t.pathForm || from != t.request.points.front()) pts.push_back(from);
   for (auto& p : t.request.points) pts.push_back(p);
   t.route = Route(std::move(pts), t.pathForm);
-  t.duration = t.request.speed > 0 ? t.route.length() / double(t.request.speed)
-                                   : double(t.request.time);
+  t.duration =
+      t.request.speed > 0 ? t.route.length() / double(t.request.speed) : double(t.request.time);
+}
+
+double TweenService::eased(Tween& t, double dt) {
+  const double progress = t.elapsed / t.duration;
+  for (int i = 0; i < t.aheadCount; ++i)
+    if (t.aheadArg[i] == progress) return t.aheadVal[i];
+  if (t.ease != easeOutExpo) return t.ease(progress);
+  // The next steps' progress, summed as update() will sum it; a step of another length or a
+  // restart simply misses and computes afresh.
+  double elapsed = t.elapsed;
+  t.aheadArg[0] = progress;
+  for (int i = 1; i < Tween::kAhead; ++i) {
+    elapsed += dt;
+    t.aheadArg[i] = elapsed / t.duration;
+  }
+  t.aheadCount = 0;
+  // Only progress in [0, 1) reaches the series; anything else is left to the plain call.
+  while (t.aheadCount < Tween::kAhead && t.aheadArg[t.aheadCount] >= 0 &&
+         t.aheadArg[t.aheadCount] < 1)
+    ++t.aheadCount;
+  if (t.aheadCount == 0) return easeOutExpo(progress);
+  double args[Tween::kAhead];
+  for (int i = 0; i < Tween::kAhead; ++i) args[i] = i < t.aheadCount ? t.aheadArg[i] : 0;
+  easeOutExpo4(args, t.aheadVal);
+  return t.aheadVal[0];
 }
 
 std::vector<TweenService::Completion> TweenService::update(double dt) {
@@ -114,7 +160,7 @@ std::vector<TweenService::Completion> TweenService::update(double dt) {
     t.elapsed += dt;
     Object& target = *t.request.target;
     if (t.elapsed + 1e-9 < t.duration) {
-      target.setPosition(t.route.at(t.ease(t.elapsed / t.duration)));
+      target.setPosition(t.route.at(eased(t, dt)));
       continue;
     }
     // Final progress: the point form lands exactly; the path form where the ease ends.

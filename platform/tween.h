@@ -21,8 +21,8 @@ struct TweenRequest {
   float time = 1;            // seconds, used only without a speed
   std::string ease = "outExpo";
   Loop loop = Loop::None;
-  int loops = 1;             // runs in all; -1 repeats for ever
-  std::string complete;      // operation called on completeTarget when the tween ends
+  int loops = 1;         // runs in all; -1 repeats for ever
+  std::string complete;  // operation called on completeTarget when the tween ends
   Object* completeTarget = nullptr;
 };
 
@@ -30,6 +30,8 @@ using EaseFn = double (*)(double t);
 // Known eases by name; nullptr for an unknown one.
 EaseFn findEase(const std::string& name);
 double easeOutExpo(double t);
+// easeOutExpo of four values at once, each lane with the same operations, so the same bits.
+void easeOutExpo4(const double t[4], double out[4]);
 // 2^x from + - * / only, so every platform computes the same bits.
 double exactExp2(double x);
 
@@ -58,6 +60,11 @@ struct Tween {
   double elapsed = 0;
   int runsDone = 0;
   EaseFn ease = nullptr;
+  // Eased progress worked out ahead for the coming steps, by the progress it was given.
+  static constexpr int kAhead = 4;
+  double aheadArg[kAhead] = {};
+  double aheadVal[kAhead] = {};
+  int aheadCount = 0;
 };
 
 class TweenService {
@@ -76,6 +83,7 @@ class TweenService {
 
  private:
   void begin(Tween& t);
+  double eased(Tween& t, double dt);
   Engine& engine_;
   std::vector<Tween> tweens_;
 };

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "platform/support/fixture.h"
 #include "platform/tween.h"
@@ -128,6 +130,20 @@ TEST(Tween, CompletionWithoutSuchOperationDoesNothing) {
 TEST(Tween, ExactExp2MatchesTheLibraryOverTheEasedRange) {
   for (double x = -10; x <= 0; x += 0.37) EXPECT_NEAR(plat::exactExp2(x), std::exp2(x), 1e-15);
   EXPECT_EQ(plat::exactExp2(-10), 1.0 / 1024);
+}
+
+// The four-lane ease must give the very bits of the one-value ease, or replays would drift.
+TEST(Tween, FourLaneEaseGivesTheSameBitsAsTheSingleEase) {
+  std::vector<double> ts = {0, 1e-12, 0.5, 0.999999999, 1, 1.5, 1.0 / 3, 7.0 / 30};
+  for (int i = 0; i < 400; ++i) ts.push_back(i / 397.0);
+  for (size_t i = 0; i + 4 <= ts.size(); i += 4) {
+    double out[4];
+    plat::easeOutExpo4(&ts[i], out);
+    for (size_t k = 0; k < 4; ++k) {
+      const double one = plat::easeOutExpo(ts[i + k]);
+      EXPECT_EQ(std::memcmp(&out[k], &one, sizeof one), 0) << "t = " << ts[i + k];
+    }
+  }
 }
 
 }  // namespace
