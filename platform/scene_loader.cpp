@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -50,8 +51,15 @@ float number(const Ctx& c, const json& j, const std::string& field) {
   return float(v);
 }
 
+// Read as int64_t, a number above INT64_MAX would wrap round into a range check's bounds.
+int64_t wholeNumber(const json& j) {
+  if (j.is_number_unsigned()) return int64_t(std::min<uint64_t>(j.get<uint64_t>(), INT64_MAX));
+  return j.get<int64_t>();
+}
+
 Vec3 point(const Ctx& c, const json& j, const std::string& field) {
-  c.expect(j.is_array() && (j.size() == 2 || j.size() == 3), field, "an array of 2 or 3 numbers", j);
+  c.expect(j.is_array() && (j.size() == 2 || j.size() == 3), field, "an array of 2 or 3 numbers",
+           j);
   Vec3 p{number(c, j[0], field), number(c, j[1], field), 0};
   if (j.size() == 3) p.z = number(c, j[2], field);
   return p;
@@ -75,13 +83,16 @@ Colour colour(const Ctx& c, const json& j, const std::string& field) {
               : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10
               : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10
                                        : -1;
-      if (d < 0) c.error(field, "expected a colour \"#rrggbb\" or \"#rrggbbaa\", got \"" + s + "\"");
+      if (d < 0)
+        c.error(field, "expected a colour \"#rrggbb\" or \"#rrggbbaa\", got \"" + s + "\"");
       v = v * 16 + d;
     }
     return uint8_t(v);
   };
-  if (s.size() != 7 && s.size() != 9) c.error(field, "expected a colour \"#rrggbb\" or \"#rrggbbaa\", got \"" + s + "\"");
-  if (s[0] != '#') c.error(field, "expected a colour \"#rrggbb\" or \"#rrggbbaa\", got \"" + s + "\"");
+  if (s.size() != 7 && s.size() != 9)
+    c.error(field, "expected a colour \"#rrggbb\" or \"#rrggbbaa\", got \"" + s + "\"");
+  if (s[0] != '#')
+    c.error(field, "expected a colour \"#rrggbb\" or \"#rrggbbaa\", got \"" + s + "\"");
   Colour col{hex(1), hex(3), hex(5), 255};
   if (s.size() == 9) col.a = hex(7);
   return col;
@@ -112,9 +123,9 @@ void onlyKeys(const Ctx& c, const json& j, std::initializer_list<const char*> ke
 
 const std::map<std::string, Shape>& shapes() {
   static const std::map<std::string, Shape> m = {
-      {"none", Shape::None},         {"rect", Shape::Rect}, {"roundrect", Shape::RoundRect},
-      {"circle", Shape::Circle},     {"ring", Shape::Ring}, {"triangle", Shape::Triangle},
-      {"star", Shape::Star},         {"die", Shape::Die},   {"label", Shape::Label}};
+      {"none", Shape::None},     {"rect", Shape::Rect}, {"roundrect", Shape::RoundRect},
+      {"circle", Shape::Circle}, {"ring", Shape::Ring}, {"triangle", Shape::Triangle},
+      {"star", Shape::Star},     {"die", Shape::Die},   {"label", Shape::Label}};
   return m;
 }
 
@@ -136,14 +147,15 @@ Visual visual(const Ctx& c, const json& j) {
   }
   if (j.contains("colour")) v.colour = colour(c, j["colour"], "visual.colour");
   if (j.contains("outline")) v.outline = colour(c, j["outline"], "visual.outline");
-  if (j.contains("outlineWidth")) v.outlineWidth = number(c, j["outlineWidth"], "visual.outlineWidth");
+  if (j.contains("outlineWidth"))
+    v.outlineWidth = number(c, j["outlineWidth"], "visual.outlineWidth");
   if (j.contains("radius")) v.radius = number(c, j["radius"], "visual.radius");
   if (j.contains("rotation")) v.rotation = number(c, j["rotation"], "visual.rotation");
   if (j.contains("pips")) {
     c.expect(j["pips"].is_number_integer(), "visual.pips", "an integer 0 to 6", j["pips"]);
-    int p = j["pips"].get<int>();
+    int64_t p = wholeNumber(j["pips"]);
     if (p < 0 || p > 6) c.error("visual.pips", "expected an integer 0 to 6");
-    v.pips = p;
+    v.pips = int(p);
   }
   if (j.contains("text")) v.text = text(c, j["text"], "visual.text");
   if (j.contains("textColour")) v.textColour = colour(c, j["textColour"], "visual.textColour");
@@ -167,7 +179,7 @@ class Binder final : public Fields {
   void field(const std::string& n, int32_t& v) override {
     if (const json* j = get(n)) {
       c_.expect(j->is_number_integer(), n, "an integer", *j);
-      auto x = j->get<int64_t>();
+      int64_t x = wholeNumber(*j);
       if (x < INT32_MIN || x > INT32_MAX) c_.error(n, "integer out of 32-bit range");
       v = int32_t(x);
     }
@@ -190,7 +202,8 @@ class Binder final : public Fields {
   void field(const std::string& n, ButtonRef& v) override {
     if (const json* j = get(n)) {
       Object* o = object(*j, n);
-      if (!o->button) c_.error(n, "object \"" + o->id() + "\" has no button; a button was expected");
+      if (!o->button)
+        c_.error(n, "object \"" + o->id() + "\" has no button; a button was expected");
       v.object = o;
     }
   }
@@ -214,8 +227,8 @@ class Binder final : public Fields {
     if (const json* j = get(n)) {
       std::string path = text(c_, *j, n);
       if (!assetPathIsSafe(path))
-        c_.error(n, "asset path \"" + path +
-                        "\" must be relative to the assets folder, without \"..\"");
+        c_.error(
+            n, "asset path \"" + path + "\" must be relative to the assets folder, without \"..\"");
       v = engine_.clip(path);
     }
   }
@@ -273,21 +286,41 @@ void loadSceneIndex(const std::string& assetsDir, std::vector<std::string>& name
     c.expect(s.is_object() && s.contains("name") && s.contains("file"), "scenes",
              "entries {\"name\", \"file\"}", s);
     std::string f = text(c, s["file"], "scenes.file");
-    if (!assetPathIsSafe(f)) c.error("scenes.file", "scene file \"" + f + "\" must stay inside scenes/");
+    if (!assetPathIsSafe(f))
+      c.error("scenes.file", "scene file \"" + f + "\" must stay inside scenes/");
     names.push_back(text(c, s["name"], "scenes.name"));
     files.push_back(f);
   }
   if (names.empty()) c.error("scenes", "the index lists no scene");
 }
 
-std::unique_ptr<Scene> loadSceneText(Engine& engine, const std::string& body,
-                                     const std::string& file) {
-  json root;
+namespace {
+// A match reloads the same board scene every time, and parsing was most of a load: texts that
+// parsed are kept with their tree, a few at most. Equal text gives an equal tree.
+std::shared_ptr<const json> parseScene(const std::string& body, const std::string& file) {
+  constexpr size_t kKept = 4;
+  thread_local std::vector<std::pair<std::string, std::shared_ptr<const json>>> kept;
+  for (auto& [text, tree] : kept)
+    if (text == body) return tree;
+  std::shared_ptr<const json> tree;
   try {
-    root = json::parse(body);
+    tree = std::make_shared<const json>(json::parse(body));
   } catch (const json::parse_error& e) {
     fail(file, "", "", std::string("JSON syntax error: ") + e.what());
+  } catch (const json::exception& e) {
+    // A number too large for a double (1e400) is not a syntax error, but bad all the same.
+    fail(file, "", "", std::string("bad JSON: ") + e.what());
   }
+  if (kept.size() == kKept) kept.erase(kept.begin());
+  kept.emplace_back(body, tree);
+  return tree;
+}
+}  // namespace
+
+std::unique_ptr<Scene> loadSceneText(Engine& engine, const std::string& body,
+                                     const std::string& file) {
+  const std::shared_ptr<const json> tree = parseScene(body, file);
+  const json& root = *tree;
   Ctx top{file, ""};
   top.expect(root.is_object(), "", "a JSON object at the top", root);
   onlyKeys(top, root, {"scene", "screen", "background", "objects"}, "");
@@ -298,7 +331,8 @@ std::unique_ptr<Scene> loadSceneText(Engine& engine, const std::string& body,
     if (s.x < 1 || s.y < 1) top.error("screen", "expected a width and height of at least 1");
     scene->screenSize = s;
   }
-  if (root.contains("background")) scene->background = colour(top, root["background"], "background");
+  if (root.contains("background"))
+    scene->background = colour(top, root["background"], "background");
   top.expect(root.contains("objects") && root["objects"].is_array(), "objects",
              "an array of objects", root.value("objects", json()));
   const json& objs = root["objects"];
@@ -313,8 +347,8 @@ std::unique_ptr<Scene> loadSceneText(Engine& engine, const std::string& body,
     std::string id = text(c, o["id"], "id");
     if (id.empty()) c.error("id", "ids cannot be empty");
     if (auto it = seen.find(id); it != seen.end())
-      fail(file, id, "id", "duplicate object id (first used by object #" +
-                               std::to_string(it->second) + ")");
+      fail(file, id, "id",
+           "duplicate object id (first used by object #" + std::to_string(it->second) + ")");
     seen[id] = i;
     scene->addObject(id);
   }
@@ -353,7 +387,8 @@ std::unique_ptr<Scene> loadSceneText(Engine& engine, const std::string& body,
         c.error("button.operation",
                 "expected \"Component.operation\", got \"" + btn.binding + "\"");
       btn.operation = btn.binding.substr(dot + 1);
-      if (b.contains("interactable")) btn.interactable = flag(c, b["interactable"], "button.interactable");
+      if (b.contains("interactable"))
+        btn.interactable = flag(c, b["interactable"], "button.interactable");
       if (b.contains("enabled")) btn.enabled = flag(c, b["enabled"], "button.enabled");
       obj.button = btn;
     }
