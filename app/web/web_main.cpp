@@ -1,0 +1,87 @@
+// The browser entry: the game on the page's canvas, and two calls the browser test makes from JS
+// (the driver's dump, and a die value to queue).
+#include <emscripten.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/driver/dump.h"
+#include "match/register_game.h"
+#include "platform/backend/web_audio.h"
+#include "platform/backend/web_page.h"
+#include "platform/engine.h"
+
+namespace {
+
+// The page's own JS (index.html) shows the board or a message a player can read.
+EM_JS(void, pageShown, (), {
+  if (Module.onFirstFrame) Module.onFirstFrame();
+});
+EM_JS(void, pageFailed, (const char* why), {
+  if (Module.onFatal) Module.onFatal(UTF8ToString(why));
+});
+
+void fail(const std::string& why) {
+  std::fprintf(stderr, "crossboard: %s\n", why.c_str());
+  pageFailed(why.c_str());
+}
+
+// The page lives until the tab closes; main returns long before that.
+struct Game {
+  plat::ComponentRegistry registry;
+  plat::WebAudio audio;
+  std::unique_ptr<plat::Engine> engine;
+  plat::PageOptions page;
+  std::string dump;
+};
+Game* game = nullptr;
+
+}  // namespace
+
+extern "C" {
+
+// The driver's dump (events since the previous dump), as a JSON string the page may read.
+EMSCRIPTEN_KEEPALIVE const char* crossboard_dump() {
+  if (!game || !game->engine) return "{}";
+  game->dump = driver::dumpState(*game->engine);
+  return game->dump.c_str();
+}
+
+// Queues a die value, drawn before the generator; false for a value outside 1 to 6.
+EMSCRIPTEN_KEEPALIVE int crossboard_force_dice(int value) {
+  if (!game || !game->engine || value < 1 || value > 6) return 0;
+  game->engine->forcedDraws().values.push_back(value);
+  return 1;
+}
+
+// "locked" until the first tap, then the Web Audio context's state ("running" once it plays).
+EMSCRIPTEN_KEEPALIVE const char* crossboard_audio_state() {
+  static std::string state;
+  state = game ? game->audio.state() : "locked";
+  return state.c_str();
+}
+}
+
+int main() {
+  game = new Game();
+  cb::registerGame(game->registry);
+  plat::EngineConfig cfg;
+  cfg.assetsDir = "/assets";
+  cfg.audio = &game->audio;
+  cfg.echo = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
+  // A page cannot close its tab: quitting goes back to the menu.
+  cfg.quitInstead = [](plat::Engine& engine) { engine.loadScene("Main Menu"); };
+  try {
+    game->engine = std::make_unique<plat::Engine>(game->registry, cfg);
+    game->engine->start();
+  } catch (const plat::SceneError& e) {
+    fail(std::string("bad scene data: ") + e.what());
+    return 0;
+  }
+  game->page.audio = &game->audio;
+  game->page.shown = [] { pageShown(); };
+  std::string error;
+  if (!plat::runPage(*game->engine, game->page, error)) fail(error);
+  return 0;
+}

@@ -1,0 +1,258 @@
+// Browser page: requestAnimationFrame loop paced by elapsed time, the canvas sized to its CSS box
+// times the pixel ratio, taps on release from html5 touch and click events (emscripten's GLFW
+// delivers a touch twice, the first time at a stale spot), locked audio and lost contexts.
+#include "platform/backend/web_page.h"
+
+#include <GLES2/gl2.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/backend/frame_clock.h"
+#include "platform/backend/renderer_gles2.h"
+#include "platform/backend/web_audio.h"
+#include "platform/engine.h"
+
+namespace plat {
+
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+
+double nowSeconds() { return emscripten_get_now() / 1000.0; }
+
+struct Page {
+  Engine& engine;
+  const PageOptions& options;
+  Renderer renderer;
+  FrameClock clock;
+  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = 0;
+  bool lost = false;
+  bool redraw = true;
+  // The canvas was cleared (resized, restored, shown again): draw this frame, whatever the cap.
+  bool mustDraw = true;
+  bool shownOnce = false;
+  int fbWidth = 0, fbHeight = 0;
+  double cssWidth = 0, cssHeight = 0;
+  std::vector<long> fingers;  // touches that came down on the canvas and are still down
+
+  Page(Engine& e, const PageOptions& o)
+      : engine(e), options(o), renderer(o.log), clock(nowSeconds()) {}
+
+  void say(const std::string& line) const {
+    if (options.log)
+      options.log(line);
+    else
+      std::fprintf(stderr, "%s\n", line.c_str());
+  }
+
+  // Drawing size = CSS size x device pixel ratio; a rotation or a zoom changes both, so this runs
+  // every frame and before every tap.
+  void fit() {
+    double w = 0, h = 0;
+    if (emscripten_get_element_css_size(kCanvas, &w, &h) != EMSCRIPTEN_RESULT_SUCCESS) return;
+    double ratio = emscripten_get_device_pixel_ratio();
+    if (!(ratio > 0)) ratio = 1;
+    cssWidth = w;
+    cssHeight = h;
+    const int fw = std::max(1, int(std::lround(w * ratio)));
+    const int fh = std::max(1, int(std::lround(h * ratio)));
+    if (fw == fbWidth && fh == fbHeight) return;
+    emscripten_set_canvas_element_size(kCanvas, fw, fh);
+    emscripten_get_canvas_element_size(kCanvas, &fbWidth, &fbHeight);
+    redraw = mustDraw = true;
+  }
+
+  void unlockAudio() const {
+    if (options.audio) options.audio->unlock();
+  }
+
+  // A release at CSS pixels relative to the canvas.
+  void tap(double x, double y) {
+    fit();
+    if (cssWidth <= 0 || cssHeight <= 0) return;
+    clock.advance(engine, nowSeconds());  // the tap lands in game time as of now
+    tapAtPixels(engine, fbWidth, fbHeight, float(x * fbWidth / cssWidth),
+                float(y * fbHeight / cssHeight));
+    redraw = true;
+  }
+
+  void frame() {
+    const double now = nowSeconds();
+    clock.advance(engine, now);
+    if (AudioBackend* audio = engine.audio()) audio->update();
+    fit();
+    if (engine.takeDirty()) redraw = true;
+    if (lost || !renderer.ready()) return;
+    if (!mustDraw && !clock.drawDue(now, redraw, engine.pacing().targetFps)) return;
+    renderer.draw(engine, fbWidth, fbHeight);
+    clock.drew(now);
+    redraw = mustDraw = false;
+    if (!shownOnce) {
+      shownOnce = true;
+      if (options.shown) options.shown();
+    }
+  }
+};
+
+Page& of(void* p) { return *static_cast<Page*>(p); }
+
+EM_BOOL onTouchStart(int, const EmscriptenTouchEvent* e, void* p) {
+  Page& page = of(p);
+  for (int i = 0; i < e->numTouches; ++i) {
+    const EmscriptenTouchPoint& t = e->touches[i];
+    if (t.isChanged &&
+        std::find(page.fingers.begin(), page.fingers.end(), t.identifier) == page.fingers.end())
+      page.fingers.push_back(t.identifier);
+  }
+  return EM_TRUE;  // no scrolling, no zoom, no compatibility mouse events
+}
+
+EM_BOOL onTouchEnd(int, const EmscriptenTouchEvent* e, void* p) {
+  Page& page = of(p);
+  // Phones count touchend, not touchstart, as the gesture that may start audio.
+  page.unlockAudio();
+  for (int i = 0; i < e->numTouches; ++i) {
+    const EmscriptenTouchPoint& t = e->touches[i];
+    if (!t.isChanged) continue;
+    const auto it = std::find(page.fingers.begin(), page.fingers.end(), t.identifier);
+    if (it == page.fingers.end()) continue;
+    page.fingers.erase(it);
+    page.tap(double(t.targetX), double(t.targetY));
+  }
+  return EM_TRUE;  // no click follows
+}
+
+EM_BOOL onTouchCancel(int, const EmscriptenTouchEvent* e, void* p) {
+  Page& page = of(p);
+  for (int i = 0; i < e->numTouches; ++i)
+    if (e->touches[i].isChanged) std::erase(page.fingers, e->touches[i].identifier);
+  return EM_TRUE;
+}
+
+EM_BOOL onTouchMove(int, const EmscriptenTouchEvent*, void*) { return EM_TRUE; }
+
+// A click: the mouse went down and up on the canvas.
+EM_BOOL onClick(int, const EmscriptenMouseEvent* e, void* p) {
+  if (e->button != 0) return EM_FALSE;
+  Page& page = of(p);
+  page.unlockAudio();
+  page.tap(double(e->targetX), double(e->targetY));
+  return EM_TRUE;
+}
+
+int keyCode(const char* key) {
+  if (std::strcmp(key, " ") == 0) return kKeySpace;
+  if (std::strcmp(key, "Enter") == 0) return kKeyEnter;
+  if (std::strcmp(key, "Escape") == 0) return kKeyEscape;
+  if (key[0] && !key[1]) {
+    const char c = key[0];
+    if (c >= '0' && c <= '9') return c;
+    if (c >= 'a' && c <= 'z') return c - 'a' + 'A';
+    if (c >= 'A' && c <= 'Z') return c;
+  }
+  return 0;
+}
+
+EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* e, void* p) {
+  if (e->repeat || e->ctrlKey || e->metaKey || e->altKey) return EM_FALSE;
+  const int code = keyCode(e->key);
+  if (!code) return EM_FALSE;
+  Page& page = of(p);
+  page.unlockAudio();
+  page.clock.advance(page.engine, nowSeconds());
+  deliverKey(page.engine, code, page.options.keyHandler);
+  page.redraw = true;
+  return EM_TRUE;
+}
+
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* p) {
+  Page& page = of(p);
+  if (e->hidden) return EM_FALSE;
+  if (page.options.audio) page.options.audio->resume();
+  page.redraw = page.mustDraw = true;
+  return EM_FALSE;
+}
+
+EM_BOOL onContextLost(int, const void*, void* p) {
+  Page& page = of(p);
+  page.lost = true;
+  page.renderer.release(true);
+  page.say("crossboard: the WebGL context was lost; the board comes back when it is restored");
+  return EM_TRUE;  // without preventDefault the browser never restores it
+}
+
+EM_BOOL onContextRestored(int, const void*, void* p) {
+  Page& page = of(p);
+  emscripten_webgl_make_context_current(page.gl);
+  std::string error;
+  if (!page.renderer.init(error)) {
+    page.say("crossboard: cannot draw after the WebGL context came back: " + error);
+    return EM_TRUE;
+  }
+  page.lost = false;
+  page.redraw = page.mustDraw = true;
+  page.say("crossboard: the WebGL context is back");
+  return EM_TRUE;
+}
+
+void onFrame(void* p) { of(p).frame(); }
+
+std::unique_ptr<Page> running;
+
+}  // namespace
+
+bool runPage(Engine& engine, const PageOptions& options, std::string& error) {
+  if (running) {
+    error = "the page is already running";
+    return false;
+  }
+  EmscriptenWebGLContextAttributes attrs;
+  emscripten_webgl_init_context_attributes(&attrs);
+  attrs.alpha = EM_FALSE;  // the board is opaque; the page behind it never shows through
+  attrs.depth = EM_FALSE;
+  attrs.stencil = EM_FALSE;
+  attrs.antialias = EM_FALSE;  // shapes and text anti-alias themselves in the shader
+  attrs.premultipliedAlpha = EM_TRUE;
+  attrs.preserveDrawingBuffer = EM_FALSE;
+  attrs.majorVersion = 1;
+  attrs.minorVersion = 0;
+  const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = emscripten_webgl_create_context(kCanvas, &attrs);
+  if (gl <= 0) {
+    error = "this browser has WebGL switched off or cannot create a WebGL context";
+    return false;
+  }
+  emscripten_webgl_make_context_current(gl);
+
+  auto page = std::make_unique<Page>(engine, options);
+  page->gl = gl;
+  page->renderer.loadFont(engine.assetsDir());
+  if (!page->renderer.init(error)) {
+    error = "cannot draw with this browser's WebGL: " + error;
+    return false;
+  }
+  page->fit();
+  Page* p = page.get();
+  emscripten_set_touchstart_callback(kCanvas, p, EM_FALSE, onTouchStart);
+  emscripten_set_touchend_callback(kCanvas, p, EM_FALSE, onTouchEnd);
+  emscripten_set_touchcancel_callback(kCanvas, p, EM_FALSE, onTouchCancel);
+  emscripten_set_touchmove_callback(kCanvas, p, EM_FALSE, onTouchMove);
+  emscripten_set_click_callback(kCanvas, p, EM_FALSE, onClick);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, p, EM_FALSE, onKeyDown);
+  emscripten_set_visibilitychange_callback(p, EM_FALSE, onVisibility);
+  emscripten_set_webglcontextlost_callback(kCanvas, p, EM_FALSE, onContextLost);
+  emscripten_set_webglcontextrestored_callback(kCanvas, p, EM_FALSE, onContextRestored);
+  running = std::move(page);
+  // 0: requestAnimationFrame; the clock paces by elapsed time (a positive rate uses setTimeout
+  // and drifts). Not an infinite loop: main returns and the page lives on.
+  emscripten_set_main_loop_arg(onFrame, p, 0, EM_FALSE);
+  return true;
+}
+
+}  // namespace plat
