@@ -81,7 +81,8 @@ struct OutOfTime {};
 
 // ---- the script parser: every line through a runner on the real assets ----
 
-inline void runScript(const uint8_t* data, size_t size) {
+// Returns the first script error, empty when every line ran.
+inline std::string runScript(const uint8_t* data, size_t size) {
   Game& g = game();
   g.fresh->restore();
   plat::EngineConfig cfg;
@@ -101,11 +102,11 @@ inline void runScript(const uint8_t* data, size_t size) {
   driver::ScriptRunner runner(engine, out, err, hooks);
   std::string text(reinterpret_cast<const char*>(data), size);
   std::istringstream in(text);
-  std::string line, error;
+  std::string line, error, first;
   try {
     while (!runner.finished() && std::getline(in, line)) {
       // A bad line stops a real run; here the next line runs anyway, to reach further states.
-      runner.runLine(line, error);
+      if (!runner.runLine(line, error) && first.empty()) first = error;
       if (engine.scene()) (void)cb::checkInvariants(*engine.scene());
       out.str("");
     }
@@ -115,6 +116,7 @@ inline void runScript(const uint8_t* data, size_t size) {
     std::abort();
   }
   g.fresh->restore();
+  return first;
 }
 
 // ---- the scene loader: parse and bind, then play what loaded ----
@@ -182,7 +184,8 @@ inline void exercise(plat::Engine& e) {
   }
 }
 
-inline void runScene(const uint8_t* data, size_t size) {
+// Returns the loader's refusal, empty when the scene loaded (and was played).
+inline std::string runScene(const uint8_t* data, size_t size) {
   Game& g = game();
   g.fresh->restore();
   const std::string text(reinterpret_cast<const char*>(data), size);
@@ -195,8 +198,8 @@ inline void runScene(const uint8_t* data, size_t size) {
     plat::Engine parser(g.registry, cfg);
     try {
       name = plat::loadSceneText(parser, text, "fuzz.json")->name();
-    } catch (const plat::SceneError&) {
-      return;  // refused with a reason: what bad data should get
+    } catch (const plat::SceneError& e) {
+      return e.what();  // refused with a reason: what bad data should get
     }
   }
   // It loaded: play it as the first scene, the menu beside it so its buttons lead somewhere.
@@ -211,10 +214,13 @@ inline void runScene(const uint8_t* data, size_t size) {
     plat::Engine engine(g.registry, cfg);
     engine.start();
     exercise(engine);
-  } catch (const plat::SceneError&) {
-    // A scene that another one loads (the menu's) may still refuse; that is a clean stop.
+  } catch (const plat::SceneError& e) {
+    // Checks made once the components wake up (the board's block names) refuse here.
+    g.fresh->restore();
+    return e.what();
   }
   g.fresh->restore();
+  return {};
 }
 
 }  // namespace fuzzharness

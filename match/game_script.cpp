@@ -1,6 +1,7 @@
 // GameScript's fields in declaration order, its operations by name, and the unbound-field check.
 #include "match/game_script.h"
 
+#include "match/board_check.h"
 #include "platform/engine.h"
 
 namespace cb {
@@ -90,6 +91,7 @@ void GameScript::operations(plat::Operations& ops) {
 }
 
 void GameScript::awake() {
+  checkBlockNames(object().scene());
   // The rules trust the scene data; say once, at load, what it forgot to bind.
   Unbound unbound;
   fields(unbound);

@@ -1,0 +1,458 @@
+// Bad input through the real program: each row corrupts a copy of the assets, or gives a bad
+// command line or script, and expects its exit status and a message that names what is wrong.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void writeFile(const fs::path& p, const std::string& text) {
+  std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
+}
+
+// A private copy of the project's assets, there to be corrupted.
+class Assets {
+ public:
+  Assets() {
+    std::string pattern = (fs::temp_directory_path() / "crossboard-bad-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    root_ = pattern;
+    fs::copy(CROSSBOARD_ASSETS_DIR, root_ / "assets", fs::copy_options::recursive);
+  }
+  ~Assets() {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  fs::path dir() const { return root_ / "assets"; }
+  fs::path root() const { return root_; }
+  fs::path file(const std::string& relative) const { return dir() / relative; }
+
+  // Edits a scene file as JSON and writes it back.
+  void edit(const std::string& scene, const std::function<void(json&)>& change) const {
+    json j = json::parse(readFile(file("scenes/" + scene)));
+    change(j);
+    writeFile(file("scenes/" + scene), j.dump(1));
+  }
+  void editBoard(const std::function<void(json&)>& change) const {
+    edit("crossboard.json", change);
+  }
+
+ private:
+  fs::path root_;
+};
+
+json& object(json& scene, const std::string& id) {
+  for (json& o : scene["objects"])
+    if (o["id"] == id) return o;
+  throw std::runtime_error("no object " + id);
+}
+
+json& components(json& scene, const std::string& type) {
+  for (json& o : scene["objects"])
+    if (o.contains("components"))
+      for (json& c : o["components"])
+        if (c["type"] == type) return c;
+  throw std::runtime_error("no component " + type);
+}
+json& gameFields(json& board) { return components(board, "GameScript")["fields"]; }
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs the program; {assets} in args stands for the corrupted copy.
+Result run(const Assets& a, std::string args, const std::string& script,
+           const std::string& env = "") {
+  const std::string dir = a.dir().string();
+  for (size_t at; (at = args.find("{assets}")) != std::string::npos;) args.replace(at, 8, dir);
+  const fs::path in = a.root() / "script.txt", out = a.root() / "out.txt",
+                 err = a.root() / "err.txt";
+  writeFile(in, script);
+  std::string cmd = env + " '" + std::string(CROSSBOARD_BINARY) + "' " + args + " < '" +
+                    in.string() + "' > '" + out.string() + "' 2> '" + err.string() + "'";
+  int rc = std::system(cmd.c_str());
+  Result r;
+  r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc);
+  r.out = readFile(out);
+  r.err = readFile(err);
+  return r;
+}
+
+const std::string kHeadless = "--headless --script - --seed 7 --assets {assets}";
+const std::string kBoard = "press four_player\ndump\n";
+
+struct Row {
+  const char* name;
+  std::function<void(const Assets&)> corrupt;
+  std::string args;
+  std::string script;
+  int status;
+  std::vector<std::string> said;  // all of these on standard error
+};
+
+std::vector<Row> rows() {
+  const std::string board = "scenes/crossboard.json";
+  return {
+      {"malformed JSON in the board",
+       [board](const Assets& a) {
+         std::string t = readFile(a.file(board));
+         writeFile(a.file(board), t.substr(0, t.size() / 2));
+       },
+       kHeadless,
+       kBoard,
+       3,
+       {"crossboard.json", "JSON syntax error"}},
+      {"malformed JSON in the first scene",
+       [](const Assets& a) {
+         writeFile(a.file("scenes/main-menu.json"), "{\"scene\": \"Main Menu\",,}");
+       },
+       kHeadless,
+       "dump\n",
+       3,
+       {"main-menu.json", "JSON syntax error"}},
+      {"unknown component type",
+       [](const Assets& a) {
+         a.editBoard([](json& b) {
+           object(b, "exitButton")["components"] = {{{"type", "NoSuchScript"}}};
+         });
+       },
+       kHeadless,
+       kBoard,
+       3,
+       {"crossboard.json", "\"exitButton\"", "unknown component type \"NoSuchScript\""}},
+      {"unknown field of a component",
+       [](const Assets& a) { a.editBoard([](json& b) { gameFields(b)["redPlayerV_Steps"] = 1; }); },
+       kHeadless,
+       kBoard,
+       3,
+       {"\"game\"", "GameScript.redPlayerV_Steps", "unknown field of GameScript"}},
+      {"unknown field of an object",
+       [](const Assets& a) {
+         a.editBoard([](json& b) { object(b, "exitButton")["colour"] = "#ffffff"; });
+       },
+       kHeadless,
+       kBoard,
+       3,
+       {"\"exitButton\"", "field \"colour\"", "unknown field"}},
+      {"a reference to a missing object",
+       [](const Assets& a) {
+         a.editBoard([](json& b) { gameFields(b)["frameRed"] = "noSuchObject"; });
+       },
+       kHeadless,
+       kBoard,
+       3,
+       {"field \"frameRed\"", "no object with id \"noSuchObject\""}},
+      {"a button reference to an object without a button",
+       [](const Assets& a) {
+         a.editBoard([](json& b) { gameFields(b)["RedPlayerI_Button"] = "frameRed"; });
+       },
+       kHeadless,
+       kBoard,
+       3,
+       {"field \"RedPlayerI_Button\"", "\"frameRed\" has no button"}},
+      {"a text reference to an object without text",
+       [](const Assets& a) {
+         a.editBoard([](json& b) { gameFields(b)["redRankText"] = "frameRed"; });
+       },
+       kHeadless,
+       kBoard,
+       3,
+       {"field \"redRankText\"", "\"frameRed\" shows no text"}},
+      {"a list with a missing item",
+       [](const Assets& a) {
+         a.editBoard([](json& b) { gameFields(b)["redMovementBlocks"][10] = "missingSquare"; });
+       },
+       kHeadless,
+       kBoard,
+       3,
+       {"redMovementBlocks[10]", "no object with id \"missingSquare\""}},
+      {"duplicate object ids",
+       [](const Assets& a) {
+         a.editBoard([](json& b) { b["objects"].push_back(object(b, "track05")); });
+       },
+       kHeadless,
+       kBoard,
+       3,
+       {"\"track05\"", "duplicate object id"}},
+      {"two board blocks of one name other than Star",
+       [](const Assets& a) {
+         a.editBoard([](json& b) { object(b, "track05")["name"] = object(b, "track03")["name"]; });
+       },
+       kHeadless,
+       kBoard,
+       3,
+       {"crossboard.json", "object \"track05\"", "field \"name\"",
+        "\"Track 4\" is already the name of block \"track03\""}},
+      {"an integer beyond 64 bits that would wrap into range",
+       [](const Assets& a) {
+         a.editBoard([](json& b) { gameFields(b)["redPlayerI_Steps"] = UINT64_MAX; });
+       },
+       kHeadless,
+       kBoard,
+       3,
+       {"field \"redPlayerI_Steps\"", "integer out of 32-bit range"}},
+      {"an absolute asset path",
+       [](const Assets& a) {
+         a.editBoard([](json& b) {
+           components(b, "SoundManagerScript")["fields"]["winAudioClip"] = "/etc/passwd";
+         });
+       },
+       kHeadless,
+       kBoard,
+       3,
+       {"field \"winAudioClip\"", "asset path \"/etc/passwd\""}},
+      {"an asset path that climbs out with ..",
+       [](const Assets& a) {
+         a.edit("main-menu.json", [](json& m) {
+           components(m, "SoundManagerScript")["fields"]["buttonAudioClip"] = "sounds/../../x.wav";
+         });
+       },
+       kHeadless,
+       "dump\n",
+       3,
+       {"main-menu.json", "field \"buttonAudioClip\"", "\"sounds/../../x.wav\""}},
+      {"a scene index entry that climbs out with ..",
+       [](const Assets& a) {
+         writeFile(a.file("scenes/index.json"),
+                   R"({"scenes": [{"name": "Main Menu", "file": "../main-menu.json"}]})");
+       },
+       kHeadless,
+       "dump\n",
+       3,
+       {"index.json", "\"../main-menu.json\" must stay inside scenes/"}},
+      {"an assets folder that is not there",
+       [](const Assets& a) { fs::remove_all(a.dir()); },
+       kHeadless,
+       "dump\n",
+       3,
+       {"index.json", "cannot open the scene index"}},
+      {"an unknown option", nullptr, "--bogus", "", 2, {"unknown option \"--bogus\"", "usage:"}},
+      {"a player count out of range",
+       nullptr,
+       "--simulate 1 --players 5",
+       "",
+       2,
+       {"--players expects 2, 3 or 4, got \"5\""}},
+      {"a seed that is not a number",
+       nullptr,
+       kHeadless + " --seed -1",
+       "",
+       2,
+       {"--seed expects a whole number"}},
+      {"a die value out of range",
+       nullptr,
+       kHeadless + " --dice 6,7",
+       "",
+       2,
+       {"--dice values must be whole numbers from 1 to 6, got \"7\""}},
+      {"an option without its value",
+       nullptr,
+       "--headless --script",
+       "",
+       2,
+       {"--script needs a file name or -"}},
+      {"storms without the simulator",
+       nullptr,
+       "--storm",
+       "",
+       2,
+       {"--storm is a mode of --simulate N"}},
+      {"a script file that is not there",
+       nullptr,
+       "--headless --script /nonexistent/x.txt --assets {assets}",
+       "",
+       2,
+       {"cannot open script \"/nonexistent/x.txt\""}},
+      {"a script line with an unknown operation",
+       nullptr,
+       kHeadless,
+       "dump\n\npress NoSuchOperation\ndump\n",
+       2,
+       {"script line 3",
+        "no button of scene \"Main Menu\" is bound to operation \"NoSuchOperation\""}},
+      {"a wait beyond a day",
+       nullptr,
+       kHeadless,
+       "wait 86401\n",
+       2,
+       {"script line 1", "wait expects seconds from 0 to 86400"}},
+      {"a screenshot headless",
+       nullptr,
+       kHeadless,
+       "screenshot x.png\n",
+       2,
+       {"script line 1", "headless runs cannot take one"}},
+  };
+}
+
+TEST(BadInput, EachCaseGivesItsStatusAndSaysWhatIsWrong) {
+  for (const Row& row : rows()) {
+    SCOPED_TRACE(row.name);
+    Assets a;
+    if (row.corrupt) row.corrupt(a);
+    const Result r = run(a, row.args, row.script);
+    EXPECT_EQ(r.status, row.status) << r.err;
+    for (const std::string& s : row.said) EXPECT_NE(r.err.find(s), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.rfind("crossboard: ", 0), 0u) << r.err;
+    // A refusal is one line (the usage text follows only a bad command line).
+    if (row.status == 3) {
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+  }
+}
+
+// The dumps on standard output; a window also echoes log lines there.
+std::vector<json> dumps(const Result& r) {
+  std::vector<json> out;
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty() && line[0] == '{') out.push_back(json::parse(line));
+  return out;
+}
+json lastDump(const Result& r) {
+  auto d = dumps(r);
+  return d.empty() ? json() : d.back();
+}
+
+bool contains(const json& list, const json& item) {
+  for (const json& x : list)
+    if (x == item) return true;
+  return false;
+}
+
+// A roll and the pause after it: the die's sound plays through whatever clip it has.
+const std::string kRoll = "press four_player\ndump\npress DiceRoll\nwait 1\ndump\n";
+
+TEST(BadInput, AMissingOrCorruptSoundFilePlaysOnSilentForThatClip) {
+  struct Case {
+    const char* name;
+    const char* clip;
+    std::function<void(const fs::path&)> corrupt;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"missing", "sounds/dice.wav", [](const fs::path& p) { fs::remove(p); },
+       "cannot open the file"},
+      {"truncated", "sounds/dice.wav",
+       [](const fs::path& p) { writeFile(p, readFile(p).substr(0, 300)); }, "runs past the end"},
+      {"not a wave file", "sounds/dice.wav",
+       [](const fs::path& p) { writeFile(p, "ID3 not audio"); }, "not a RIFF WAVE file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Assets a;
+    c.corrupt(a.file(c.clip));
+    const Result r = run(a, kHeadless, kRoll);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto d = dumps(r);
+    ASSERT_EQ(d.size(), 2u) << r.out;
+    bool said = false;
+    for (const std::string line : d[0]["log"])
+      said = said || (line.rfind(std::string("Sound \"") + c.clip + "\": ", 0) == 0 &&
+                      line.find(c.reason) != std::string::npos &&
+                      line.ends_with("; that clip stays silent"));
+    EXPECT_TRUE(said) << d[0]["log"].dump();
+    const json rolled = lastDump(r);
+    EXPECT_TRUE(contains(rolled["events"], json::array({"tap", "DiceRoll"})));
+    EXPECT_TRUE(contains(rolled["events"], json::array({"sound", "diceAudioSource"})));
+    EXPECT_EQ(rolled["fields"]["diceAudioSource"]["clip"], "dice");
+  }
+}
+
+// A move whose route runs to a square 9 million units away never ends within a settle.
+TEST(BadInput, ASettleWithAMoveThatNeverEndsStopsAfterThreeHundredSeconds) {
+  Assets a;
+  a.editBoard([](json& b) { object(b, "track00")["position"] = {9e6, 9e6, 0}; });
+  const Result r = run(a, kHeadless,
+                       "press four_player\ndice 6\npress DiceRoll\nwait 1\ndump\n"
+                       "press redPlayerI_UI\nsettle\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("crossboard: settle stopped after 300 s with work still pending"),
+            std::string::npos)
+      << r.err;
+  const auto d = dumps(r);
+  ASSERT_EQ(d.size(), 2u) << r.out;
+  const json &d0 = d[0], &d1 = d[1];
+  // The tap's own frame, then the settle's 300 s.
+  EXPECT_EQ(d1["frame"].get<int64_t>() - d0["frame"].get<int64_t>(), 1 + 300 * 30);
+  EXPECT_EQ(d1["pending"]["tweens"].size(), 1u);
+}
+
+TEST(BadInput, TheLongestWaitRunsToItsEndAndTheScriptGoesOn) {
+  Assets a;
+  const Result r = run(a, kHeadless, "press four_player\nwait 86400\ndump\npress DiceRoll\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto d = dumps(r);
+  ASSERT_EQ(d.size(), 2u) << r.out;
+  EXPECT_EQ(d[0]["frame"], 1 + 86400 * 30);
+  EXPECT_TRUE(contains(lastDump(r)["events"], json::array({"tap", "DiceRoll"})));
+}
+
+// Window rows need a display and a build with a window; either missing skips them.
+Result runWindow(const Assets& a, const std::string& script, const std::string& env = "") {
+  return run(a, "--script - --mute --window 360x640 --assets {assets}", script, env);
+}
+bool noWindow(const Result& r) {
+  return r.status == 1 && (r.err.find("this build has no window") != std::string::npos ||
+                           r.err.find("no display available") != std::string::npos);
+}
+
+TEST(BadInput, AMissingOrCorruptFontStillDrawsTheGame) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  {
+    Assets a;
+    for (auto& f : fs::directory_iterator(a.file("fonts")))
+      if (f.path().extension() == ".ttf") writeFile(f.path(), "not a font");
+    const Result r = runWindow(a, "press four_player\nwait 0.2\ndump\n");
+    if (noWindow(r)) GTEST_SKIP() << r.err;
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("not a TrueType font"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("using the system font"), std::string::npos) << r.err;
+    EXPECT_EQ(lastDump(r)["scene"], "Crossboard");
+  }
+  {
+    Assets a;
+    fs::remove_all(a.file("fonts"));
+    const Result r = runWindow(a, "press four_player\nwait 0.2\ndump\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lastDump(r)["scene"], "Crossboard");
+  }
+}
+
+TEST(BadInput, WithoutAnAudioDeviceTheWindowSaysSoOnceAndPlaysOn) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  Assets a;
+  const fs::path conf = a.root() / "alsoft.conf";
+  writeFile(conf, "[general]\ndrivers=no-such-driver\n");
+  const Result r = run(a, "--script - --window 360x640 --assets {assets}", kRoll,
+                       "env ALSOFT_CONF='" + conf.string() + "' ALSOFT_LOGLEVEL=0");
+  if (noWindow(r)) GTEST_SKIP() << r.err;
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string line = "crossboard: no audio device; playing silent";
+  const std::string both = r.out + r.err;
+  size_t first = both.find(line);
+  EXPECT_NE(first, std::string::npos) << both;
+  EXPECT_EQ(both.find(line, first + 1), std::string::npos) << "said once";
+  EXPECT_TRUE(contains(lastDump(r)["events"], json::array({"sound", "diceAudioSource"})));
+}
+
+}  // namespace
