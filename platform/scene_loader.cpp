@@ -1,13 +1,12 @@
 // Scene files to scenes: parse, validate with file/object/field named, create and bind components.
 #include "platform/scene_loader.h"
 
-#include <fstream>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/engine.h"
+#include "platform/file_read.h"
 #include "platform/registry.h"
 
 namespace plat {
@@ -263,18 +262,20 @@ bool assetPathIsSafe(const std::string& path) {
   if (path.empty() || path[0] == '/' || path[0] == '\\' || path.find(':') != std::string::npos ||
       path.find('\\') != std::string::npos || path.find('\0') != std::string::npos)
     return false;
-  std::stringstream ss(path);
-  std::string part;
-  while (std::getline(ss, part, '/'))
-    if (part == "..") return false;
+  for (size_t begin = 0; begin <= path.size();) {
+    size_t end = path.find('/', begin);
+    if (end == std::string::npos) end = path.size();
+    if (path.compare(begin, end - begin, "..") == 0) return false;
+    begin = end + 1;
+  }
   return true;
 }
 
 void loadSceneIndex(const std::string& assetsDir, std::vector<std::string>& names,
                     std::vector<std::string>& files) {
   const std::string file = assetsDir + "/scenes/index.json";
-  std::ifstream in(file);
-  if (!in) fail(file, "", "", "cannot open the scene index");
+  std::string in;
+  if (!readFile(file, in)) fail(file, "", "", "cannot open the scene index");
   json j = json::parse(in, nullptr, false);
   Ctx c{file, ""};
   if (j.is_discarded()) fail(file, "", "", "JSON syntax error");
@@ -454,11 +455,9 @@ std::unique_ptr<Scene> loadSceneText(Engine& engine, const std::string& body,
 
 std::unique_ptr<Scene> loadSceneFile(Engine& engine, const std::string& relativeFile) {
   const std::string path = engine.assetsDir() + "/scenes/" + relativeFile;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) fail(path, "", "", "cannot open the scene file");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return loadSceneText(engine, ss.str(), path);
+  std::string text;
+  if (!readFile(path, text)) fail(path, "", "", "cannot open the scene file");
+  return loadSceneText(engine, text, path);
 }
 
 }  // namespace plat

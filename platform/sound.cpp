@@ -1,8 +1,7 @@
 // WAV reading: RIFF chunks, PCM 8 or 16 bit, mono or stereo. Anything else is refused by name.
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
+#include "platform/file_read.h"
 #include "platform/sound.h"
 
 namespace plat {
@@ -15,12 +14,12 @@ uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
 }  // namespace
 
 bool loadWav(const std::string& file, SoundClip& out, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  std::string bytes;
+  if (!readFile(file, bytes)) {
     error = "cannot open the file";
     return false;
   }
-  std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)), {});
+  const std::vector<unsigned char> d(bytes.begin(), bytes.end());
   if (d.size() < 12 || std::memcmp(d.data(), "RIFF", 4) != 0 ||
       std::memcmp(d.data() + 8, "WAVE", 4) != 0) {
     error = "not a RIFF WAVE file";
@@ -63,8 +62,7 @@ bool loadWav(const std::string& file, SoundClip& out, std::string& error) {
   out.samples.clear();
   if (bits == 16) {
     out.samples.resize(dataSize / 2);
-    for (size_t i = 0; i < out.samples.size(); ++i)
-      out.samples[i] = int16_t(le16(data + 2 * i));
+    for (size_t i = 0; i < out.samples.size(); ++i) out.samples[i] = int16_t(le16(data + 2 * i));
   } else {
     out.samples.resize(dataSize);
     for (size_t i = 0; i < dataSize; ++i) out.samples[i] = int16_t((int(data[i]) - 128) << 8);

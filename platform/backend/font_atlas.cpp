@@ -2,8 +2,8 @@
 #include "platform/backend/font_atlas.h"
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
+
+#include "platform/file_read.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -20,13 +20,13 @@ FontAtlas::FontAtlas() : pixels_(size_t(kSize) * kSize, 0) {}
 FontAtlas::~FontAtlas() = default;
 
 bool FontAtlas::load(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string bytes;
+  if (!readFile(path, bytes)) {
     error = "cannot open font file " + path;
     return false;
   }
   auto font = std::make_unique<Font>();
-  font->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  font->data.assign(bytes.begin(), bytes.end());
   const int offset = font->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(font->data.data(), 0);
   if (offset < 0 || !stbtt_InitFont(&font->info, font->data.data(), offset)) {
     error = "not a TrueType font: " + path;
