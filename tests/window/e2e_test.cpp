@@ -1,0 +1,420 @@
+// End to end: the real program in a real window, driven line by line, checked by its pixels, its
+// sound (OpenAL Soft's wave output) and real keys; the README's screenshots come from here
+// (CROSSBOARD_UPDATE_DOCS=1 writes them to docs/).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <numbers>
+#include <string>
+
+#include "platform/backend/letterbox.h"
+#include "window/support/display.h"
+#include "window/support/live_program.h"
+#include "window/support/wave_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr const char* kWindow = "540x960";
+constexpr int kWidth = 540, kHeight = 960;
+
+wtest::Rgba hex(const std::string& h) {
+  const auto v = std::stoul(h.substr(1, 6), nullptr, 16);
+  return {uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v), 255};
+}
+
+json sceneFile(const std::string& name) {
+  std::ifstream in(std::string(CROSSBOARD_ASSETS_DIR) + "/scenes/" + name);
+  return json::parse(in);
+}
+
+const json& objectIn(const json& scene, const std::string& id) {
+  for (const json& o : scene["objects"])
+    if (o["id"] == id) return o;
+  throw std::runtime_error("the scene file has no object " + id);
+}
+
+wtest::Rgba colourOf(const json& scene, const std::string& id) {
+  return hex(objectIn(scene, id)["visual"]["colour"]);
+}
+
+bool hasEvent(const json& state, const std::string& kind, const std::string& what) {
+  for (const json& e : state["events"])
+    if (e.size() == 2 && e[0] == kind && e[1] == what) return true;
+  return false;
+}
+
+// A screenshot with the board's coordinates: logical screen (y down) and world (y up).
+struct Shot {
+  wtest::Pixels pixels;
+  plat::Letterbox box;
+  explicit Shot(const std::string& path)
+      : pixels(wtest::readPng(path)),
+        box(plat::Letterbox::fit({720, 1280}, pixels.width(), pixels.height())) {}
+  bool ok() const { return pixels.width() == kWidth && pixels.height() == kHeight; }
+  wtest::Rgba screen(float lx, float ly) const {
+    const plat::Vec2 p = box.toPixels({lx, ly});
+    return pixels.at(int(p.x), int(p.y));
+  }
+  wtest::Rgba world(float x, float y) const { return screen(360 + x, 640 - y); }
+
+  // Pixels of a colour 17 to 25 units round a centre (logical screen; a highlight ring is 48
+  // across), and how many of twelve sectors round it hold some: a ring goes all the way round.
+  std::pair<int, int> ringAround(const json& centre, wtest::Rgba colour) const {
+    const float cx = centre[0], cy = centre[1];
+    int count = 0;
+    bool sector[12] = {};
+    for (float dy = -26; dy <= 26; dy += 0.5f)
+      for (float dx = -26; dx <= 26; dx += 0.5f) {
+        const float r = std::hypot(dx, dy);
+        if (r < 17 || r > 25 || !wtest::near(screen(cx + dx, cy + dy), colour, 40)) continue;
+        ++count;
+        const double a = std::atan2(dy, dx) + std::numbers::pi;
+        sector[std::min(11, int(a / (2 * std::numbers::pi) * 12))] = true;
+      }
+    int sectors = 0;
+    for (bool s : sector) sectors += s ? 1 : 0;
+    return {count, sectors};
+  }
+
+  // The standard six: two columns of three pips, nothing down the middle.
+  std::string sixFace(const json& centre, float half) const {
+    const float cx = centre[0], cy = centre[1], step = half / 2;
+    const auto dark = [](wtest::Rgba c) { return c.r < 90 && c.g < 90 && c.b < 90; };
+    std::string wrong;
+    for (float row : {-step, 0.f, step}) {
+      for (float col : {-step, step})
+        if (!dark(screen(cx + col, cy + row)))
+          wrong += " no pip at (" + std::to_string(int(col)) + ", " + std::to_string(int(row)) +
+                   ") " + wtest::describe(screen(cx + col, cy + row)) + ";";
+      if (dark(screen(cx, cy + row)))
+        wrong += " a pip in the middle at row " + std::to_string(int(row)) + ";";
+    }
+    const plat::Vec2 a = box.toPixels({cx - half * 0.82f, cy - half * 0.82f});
+    const plat::Vec2 b = box.toPixels({cx + half * 0.82f, cy + half * 0.82f});
+    const int blobs = pixels.darkBlobs(int(a.x), int(a.y), int(b.x), int(b.y), 90);
+    if (blobs != 6) wrong += " " + std::to_string(blobs) + " dark marks on the die, not 6;";
+    return wrong;
+  }
+};
+
+class EndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(wtest::ensureDisplay(), "");
+    ASSERT_EQ(std::system("command -v xdotool >/dev/null"), 0)
+        << "xdotool is missing: scripts/install-deps.sh window installs it";
+    std::string pattern = (fs::temp_directory_path() / "crossboard-e2e-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    const char* update = std::getenv("CROSSBOARD_UPDATE_DOCS");
+    docs_ =
+        update && std::string(update) == "1" ? std::string(CROSSBOARD_TEST_DIR) + "/../docs" : dir_;
+    fs::create_directories(docs_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  std::unique_ptr<wtest::LiveProgram> start(std::vector<std::string> args,
+                                            const std::vector<std::string>& env = {}) {
+    args.insert(args.end(), {"--window", kWindow, "--seed", "11"});
+    return std::make_unique<wtest::LiveProgram>(args, env, dir_ + "/stderr.txt");
+  }
+  std::string shot(const std::string& name) const { return dir_ + "/" + name; }
+  std::string docShot(const std::string& name) const { return docs_ + "/" + name; }
+
+  std::string dir_, docs_;
+  const json board_ = sceneFile("crossboard.json");
+};
+
+#define ASSERT_STATE(state, program) \
+  ASSERT_TRUE((state).is_object()) << (program).error() << "\n" << (program).errorOutput()
+
+// Each yard in its own corner of the screen, in a colour of the right family.
+struct YardCorner {
+  const char* yard;
+  float sx, sy;  // the corner, world directions: red's is top left
+  bool (*family)(wtest::Rgba);
+};
+const YardCorner kYards[] = {
+    {"redYard", -1, 1, [](wtest::Rgba c) { return c.r > 150 && c.g < 100 && c.b < 100; }},
+    {"blueYard", 1, 1, [](wtest::Rgba c) { return c.b > 150 && c.r < 100; }},
+    {"greenYard", 1, -1, [](wtest::Rgba c) { return c.g > 100 && c.r < 100 && c.b < 120; }},
+    {"yellowYard", -1, -1, [](wtest::Rgba c) { return c.r > 200 && c.g > 150 && c.b < 80; }},
+};
+// Inside a yard, towards its outer corner: clear of the turn frame and the nest.
+constexpr float kYardCorner = 96;
+
+TEST_F(EndToEnd, FromTheMenuToARolledSixOnAFourPlayerBoardAndTheExitDialog) {
+  auto program = start({"--mute"});
+  ASSERT_TRUE(program->started()) << program->error();
+  const json menu = program->runAndDump("screenshot " + docShot("menu.png"));
+  ASSERT_STATE(menu, *program);
+  ASSERT_EQ(menu["scene"], "Main Menu");
+  const Shot menuShot(docShot("menu.png"));
+  ASSERT_TRUE(menuShot.ok()) << menuShot.pixels.width() << "x" << menuShot.pixels.height();
+  const json menuScene = sceneFile("main-menu.json");
+  for (const char* op : {"two_player", "three_player", "four_player"}) {
+    const json& hit = menu["buttons"][op][0]["hit"];
+    const float y = (hit[1].get<float>() + hit[3].get<float>()) / 2;
+    EXPECT_TRUE(wtest::near(menuShot.screen(hit[0].get<float>() + 20, y), colourOf(menuScene, op)))
+        << op << ": " << wtest::describe(menuShot.screen(hit[0].get<float>() + 20, y));
+  }
+
+  const json before =
+      program->runAndDump("press four_player\nwait 0.5\nscreenshot " + shot("before.png"));
+  ASSERT_STATE(before, *program);
+  ASSERT_EQ(before["scene"], "Crossboard");
+  ASSERT_EQ(before["fields"]["howManyPlayers"], 4);
+  ASSERT_EQ(before["fields"]["playerTurn"], "RED");
+  const Shot first(shot("before.png"));
+  ASSERT_TRUE(first.ok());
+  for (const YardCorner& y : kYards) {
+    const json& yard = objectIn(board_, y.yard);
+    const float x = yard["position"][0], wy = yard["position"][1];
+    ASSERT_TRUE(x * y.sx > 0 && wy * y.sy > 0) << y.yard << " is not in its corner";
+    const wtest::Rgba got = first.world(x + y.sx * kYardCorner, wy + y.sy * kYardCorner);
+    EXPECT_TRUE(wtest::near(got, colourOf(board_, y.yard)))
+        << y.yard << ": " << wtest::describe(got);
+    EXPECT_TRUE(y.family(got)) << y.yard << " drawn in " << wtest::describe(got);
+  }
+  const wtest::Rgba ring = colourOf(board_, "redPlayerI_Border");
+  const char* reds[] = {"redPlayerI", "redPlayerII", "redPlayerIII", "redPlayerIV"};
+  for (const char* t : reds)
+    EXPECT_EQ(first.ringAround(before["objects"][t]["screen"], ring).first, 0)
+        << t << " is ringed before any roll";
+  const json& die = before["objects"]["diceRoll"];
+  const float half = objectIn(board_, "dice6_Roll_Animation")["size"][0].get<float>() / 2;
+  EXPECT_NE(first.sixFace(die["screen"], half), "") << "a six before any roll";
+
+  const json rolled =
+      program->runAndDump("dice 6\npress DiceRoll\nwait 1\nscreenshot " + shot("rolled.png"));
+  ASSERT_STATE(rolled, *program);
+  EXPECT_TRUE(hasEvent(rolled, "tap", "DiceRoll")) << rolled["events"];
+  EXPECT_EQ(rolled["objects"]["dice6_Roll_Animation"]["shown"], true);
+  const Shot six(shot("rolled.png"));
+  ASSERT_TRUE(six.ok());
+  EXPECT_EQ(six.sixFace(rolled["objects"]["diceRoll"]["screen"], half), "");
+  for (const char* t : reds) {
+    EXPECT_EQ(rolled["objects"][std::string(t) + "_Border"]["shown"], true) << t;
+    const auto [count, sectors] = six.ringAround(rolled["objects"][t]["screen"], ring);
+    EXPECT_GE(count, 30) << t << ": no highlight ring after the six";
+    EXPECT_GE(sectors, 11) << t << ": the ring does not go round the token";
+  }
+  // Only the colour to move is ringed: round the others nothing changed.
+  for (const char* c : {"blue", "green", "yellow"})
+    for (const char* n : {"I", "II", "III", "IV"}) {
+      const std::string t = std::string(c) + "Player" + n;
+      EXPECT_EQ(six.ringAround(rolled["objects"][t]["screen"], ring),
+                first.ringAround(before["objects"][t]["screen"], ring))
+          << t;
+      EXPECT_EQ(rolled["objects"][t + "_Border"]["shown"], false) << t;
+    }
+
+  // Escape through the keyboard: the confirmation comes up over the dimmed board.
+  ASSERT_TRUE(program->keys("Escape")) << program->error();
+  const json asked = program->runAndDump("wait 0.5\nscreenshot " + shot("exit.png"));
+  ASSERT_STATE(asked, *program);
+  EXPECT_TRUE(hasEvent(asked, "tap", "ExitMethod")) << asked["events"];
+  EXPECT_EQ(asked["objects"]["confirmScreen"]["shown"], true);
+  EXPECT_EQ(asked["scene"], "Crossboard");
+  const Shot dialog(shot("exit.png"));
+  ASSERT_TRUE(dialog.ok());
+  EXPECT_TRUE(wtest::near(dialog.world(-250, 0), colourOf(board_, "confirmScreenPanel")))
+      << wtest::describe(dialog.world(-250, 0));
+  const json& yes = objectIn(board_, "confirmScreenYes");
+  const float yesLeft = yes["position"][0].get<float>() - yes["size"][0].get<float>() / 2 + 16;
+  EXPECT_TRUE(
+      wtest::near(dialog.world(yesLeft, yes["position"][1]), colourOf(board_, "confirmScreenYes")));
+  // Outside the panel the backdrop darkens the red yard by its opacity.
+  const wtest::Rgba lit = first.world(-180 - kYardCorner, 180 + kYardCorner);
+  const wtest::Rgba dim = dialog.world(-180 - kYardCorner, 180 + kYardCorner);
+  const std::string backdrop = objectIn(board_, "confirmScreenBackdrop")["visual"]["colour"];
+  const float keep = 1 - float(std::stoul(backdrop.substr(7, 2), nullptr, 16)) / 255;
+  EXPECT_TRUE(
+      wtest::near(dim, {uint8_t(lit.r * keep), uint8_t(lit.g * keep), uint8_t(lit.b * keep), 255}))
+      << wtest::describe(lit) << " dimmed to " << wtest::describe(dim);
+  EXPECT_EQ(program->finish(), 0) << program->error() << program->errorOutput();
+}
+
+TEST_F(EndToEnd, SpaceRollsTheDieAndOneMovesTokenIOfTheColourToMove) {
+  auto program = start({"--mute"});
+  ASSERT_TRUE(program->started()) << program->error();
+  const json ready = program->runAndDump("press four_player\ndice 6\nwait 0.5");
+  ASSERT_STATE(ready, *program);
+  ASSERT_EQ(ready["fields"]["playerTurn"], "RED");
+
+  ASSERT_TRUE(program->keys("space")) << program->error();
+  const json rolled = program->runAndDump("wait 1\nscreenshot " + shot("space.png"));
+  ASSERT_STATE(rolled, *program);
+  EXPECT_TRUE(hasEvent(rolled, "tap", "DiceRoll")) << rolled["events"];
+  EXPECT_EQ(rolled["objects"]["dice6_Roll_Animation"]["shown"], true);
+  const Shot six(shot("space.png"));
+  ASSERT_TRUE(six.ok());
+  const float half = objectIn(board_, "dice6_Roll_Animation")["size"][0].get<float>() / 2;
+  EXPECT_EQ(six.sixFace(rolled["objects"]["diceRoll"]["screen"], half), "");
+
+  ASSERT_TRUE(program->keys("1")) << program->error();
+  const json moved = program->runAndDump("wait 0.2\nsettle\nscreenshot " + shot("moved.png"));
+  ASSERT_STATE(moved, *program);
+  EXPECT_TRUE(hasEvent(moved, "tap", "redPlayerI_UI")) << moved["events"];
+  EXPECT_EQ(moved["fields"]["redPlayerI_Steps"], 1);
+  EXPECT_EQ(moved["fields"]["redPlayerII_Steps"], 0);
+  const json& entry = moved["lists"]["redMovementBlocks"][0]["position"];
+  EXPECT_EQ(moved["objects"]["redPlayerI"]["position"], entry);
+  // It is drawn there too: red on the entry square.
+  const Shot after(shot("moved.png"));
+  const json& at = moved["objects"]["redPlayerI"]["screen"];
+  const wtest::Rgba drawn = after.screen(at[0], at[1].get<float>() - 10);
+  EXPECT_TRUE(wtest::near(drawn, colourOf(board_, "redPlayerI"))) << wtest::describe(drawn);
+  EXPECT_EQ(program->finish(), 0) << program->error() << program->errorOutput();
+}
+
+TEST_F(EndToEnd, TheOutputIsSilentUntilASoundIsAskedForAndAMenuClickOutlivesItsScene) {
+  const std::string wave = dir_ + "/heard.wav", conf = dir_ + "/alsoft.conf";
+  // The device runs at the clips' rate, so they reach the file sample for sample.
+  wtest::WaveData click, dice;
+  std::string error;
+  ASSERT_TRUE(
+      wtest::readWaveFile(std::string(CROSSBOARD_ASSETS_DIR) + "/sounds/click.wav", click, error))
+      << error;
+  ASSERT_TRUE(
+      wtest::readWaveFile(std::string(CROSSBOARD_ASSETS_DIR) + "/sounds/dice.wav", dice, error))
+      << error;
+  std::ofstream(conf) << "[general]\ndrivers=wave\nsample-type=float32\nfrequency=" << click.rate
+                      << "\n[wave]\nfile=" << wave << "\n";
+  auto program = start({}, {"ALSOFT_CONF=" + conf, "ALSOFT_LOGLEVEL=0"});
+  ASSERT_TRUE(program->started()) << program->error();
+
+  const json idle = program->runAndDump("wait 1");
+  ASSERT_STATE(idle, *program);
+  EXPECT_EQ(idle["sounds"].size(), 0u) << idle["events"];
+  const json pressed = program->runAndDump("press four_player\nwait 1");
+  ASSERT_STATE(pressed, *program);
+  // The click is asked for in the menu, whose scene goes in the same frame.
+  EXPECT_EQ(pressed["events"].dump().find(
+                R"(["sound","buttonAudioSource"],["load","Crossboard"])") != std::string::npos,
+            true)
+      << pressed["events"];
+  const json rolled = program->runAndDump("dice 6\npress DiceRoll\nwait 1");
+  ASSERT_STATE(rolled, *program);
+  EXPECT_EQ(rolled["sounds"], json::array({"diceAudioSource"})) << rolled["events"];
+  ASSERT_EQ(program->finish(), 0) << program->errorOutput();
+
+  wtest::WaveData heard;
+  ASSERT_TRUE(wtest::readWaveFile(wave, heard, error)) << error;
+  ASSERT_EQ(heard.rate, click.rate);
+  const auto sounds = wtest::soundsIn(heard, 0.01f, 0.1);
+  ASSERT_EQ(sounds.size(), 2u) << "expected the click, then the die";
+  const size_t slack = size_t(heard.rate / 20);
+  const wtest::ClipMatch c = wtest::findClip(heard, click, sounds[0].begin, slack);
+  EXPECT_GT(c.score, 0.95) << "the click is not what was heard first";
+  EXPECT_GT(c.tail, 0.95) << "the click was cut short when its scene went";
+  const wtest::ClipMatch d = wtest::findClip(heard, dice, sounds[1].begin, slack);
+  EXPECT_GT(d.score, 0.95) << "the roll's sound is not the dice clip";
+  EXPECT_GT(d.tail, 0.95);
+  // Both players play at full volume, so both clips come out at one level.
+  EXPECT_GT(c.gain, 0.25);
+  EXPECT_NEAR(d.gain / c.gain, 1.0, 0.1);
+  // Nothing at all before the click: a second of script went by first.
+  EXPECT_LT(wtest::peakIn(heard, 0, c.at), 1e-4f);
+  EXPECT_GT(double(c.at) / heard.rate, 0.5) << "sound before the first press";
+  EXPECT_LT(wtest::peakIn(heard, c.at + click.mono.size(), d.at), 1e-4f)
+      << "something sounded between the click and the die";
+  EXPECT_LT(wtest::peakIn(heard, d.at + dice.mono.size(), heard.mono.size()), 1e-4f)
+      << "something sounded after the die";
+}
+
+TEST_F(EndToEnd, AMatchInPlayShowsTokensOfSeveralColoursAndASharedSquare) {
+  auto program = start({"--mute"});
+  ASSERT_TRUE(program->started()) << program->error();
+  ASSERT_STATE(program->runAndDump("press four_player\nwait 0.3"), *program);
+  // Red I and blue II share blue's entry square, a star; the others stand on squares of their own.
+  const json state = program->runAndDump(
+      "place redPlayerI 14\nplace bluePlayerII 1\nplace redPlayerIII 30\nplace greenPlayerI 9\n"
+      "place greenPlayerIV 20\nplace yellowPlayerII 6\nplace bluePlayerIV 35\n"
+      "place yellowPlayerIII 54\ndice 5\npress DiceRoll\nwait 1\nscreenshot " +
+      docShot("board.png"));
+  ASSERT_STATE(state, *program);
+  const json& objects = state["objects"];
+  EXPECT_EQ(objects["redPlayerI"]["position"], objects["bluePlayerII"]["position"]);
+  EXPECT_EQ(state["lists"]["redMovementBlocks"][13]["name"], "Star");
+  EXPECT_EQ(objects["dice5_Roll_Animation"]["shown"], true);
+  EXPECT_EQ(objects["redPlayerI_Border"]["shown"], true) << "red I may move the five";
+
+  // Both tokens on the shared square are drawn, side by side, each where it is tapped.
+  const Shot shotOf(docShot("board.png"));
+  ASSERT_TRUE(shotOf.ok());
+  const json& red = objects["redPlayerI"]["screen"];
+  const json& blue = objects["bluePlayerII"]["screen"];
+  ASSERT_GE(std::abs(red[0].get<float>() - blue[0].get<float>()) +
+                std::abs(red[1].get<float>() - blue[1].get<float>()),
+            12.f)
+      << "the two tokens are drawn on top of each other";
+  // Off the centre, where each colour's mark is, but within the token.
+  const auto body = [&](const json& p) { return shotOf.screen(p[0], p[1].get<float>() - 10); };
+  const wtest::Rgba redDrawn = body(red), blueDrawn = body(blue);
+  EXPECT_TRUE(wtest::near(redDrawn, colourOf(board_, "redPlayerI"))) << wtest::describe(redDrawn);
+  EXPECT_TRUE(wtest::near(blueDrawn, colourOf(board_, "bluePlayerII")))
+      << wtest::describe(blueDrawn);
+  const auto inside = [](const json& hit, const json& p) {
+    return hit[0] <= p[0] && p[0] <= hit[2] && hit[1] <= p[1] && p[1] <= hit[3];
+  };
+  EXPECT_TRUE(inside(objects["redPlayerI"]["hit"], red));
+  EXPECT_FALSE(inside(objects["redPlayerI"]["hit"], blue));
+  // Every colour has a token drawn out on the board, away from its yard.
+  for (const char* t : {"redPlayerIII", "bluePlayerIV", "greenPlayerIV", "yellowPlayerII"}) {
+    const wtest::Rgba drawn = body(objects[t]["screen"]);
+    EXPECT_TRUE(wtest::near(drawn, colourOf(board_, t))) << t << ": " << wtest::describe(drawn);
+  }
+  EXPECT_EQ(program->finish(), 0) << program->error() << program->errorOutput();
+}
+
+TEST_F(EndToEnd, AFinishedMatchShowsTheGameCompletedScreen) {
+  auto program = start({"--mute"});
+  ASSERT_TRUE(program->started()) << program->error();
+  ASSERT_STATE(program->runAndDump("press two_player\nwait 0.3"), *program);
+  // Red has three tokens home and its last one a step before the house; a one ends the match.
+  const json over = program->runAndDump(
+      "place greenPlayerI 23\nplace greenPlayerIII 40\nplace greenPlayerII 8\n"
+      "set totalRedInHouse 3\nplace redPlayerII 57\nplace redPlayerIII 57\nplace redPlayerIV 57\n"
+      "place redPlayerI 56\ndice 1\npress DiceRoll\nwait 1\npress redPlayerI_UI\nsettle\nwait 2\n"
+      "screenshot " +
+      docShot("completed.png"));
+  ASSERT_STATE(over, *program);
+  const json& objects = over["objects"];
+  EXPECT_EQ(objects["gameCompletedScreen"]["shown"], true) << over["events"];
+  EXPECT_EQ(objects["redScreen"]["shown"], true);
+  EXPECT_EQ(objects["greenScreen"]["shown"], false);
+  EXPECT_TRUE(hasEvent(over, "sound", "winAudioSource")) << over["events"];
+  EXPECT_EQ(over["fields"]["redPlayerI_Steps"], 57);
+
+  const Shot done(docShot("completed.png"));
+  ASSERT_TRUE(done.ok());
+  const json& panel = objectIn(board_, "gameCompletedScreenPanel");
+  EXPECT_TRUE(wtest::near(done.world(-250, 0), hex(panel["visual"]["colour"])))
+      << wtest::describe(done.world(-250, 0));
+  for (const char* b : {"gameCompletedScreenYes", "gameCompletedScreenNo"}) {
+    const json& o = objectIn(board_, b);
+    const float left = o["position"][0].get<float>() - o["size"][0].get<float>() / 2 + 14;
+    EXPECT_TRUE(wtest::near(done.world(left, o["position"][1]), colourOf(board_, b)))
+        << b << ": " << wtest::describe(done.world(left, o["position"][1]));
+  }
+  // "Game over" is written on the panel in ink.
+  const json& text = objectIn(board_, "gameCompletedScreenText");
+  const float tx = text["position"][0], ty = text["position"][1];
+  const plat::Vec2 a = done.box.toPixels({360 + tx - 200, 640 - ty - 30});
+  const plat::Vec2 b = done.box.toPixels({360 + tx + 200, 640 - ty + 30});
+  EXPECT_GE(done.pixels.darkBlobs(int(a.x), int(a.y), int(b.x), int(b.y), 90), 6)
+      << "no words on the game-over panel";
+  EXPECT_EQ(program->finish(), 0) << program->error() << program->errorOutput();
+}
+
+}  // namespace

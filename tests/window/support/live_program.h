@@ -1,0 +1,51 @@
+// Test support: the real crossboard program in a window, fed its script line by line on standard
+// input, its dumps read back as they come, and keys sent to its window with xdotool.
+#pragma once
+
+#include <sys/types.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace wtest {
+
+class LiveProgram {
+ public:
+  // Starts `CROSSBOARD_BINARY --script - ARGS...` with the given extra environment
+  // ("NAME=value" each) on the current DISPLAY; standard error goes to `errorFile`.
+  LiveProgram(const std::vector<std::string>& args, const std::vector<std::string>& env,
+              const std::string& errorFile);
+  ~LiveProgram();
+  LiveProgram(const LiveProgram&) = delete;
+  LiveProgram& operator=(const LiveProgram&) = delete;
+
+  bool started() const { return pid_ > 0; }
+  const std::string& error() const { return error_; }
+
+  // Script lines for the program; false once it no longer reads them.
+  bool send(const std::string& lines);
+  // Sends the lines and a `dump`, then waits for that dump: the state once they have run.
+  // A JSON null when the program ends or stays silent for `timeoutSeconds`; error() says why.
+  nlohmann::json runAndDump(const std::string& lines, double timeoutSeconds = 60);
+  // Presses keys (xdotool names: "space", "Escape", "1") in the program's window.
+  bool keys(const std::string& names);
+  // Ends the script and waits for the exit status; -1 when it had to be killed.
+  int finish(double timeoutSeconds = 60);
+  // Everything the program wrote on standard error (after finish), and the non-dump lines of
+  // standard output seen so far.
+  std::string errorOutput() const;
+  const std::string& otherOutput() const { return other_; }
+
+ private:
+  bool readLine(std::string& line, double timeoutSeconds);
+  // Reads what is there within `seconds` into otherOutput().
+  void pump(double seconds);
+  std::string windowId();
+
+  pid_t pid_ = -1;
+  int in_ = -1, out_ = -1;
+  std::string buffered_, other_, error_, errorFile_, window_;
+};
+
+}  // namespace wtest
