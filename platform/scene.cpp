@@ -3,6 +3,7 @@
 #include "platform/scene.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/engine.h"
@@ -68,7 +69,67 @@ bool Scene::touching(const Object& a, const Object& b) const {
   if (slotOf_.empty()) return false;
   const int sa = slotOf_[size_t(a.index)], sb = slotOf_[size_t(b.index)];
   if (sa < 0 || sb < 0) return false;
-  return contacts_[size_t(sa) * triggers_.size() + size_t(sb)] != 0;
+  return (contacts_[size_t(sa) * rowWords_ + size_t(sb) / 64] >> (size_t(sb) % 64)) & 1;
+}
+
+namespace {
+// The contact grid: square cells, the grid centred on the origin; anything outside it, or not at
+// a finite place, sits in one extra cell that every query reads. Cell coordinates only need to
+// grow with the position, which truncating a non-negative value does.
+constexpr float kCell = 32;
+constexpr int kGridSide = 64;
+constexpr float kGridHalf = kCell * kGridSide / 2;
+constexpr int kFarCell = kGridSide * kGridSide;
+constexpr int kMaxQueryCells = 64;  // a larger query (a huge area) checks every slot instead
+
+int gridCoord(float v) {
+  if (!(v >= -kGridHalf)) return 0;
+  if (v >= kGridHalf) return kGridSide - 1;
+  return std::min(int((v + kGridHalf) * (1 / kCell)), kGridSide - 1);
+}
+
+int cellOf(float x, float y) {
+  if (!(std::fabs(x) < kGridHalf && std::fabs(y) < kGridHalf)) return kFarCell;
+  return gridCoord(y) * kGridSide + gridCoord(x);
+}
+}  // namespace
+
+void Scene::placeSlot(int k, int cell) {
+  const size_t s = size_t(k);
+  if (slotCell_[s] == cell) return;
+  if (slotCell_[s] >= 0) {
+    const int prev = slotPrev_[s], next = slotNext_[s];
+    if (prev >= 0)
+      slotNext_[size_t(prev)] = next;
+    else
+      cellHead_[size_t(slotCell_[s])] = next;
+    if (next >= 0) slotPrev_[size_t(next)] = prev;
+  }
+  slotCell_[s] = cell;
+  slotPrev_[s] = -1;
+  slotNext_[s] = cellHead_[size_t(cell)];
+  if (slotNext_[s] >= 0) slotPrev_[size_t(slotNext_[s])] = k;
+  cellHead_[size_t(cell)] = k;
+}
+
+bool Scene::gatherCandidates(size_t k) {
+  // Any slot the moved one overlaps has its centre within half the summed sizes, so within
+  // (own size + largest size) / 2 on each axis; one unit more absorbs rounding.
+  const float px = slotX_[k], py = slotY_[k];
+  const float rx = (slotW_[k] + maxSlotW_) * 0.5f + 1, ry = (slotH_[k] + maxSlotH_) * 0.5f + 1;
+  const float x0 = px - rx, x1 = px + rx, y0 = py - ry, y1 = py + ry;
+  if (!(std::isfinite(x0) && std::isfinite(x1) && std::isfinite(y0) && std::isfinite(y1)))
+    return false;
+  const int cx0 = gridCoord(x0), cx1 = gridCoord(x1), cy0 = gridCoord(y0), cy1 = gridCoord(y1);
+  if ((cx1 - cx0 + 1) * (cy1 - cy0 + 1) > kMaxQueryCells) return false;
+  uint64_t* bits = candidates_.data();
+  auto mark = [bits](int j) { bits[size_t(j) / 64] |= uint64_t(1) << (size_t(j) % 64); };
+  for (int cy = cy0; cy <= cy1; ++cy)
+    for (int cx = cx0; cx <= cx1; ++cx)
+      for (int j = cellHead_[size_t(cy * kGridSide + cx)]; j >= 0; j = slotNext_[size_t(j)])
+        mark(j);
+  for (int j = cellHead_[size_t(kFarCell)]; j >= 0; j = slotNext_[size_t(j)]) mark(j);
+  return true;
 }
 
 void Scene::updateContacts(bool report) {
@@ -83,10 +144,14 @@ void Scene::updateContacts(bool report) {
     moved_ = triggers_;
     allMoved_ = false;
     const size_t n = triggers_.size();
-    contacts_.assign(n * n, 0);
+    rowWords_ = (n + 63) / 64;
+    contacts_.assign(n * rowWords_, 0);
+    candidates_.assign(rowWords_, 0);
     for (auto* col : {&slotX_, &slotY_, &slotW_, &slotH_}) col->assign(n, 0);
     slotShown_.assign(n, 0);
-    overlapNow_.assign(n, 0);
+    for (auto* col : {&slotCell_, &slotPrev_, &slotNext_}) col->assign(n, -1);
+    cellHead_.assign(size_t(kFarCell) + 1, -1);
+    maxSlotW_ = maxSlotH_ = 0;
   }
   if (moved_.empty()) return;
   std::sort(moved_.begin(), moved_.end(), [](Object* a, Object* b) { return a->index < b->index; });
@@ -99,36 +164,42 @@ void Scene::updateContacts(bool report) {
     slotW_[k] = m->trigger->size.x;
     slotH_[k] = m->trigger->size.y;
     slotShown_[k] = m->shown();
+    // The bound never shrinks: it only has to be at least every slot's size.
+    if (slotW_[k] > maxSlotW_) maxSlotW_ = slotW_[k];
+    if (slotH_[k] > maxSlotH_) maxSlotH_ = slotH_[k];
+    placeSlot(int(k), cellOf(p.x, p.y));
   }
   began_.clear();
   auto& began = began_;
-  const size_t n = triggers_.size();
+  const size_t n = triggers_.size(), words = rowWords_;
   const float* xs = slotX_.data();
   const float* ys = slotY_.data();
   const float* ws = slotW_.data();
   const float* hs = slotH_.data();
   const uint8_t* shown = slotShown_.data();
-  uint8_t* now = overlapNow_.data();
+  uint64_t* bits = candidates_.data();
   for (Object* m : moved_) {
     const size_t k = size_t(slotOf_[size_t(m->index)]);
-    const float px = xs[k], py = ys[k], mw = ws[k], mh = hs[k];
-    uint8_t* row = &contacts_[k * n];
-    if (shown[k]) {
-      // Centres closer than half the summed sizes on both axes.
-      for (size_t j = 0; j < n; ++j)
-        now[j] = uint8_t(shown[j] & uint8_t(std::fabs(px - xs[j]) < (mw + ws[j]) * 0.5f) &
-                         uint8_t(std::fabs(py - ys[j]) < (mh + hs[j]) * 0.5f));
-    } else {
-      std::fill(now, now + n, uint8_t(0));
-    }
-    now[k] = row[k];  // an object never touches itself
-    // Both sides of each change, in draw order of the other side.
-    for (size_t j = 0; j < n; ++j) {
-      if (now[j] == row[j]) continue;
-      row[j] = now[j];
-      contacts_[j * n + k] = now[j];
-      if (now[j]) began.emplace_back(m, triggers_[j]);
-    }
+    uint64_t* row = &contacts_[k * words];
+    std::fill(bits, bits + words, uint64_t(0));
+    if (shown[k] && !gatherCandidates(k))
+      for (size_t j = 0; j < n; ++j) bits[j / 64] |= uint64_t(1) << (j % 64);
+    // Slots near it, and those it touched until now, in draw order: only these can change.
+    for (size_t w = 0; w < words; ++w) bits[w] |= row[w];
+    bits[k / 64] &= ~(uint64_t(1) << (k % 64));  // an object never touches itself
+    for (size_t w = 0; w < words; ++w)
+      for (uint64_t b = bits[w]; b; b &= b - 1) {
+        const size_t j = w * 64 + size_t(std::countr_zero(b));
+        // Centres closer than half the summed sizes on both axes.
+        const bool now = shown[k] && shown[j] &&
+                         std::fabs(xs[k] - xs[j]) < (ws[k] + ws[j]) * 0.5f &&
+                         std::fabs(ys[k] - ys[j]) < (hs[k] + hs[j]) * 0.5f;
+        const uint64_t bit = uint64_t(1) << (j % 64), back = uint64_t(1) << (k % 64);
+        if (now == bool(row[w] & bit)) continue;
+        row[w] ^= bit;
+        contacts_[j * words + k / 64] ^= back;
+        if (now) began.emplace_back(m, triggers_[j]);
+      }
   }
   moved_.clear();
   if (!report) return;

@@ -69,17 +69,23 @@ class Scene {
   TweenService tweens_;
   std::vector<PendingRoutine> routines_;
   // Trigger areas in draw order; what the last update saw of each is kept in flat columns by
-  // slot (refreshed for moved objects only), so one moved object is checked against all of them
-  // in a loop the compiler can vectorise.
+  // slot, refreshed for moved objects only. A moved object is checked against the slots in the
+  // grid cells near it and those it touched; a query too large for the grid checks all slots.
   std::vector<Object*> triggers_;
   std::vector<int> slotOf_;  // by object index; -1: no trigger area
   std::vector<float> slotX_, slotY_, slotW_, slotH_;
   std::vector<uint8_t> slotShown_;
-  std::vector<uint8_t> overlapNow_;
+  float maxSlotW_ = 0, maxSlotH_ = 0;  // at least every slot's size
+  std::vector<int> cellHead_;          // first slot in each grid cell, -1: none
+  std::vector<int> slotCell_, slotPrev_, slotNext_;
+  std::vector<uint64_t> candidates_;  // one bit per slot
+  void placeSlot(int slot, int cell);
+  bool gatherCandidates(size_t slot);  // false: the query is too large or not finite
   std::vector<Object*> moved_;
   std::vector<std::pair<Object*, Object*>> began_;
-  // Who touches whom, by slot: a square matrix, rebuilt when the trigger set changes.
-  std::vector<uint8_t> contacts_;
+  // Who touches whom, by slot: a square bit matrix, rebuilt when the trigger set changes.
+  std::vector<uint64_t> contacts_;
+  size_t rowWords_ = 0;
   bool allMoved_ = true;
   bool stackDirty_ = true;
   // Stacking scratch, kept between updates so that an update allocates nothing.
