@@ -72,7 +72,7 @@ drain() {
   local i status=0
   for i in "${!QUEUE_NAMES[@]}"; do
     while [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; do wait -n; done
-    bash -c "${QUEUE_CMDS[$i]}" >"$LOGS/${QUEUE_NAMES[$i]}.out" 2>"$LOGS/${QUEUE_NAMES[$i]}.err" &
+    bash -c "set -o pipefail; ${QUEUE_CMDS[$i]}" >"$LOGS/${QUEUE_NAMES[$i]}.out" 2>"$LOGS/${QUEUE_NAMES[$i]}.err" &
     pids[$i]=$!
   done
   for i in "${!pids[@]}"; do
@@ -95,7 +95,7 @@ fuzz() {
     local work="$LOGS/corpus-$name"
     mkdir -p "$work"
     local extra=""
-    [ "$name" = script ] && extra="-max_len=2048"
+    [ "$name" = script ] && extra="-max_len=2048 -dict='$ROOT/fuzz/script.dict'"
     # New inputs go to the first folder; the committed ones are only read.
     queue "fuzz-$name" "'$FUZZ_DIR/fuzz/fuzz_$name' -max_total_time=$FUZZ_SECONDS -timeout=30 \
       -print_final_stats=1 -artifact_prefix='$LOGS/$name-' $extra '$work' \
