@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# The browser stage of the tests: installs chromium, emscripten and playwright-core (from the
+# committed lock file), builds the browser version and runs the page in chromium (node --test).
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+cd "$ROOT"
+
+bash scripts/install-deps.sh web
+# playwright-core only: it drives the chromium on PATH and downloads no browser.
+(cd web/test && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+bash scripts/web.sh --build-only
+cd web/test
+node --test page.test.mjs

@@ -1,0 +1,260 @@
+// The browser page in Debian's chromium: a match started and played by taps on phones, a tablet
+// and a desktop, a rotation and a lost WebGL context mid-match, locked audio, and the messages
+// shown when WebGL or WebAssembly is missing.
+import assert from 'node:assert/strict';
+import { mkdirSync } from 'node:fs';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { Game, centre, launch, root, serve } from './support/page.mjs';
+
+const COLOURS = ['red', 'blue', 'green', 'yellow'];
+
+// Each case taps a different red token, so a tap landing on the wrong object shows.
+const CASES = [
+  { name: 'phone portrait, touch, pixel ratio 3', viewport: { width: 390, height: 844 }, ratio: 3,
+    input: 'touch', token: 'III', shot: 'docs/web-phone.png' },
+  { name: 'tablet landscape, touch, pixel ratio 2, WebGL context lost and restored mid-match',
+    viewport: { width: 1180, height: 820 }, ratio: 2, input: 'touch', token: 'II',
+    shot: 'docs/web-tablet.png', loseContext: true },
+  { name: 'desktop, mouse, pixel ratio 1, quit from the menu first', viewport: { width: 1280, height: 800 },
+    ratio: 1, input: 'mouse', token: 'IV', quitFirst: true },
+  { name: 'phone turned to landscape mid-match', viewport: { width: 390, height: 844 }, ratio: 3,
+    input: 'touch', token: 'I', rotate: { width: 844, height: 390 } },
+];
+
+let server;
+let browser;
+before(async () => {
+  server = await serve();
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+async function phonePage(c) {
+  const touch = c.input === 'touch';
+  const context = await browser.newContext({ viewport: c.viewport, deviceScaleFactor: c.ratio,
+    hasTouch: touch, isMobile: touch });
+  return { context, game: new Game(await context.newPage()) };
+}
+
+// The canvas fills the page, draws at the device's pixel ratio, and nothing scrolls.
+async function checkFit(game, c, viewport) {
+  const l = await game.layout();
+  assert.equal(l.width, viewport.width, 'canvas fills the page across');
+  assert.equal(l.height, viewport.height, 'canvas fills the page down');
+  assert.equal(l.drawW, Math.round(l.width * c.ratio), 'drawing width is CSS width x pixel ratio');
+  assert.equal(l.drawH, Math.round(l.height * c.ratio), 'drawing height is CSS height x pixel ratio');
+  assert.ok(l.scrollW <= l.innerW && l.scrollH <= l.innerH, 'the page has nothing to scroll');
+  return l;
+}
+
+// A point in the page's background around the scene: it takes no tap.
+async function bandPoint(game) {
+  const l = await game.layout();
+  if (l.offsetX > 8) return [l.left + l.offsetX / 2, l.top + l.height / 2];
+  assert.ok(l.offsetY > 8, 'this viewport leaves a band around the scene');
+  return [l.left + l.width / 2, l.top + l.offsetY / 2];
+}
+
+async function checkBandTapDoesNothing(game, c) {
+  const mark = game.mark();
+  const scene = game.last.scene;
+  await game.tapPage(await bandPoint(game), c.input);
+  await game.settleFor(0.3);
+  assert.deepEqual(game.tapsSince(mark), [], 'a tap beside the scene reaches nothing');
+  assert.equal(game.last.scene, scene);
+}
+
+// The home columns of the four colours, seen in a screenshot where the dump says they are.
+async function checkBoardDrawn(game, when) {
+  const d = game.last;
+  const points = [], want = [];
+  for (const colour of COLOURS) {
+    const list = d.lists[`${colour}MovementBlocks`];
+    for (let i = list.length - 6; i < list.length - 1; ++i) {
+      points.push(game.worldToScreen(list[i].position));
+      want.push(colour);
+    }
+  }
+  const seen = await game.look({ points });
+  assert.deepEqual(seen.colours, want, `home columns drawn where they are tapped (${when})`);
+}
+
+async function tapOnce(game, c, operation, done) {
+  const mark = game.mark();
+  await game.tapButton(operation, c.input);
+  await game.until(`${operation} took effect`, (d) => done(d, game.since(mark)));
+  await game.settleFor(0.3);
+  assert.deepEqual(game.tapsSince(mark), [['tap', operation]], `one tap, one delivery, to ${operation}`);
+  return game.since(mark);
+}
+
+describe('a match played by taps', () => {
+  for (const c of CASES) {
+    test(c.name, { timeout: 120000 }, async () => {
+      const { context, game } = await phonePage(c);
+      try {
+        let d = await game.open(server.url);
+        assert.equal(d.scene, 'Main Menu');
+        await checkFit(game, c, c.viewport);
+        assert.equal(await game.audioState(), 'locked', 'no audio before the first gesture');
+        await checkBandTapDoesNothing(game, c);
+        let audio = await game.audioState();
+        for (const end = Date.now() + 5000; audio !== 'running' && Date.now() < end;) {
+          await new Promise((r) => setTimeout(r, 50));
+          audio = await game.audioState();
+        }
+        assert.equal(audio, 'running', 'the first tap, even beside the board, unlocked audio');
+
+        if (c.quitFirst) {
+          const events = await tapOnce(game, c, 'quit',
+            (x, seen) => seen.some((e) => e[0] === 'load' && e[1] === 'Main Menu'));
+          const kinds = events.map((e) => e[0] === 'quit' ? 'quit' : e.join(':'));
+          assert.deepEqual(kinds.filter((k) => k !== 'tap:quit'),
+            ['sound:buttonAudioSource', 'quit', 'load:Main Menu'],
+            'a page cannot close its tab: quitting goes back to the menu');
+          assert.equal(game.last.scene, 'Main Menu');
+        }
+
+        const menuEvents = await tapOnce(game, c, 'four_player', (x) => x.scene === 'Crossboard');
+        assert.ok(menuEvents.some((e) => e[0] === 'sound' && e[1] === 'buttonAudioSource'));
+
+        d = await game.dump();
+        assert.equal(d.fields.howManyPlayers, 4);
+        await checkBoardDrawn(game, 'at the start');
+
+        // The die: its face shows the value rolled.
+        const dieHit = d.objects.DiceRollButton.hit;
+        const [dx, dy] = centre(dieHit);
+        const r = (dieHit[2] - dieHit[0]) * 0.36;
+        const dieRect = [dx - r, dy - r, dx + r, dy + r];
+        assert.equal(await game.forceDice(6), 1);
+        const rollEvents = await tapOnce(game, c, 'DiceRoll', (x) => x.fields.selectDiceNumAnimation === 6);
+        assert.ok(rollEvents.some((e) => e[0] === 'sound' && e[1] === 'diceAudioSource'),
+          'the dice sound is requested after the roll');
+        assert.equal(game.last.objects.dice6_Roll_Animation.shown, true);
+        assert.equal((await game.look({ blobsIn: dieRect })).blobs, 6, 'the die face shows six pips');
+
+        // After the pause the red tokens are highlighted: the finger finds a ringed token.
+        const button = `RedPlayer${c.token}_Button`;
+        d = await game.until('the red tokens are highlighted', (x) => x.objects[button].interactable);
+        const around = ([x0, y0, x1, y1]) => [x0 - 10, y0 - 10, x1 + 10, y1 + 10];
+        const glow = await game.look({ glowIn: around(d.objects[button].hit) });
+        const greenGlow = await game.look({ glowIn: around(d.objects.GreenPlayerI_Button.hit) });
+        assert.ok(glow.glow > 0.02, `the token to tap is ringed (${glow.glow})`);
+        assert.ok(greenGlow.glow < 0.002, `a token that may not move is not (${greenGlow.glow})`);
+        if (c.shot) {
+          mkdirSync(path.join(root, 'docs'), { recursive: true });
+          await game.screenshot(path.join(root, c.shot));
+        }
+
+        if (c.rotate) {
+          await game.page.setViewportSize(c.rotate);
+          await game.waitFor('the canvas follows the rotation',
+            (w) => document.getElementById('canvas').width === w, Math.round(c.rotate.width * c.ratio));
+          await game.settleFor(0.2);
+          await checkFit(game, c, c.rotate);
+          await checkBoardDrawn(game, 'after the rotation');
+          await checkBandTapDoesNothing(game, c);
+        }
+
+        // The token under the finger moves, and no other.
+        const op = `redPlayer${c.token}_UI`;
+        const steps = `redPlayer${c.token}_Steps`;
+        const yard = d.objects[`redPlayer${c.token}`].screen;
+        await tapOnce(game, c, op, (x) => x.fields[steps] === 1 && x.pending.tweens.length === 0);
+        d = game.last;
+        for (const t of ['I', 'II', 'III', 'IV'])
+          if (t !== c.token) assert.equal(d.fields[`redPlayer${t}_Steps`], 0, `red ${t} stays in the yard`);
+        assert.deepEqual(d.objects[`redPlayer${c.token}`].screen,
+          game.worldToScreen(d.lists.redMovementBlocks[0].position), 'the token stands on its entry square');
+        assert.notEqual((await game.look({ points: [yard] })).colours[0], 'red', 'its yard spot is empty now');
+        assert.ok(game.console.some((m) => m.text === `currentPlayerName = RED PLAYER ${c.token}`),
+          'the move is logged to the console');
+
+        if (c.loseContext) {
+          const before = JSON.stringify(d.fields);
+          await game.js(() => {
+            window.loseContext = document.getElementById('canvas').getContext('webgl')
+              .getExtension('WEBGL_lose_context');
+            window.loseContext.loseContext();
+          });
+          await game.waitFor('the context is lost',
+            () => document.getElementById('canvas').getContext('webgl').isContextLost());
+          await game.settleFor(0.5);
+          assert.equal(JSON.stringify(game.last.fields), before, 'the match goes on unchanged without a context');
+          await game.js(() => window.loseContext.restoreContext());
+          await game.waitFor('the page drops its message',
+            () => document.getElementById('status').className === 'gone');
+          await game.until('the context is back', () =>
+            game.console.some((m) => m.text.includes('the WebGL context is back')));
+          await game.settleFor(0.2);
+          assert.equal(JSON.stringify(game.last.fields), before, 'the match is unchanged after the restore');
+          await checkBoardDrawn(game, 'after the context came back');
+        }
+
+        assert.deepEqual(game.errors, [], 'no script errors');
+        assert.deepEqual(game.console.filter((m) => m.type === 'error'), [], 'no console errors');
+      } finally {
+        await context.close();
+      }
+    });
+  }
+});
+
+describe('sound', () => {
+  // Clicks dispatched by script carry no user gesture, so the browser keeps audio suspended.
+  test('a game whose audio stays locked plays on without waiting for it', { timeout: 60000 }, async () => {
+    const c = { viewport: { width: 390, height: 844 }, ratio: 3, input: 'mouse' };
+    const { context, game } = await phonePage(c);
+    const click = async (operation) => {
+      const [x, y] = await game.toPage(centre(game.last.buttons[operation][0].hit));
+      await game.js(([cx, cy]) => document.getElementById('canvas').dispatchEvent(
+        new MouseEvent('click', { clientX: cx, clientY: cy, button: 0, bubbles: true })), [x, y]);
+    };
+    try {
+      await game.open(server.url);
+      await click('four_player');
+      await game.until('the board is loaded', (d) => d.scene === 'Crossboard');
+      await game.forceDice(6);
+      await click('DiceRoll');
+      await game.until('the tokens are highlighted', (d) => d.objects.RedPlayerI_Button.interactable);
+      await click('redPlayerI_UI');
+      await game.until('the token moved', (d) => d.fields.redPlayerI_Steps === 1 && d.pending.tweens.length === 0);
+      const sounds = game.events.filter((e) => e[0] === 'sound').map((e) => e[1]);
+      assert.deepEqual(sounds, ['buttonAudioSource', 'diceAudioSource', 'playerAudioSource']);
+      assert.equal(await game.audioState(), 'suspended', 'no gesture, no sound');
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('a browser that cannot run the game says so', () => {
+  const MISSING = [
+    { what: 'WebGL', args: ['--disable-webgl', '--disable-3d-apis'], message: /has WebGL switched off or missing/ },
+    // No chromium flag hides WebAssembly; an old browser simply has none.
+    { what: 'WebAssembly', args: [], init: () => { delete window.WebAssembly; }, message: /cannot run WebAssembly/ },
+  ];
+  for (const m of MISSING) {
+    test(`without ${m.what}`, { timeout: 60000 }, async () => {
+      const b = await launch(m.args);
+      try {
+        const page = await b.newPage();
+        if (m.init) await page.addInitScript(m.init);
+        const requested = [];
+        page.on('request', (r) => requested.push(new URL(r.url()).pathname));
+        await page.goto(server.url);
+        await page.waitForSelector('#status.problem', { timeout: 10000 });
+        assert.match(await page.textContent('#message'), m.message);
+        assert.ok(!requested.includes('/crossboard.js'), 'the game is not even loaded');
+      } finally {
+        await b.close();
+      }
+    });
+  }
+});
