@@ -14,6 +14,7 @@
 #include "platform/backend/letterbox.h"
 #include "window/support/display.h"
 #include "window/support/live_program.h"
+#include "window/support/private_display.h"
 #include "window/support/wave_file.h"
 
 namespace {
@@ -107,7 +108,7 @@ struct Shot {
 class EndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(wtest::ensureDisplay(), "");
+    ASSERT_FALSE(display_.name().empty()) << display_.error();
     ASSERT_EQ(std::system("command -v xdotool >/dev/null"), 0)
         << "xdotool is missing: scripts/install-deps.sh window installs it";
     std::string pattern = (fs::temp_directory_path() / "crossboard-e2e-XXXXXX").string();
@@ -125,11 +126,14 @@ class EndToEnd : public ::testing::Test {
   std::unique_ptr<wtest::LiveProgram> start(std::vector<std::string> args,
                                             const std::vector<std::string>& env = {}) {
     args.insert(args.end(), {"--window", kWindow, "--seed", "11"});
-    return std::make_unique<wtest::LiveProgram>(args, env, dir_ + "/stderr.txt");
+    std::vector<std::string> all = env;
+    all.push_back(display_.env());
+    return std::make_unique<wtest::LiveProgram>(args, all, dir_ + "/stderr.txt");
   }
   std::string shot(const std::string& name) const { return dir_ + "/" + name; }
   std::string docShot(const std::string& name) const { return docs_ + "/" + name; }
 
+  const wtest::PrivateDisplay display_;  // windows, keys and sound of this test alone
   std::string dir_, docs_;
   const json board_ = sceneFile("crossboard.json");
 };

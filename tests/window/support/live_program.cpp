@@ -60,6 +60,8 @@ LiveProgram::LiveProgram(const std::vector<std::string>& args, const std::vector
   std::vector<char*> argv;
   for (auto& a : argStore) argv.push_back(a.data());
   argv.push_back(nullptr);
+  for (const std::string& e : env)
+    if (e.rfind("DISPLAY=", 0) == 0) xdotool_ = "DISPLAY='" + e.substr(8) + "' xdotool ";
   std::vector<std::string> envStore;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
@@ -188,7 +190,7 @@ std::string LiveProgram::windowId() {
   const auto until = after(20);
   while (window_.empty() && Clock::now() < until) {
     const std::string ids =
-        capture("xdotool search --onlyvisible --pid " + std::to_string(pid_) + " 2>/dev/null");
+        capture(xdotool_ + "search --onlyvisible --pid " + std::to_string(pid_) + " 2>/dev/null");
     window_ = ids.substr(0, ids.find('\n'));
     if (window_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
@@ -200,7 +202,7 @@ bool LiveProgram::keys(const std::string& names) {
   const std::string id = windowId();
   if (id.empty()) return false;
   const int rc =
-      std::system(("xdotool key --window " + id + " " + names + " >/dev/null 2>&1").c_str());
+      std::system((xdotool_ + "key --window " + id + " " + names + " >/dev/null 2>&1").c_str());
   if (rc != 0) error_ = "xdotool key " + names + " failed";
   return rc == 0;
 }

@@ -13,7 +13,8 @@ namespace wtest {
 class LiveProgram {
  public:
   // Starts `CROSSBOARD_BINARY --script - ARGS...` with the given extra environment
-  // ("NAME=value" each) on the current DISPLAY; standard error goes to `errorFile`.
+  // ("NAME=value" each; a DISPLAY there is also the one keys go to, else the current one);
+  // standard error goes to `errorFile`.
   LiveProgram(const std::vector<std::string>& args, const std::vector<std::string>& env,
               const std::string& errorFile);
   ~LiveProgram();
@@ -46,6 +47,7 @@ class LiveProgram {
   pid_t pid_ = -1;
   int in_ = -1, out_ = -1;
   std::string buffered_, other_, error_, errorFile_, window_;
+  std::string xdotool_ = "xdotool ";
 };
 
 }  // namespace wtest
