@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "platform/engine.h"
 #include "platform/file_read.h"
@@ -35,15 +36,16 @@ std::string kindOf(const json& j) {
 struct Ctx {
   const std::string& file;
   std::string object;
-  [[noreturn]] void error(const std::string& field, const std::string& what) const {
-    fail(file, object, field, what);
+  // Field names and expectations are views, so a check that passes builds no string.
+  [[noreturn]] void error(std::string_view field, std::string_view what) const {
+    fail(file, object, std::string(field), std::string(what));
   }
-  void expect(bool ok, const std::string& field, const std::string& what, const json& got) const {
-    if (!ok) error(field, "expected " + what + ", got " + kindOf(got));
+  void expect(bool ok, std::string_view field, std::string_view what, const json& got) const {
+    if (!ok) error(field, "expected " + std::string(what) + ", got " + kindOf(got));
   }
 };
 
-float number(const Ctx& c, const json& j, const std::string& field) {
+float number(const Ctx& c, const json& j, std::string_view field) {
   c.expect(j.is_number(), field, "a number", j);
   double v = j.get<double>();
   if (!std::isfinite(v) || std::fabs(v) > 1e7) c.error(field, "number out of range");
@@ -56,7 +58,7 @@ int64_t wholeNumber(const json& j) {
   return j.get<int64_t>();
 }
 
-Vec3 point(const Ctx& c, const json& j, const std::string& field) {
+Vec3 point(const Ctx& c, const json& j, std::string_view field) {
   c.expect(j.is_array() && (j.size() == 2 || j.size() == 3), field, "an array of 2 or 3 numbers",
            j);
   Vec3 p{number(c, j[0], field), number(c, j[1], field), 0};
@@ -64,14 +66,14 @@ Vec3 point(const Ctx& c, const json& j, const std::string& field) {
   return p;
 }
 
-Vec2 size2(const Ctx& c, const json& j, const std::string& field) {
+Vec2 size2(const Ctx& c, const json& j, std::string_view field) {
   c.expect(j.is_array() && j.size() == 2, field, "an array of 2 numbers", j);
   Vec2 s{number(c, j[0], field), number(c, j[1], field)};
   if (s.x < 0 || s.y < 0) c.error(field, "sizes cannot be negative");
   return s;
 }
 
-Colour colour(const Ctx& c, const json& j, const std::string& field) {
+Colour colour(const Ctx& c, const json& j, std::string_view field) {
   c.expect(j.is_string(), field, "a colour \"#rrggbb\" or \"#rrggbbaa\"", j);
   std::string s = j.get<std::string>();
   auto hex = [&](size_t at) {
@@ -97,25 +99,25 @@ Colour colour(const Ctx& c, const json& j, const std::string& field) {
   return col;
 }
 
-bool flag(const Ctx& c, const json& j, const std::string& field) {
+bool flag(const Ctx& c, const json& j, std::string_view field) {
   c.expect(j.is_boolean(), field, "true or false", j);
   return j.get<bool>();
 }
 
-std::string text(const Ctx& c, const json& j, const std::string& field) {
+std::string text(const Ctx& c, const json& j, std::string_view field) {
   c.expect(j.is_string(), field, "a string", j);
   return j.get<std::string>();
 }
 
 void onlyKeys(const Ctx& c, const json& j, std::initializer_list<const char*> keys,
-              const std::string& where) {
+              std::string_view where) {
   for (auto it = j.begin(); it != j.end(); ++it) {
     bool known = false;
     for (const char* k : keys) known = known || it.key() == k;
     if (!known) {
       std::string list;
       for (const char* k : keys) list += std::string(list.empty() ? "" : ", ") + k;
-      c.error(where + it.key(), "unknown field (known: " + list + ")");
+      c.error(std::string(where) + it.key(), "unknown field (known: " + list + ")");
     }
   }
 }
@@ -320,6 +322,7 @@ std::shared_ptr<const json> parseScene(const std::string& body, const std::strin
 
 std::unique_ptr<Scene> loadSceneText(Engine& engine, const std::string& body,
                                      const std::string& file) {
+  static const json kNothing;  // shown as null; a reference, so no copy of the objects
   const std::shared_ptr<const json> tree = parseScene(body, file);
   const json& root = *tree;
   Ctx top{file, ""};
@@ -335,7 +338,7 @@ std::unique_ptr<Scene> loadSceneText(Engine& engine, const std::string& body,
   if (root.contains("background"))
     scene->background = colour(top, root["background"], "background");
   top.expect(root.contains("objects") && root["objects"].is_array(), "objects",
-             "an array of objects", root.value("objects", json()));
+             "an array of objects", root.contains("objects") ? root["objects"] : kNothing);
   const json& objs = root["objects"];
 
   // Pass 1: identities, so references may point forwards.

@@ -2,17 +2,30 @@
 #include "app/driver/json_out.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace driver {
 
 std::string formatReal(double v) {
   if (!std::isfinite(v)) return "null";
-  double r = std::round(v * 1000.0) / 1000.0;
+  const double thousandths = std::round(v * 1000.0);
+  double r = thousandths / 1000.0;
   if (r == 0) r = 0;  // no "-0.0"
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.3f", r);
-  std::string s = buf;
+  std::string s;
+  if (std::fabs(thousandths) < 1e15) {
+    // Under 10^12 a double lies far closer than half a thousandth to the thousandths it was
+    // rounded to, so "%.3f" prints exactly their digits: write them without the C formatter.
+    const int64_t n = int64_t(thousandths);
+    const uint64_t u = n < 0 ? uint64_t(-n) : uint64_t(n);
+    char frac[4] = {char('0' + u % 1000 / 100), char('0' + u % 100 / 10), char('0' + u % 10), 0};
+    s = (n < 0 ? "-" : "") + std::to_string(u / 1000) + "." + frac;
+  } else {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.3f", r);
+    s = buf;
+  }
   while (s.size() > 1 && s.back() == '0' && s[s.size() - 2] != '.') s.pop_back();
   return s;
 }
@@ -66,11 +79,21 @@ void JsonOut::quote(const std::string& s) {
   out_ += '"';
   for (unsigned char c : s) {
     switch (c) {
-      case '"': out_ += "\\\""; break;
-      case '\\': out_ += "\\\\"; break;
-      case '\n': out_ += "\\n"; break;
-      case '\r': out_ += "\\r"; break;
-      case '\t': out_ += "\\t"; break;
+      case '"':
+        out_ += "\\\"";
+        break;
+      case '\\':
+        out_ += "\\\\";
+        break;
+      case '\n':
+        out_ += "\\n";
+        break;
+      case '\r':
+        out_ += "\\r";
+        break;
+      case '\t':
+        out_ += "\\t";
+        break;
       default:
         if (c < 0x20) {
           char buf[8];

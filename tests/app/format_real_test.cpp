@@ -1,0 +1,61 @@
+// The driver's number format: at most three decimals, always a decimal point, no "-0.0", and
+// the same text as the C library's "%.3f" rounding it replaced on the fast path.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "app/driver/json_out.h"
+
+namespace {
+
+std::string viaPrintf(double v) {
+  double r = std::round(v * 1000.0) / 1000.0;
+  if (r == 0) r = 0;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.3f", r);
+  std::string s = buf;
+  while (s.size() > 1 && s.back() == '0' && s[s.size() - 2] != '.') s.pop_back();
+  return s;
+}
+
+TEST(FormatReal, Table) {
+  const std::pair<double, const char*> rows[] = {
+      {0, "0.0"},
+      {-0.0, "0.0"},
+      {-0.0004, "0.0"},
+      {0.0005, "0.001"},
+      {-0.0005, "-0.001"},
+      {1, "1.0"},
+      {12.3, "12.3"},
+      {0.125, "0.125"},
+      {-7.25, "-7.25"},
+      {1.9999, "2.0"},
+      {123456.7894, "123456.789"},
+      {std::numeric_limits<double>::infinity(), "null"},
+      {std::numeric_limits<double>::quiet_NaN(), "null"},
+  };
+  for (auto& [v, text] : rows) EXPECT_EQ(driver::formatReal(v), text) << v;
+}
+
+TEST(FormatReal, SameTextAsPrintfAcrossMagnitudes) {
+  std::mt19937_64 rng(7);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  for (int e = -6; e <= 18; ++e)
+    for (int i = 0; i < 2000; ++i) {
+      const double v = unit(rng) * std::pow(10.0, e);
+      ASSERT_EQ(driver::formatReal(v), viaPrintf(v)) << v;
+    }
+  // Halves of a thousandth and screen-like coordinates, where rounding is decided.
+  for (int i = -200000; i <= 200000; ++i) {
+    const double v = i * 0.0005;
+    ASSERT_EQ(driver::formatReal(v), viaPrintf(v)) << v;
+    const float f = float(i) / 7.0f;
+    ASSERT_EQ(driver::formatReal(f), viaPrintf(f)) << f;
+  }
+}
+
+}  // namespace
