@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Serves the browser build (web/dist) over HTTP, .wasm as application/wasm, and prints the address.
+"""Serves the browser build (web/dist) over HTTP, .wasm as application/wasm, gzip-compressed for
+browsers that take it (a phone on the network then loads a third of the bytes), and prints the
+address.
 
 Usage: serve.py [--dir DIR] [--host ADDR] [--port N]
   --port 0 takes a free port; the line "Crossboard: http://ADDR:PORT/" says which.
@@ -7,7 +9,9 @@ Usage: serve.py [--dir DIR] [--host ADDR] [--port N]
 
 import argparse
 import functools
+import gzip
 import http.server
+import io
 import os
 import socket
 import sys
@@ -24,8 +28,45 @@ TYPES = {
 }
 
 
+COMPRESSED = {".wasm", ".js", ".data", ".html", ".webmanifest", ".svg", ".txt"}
+_gzipped = {}  # path -> (mtime, size, bytes)
+
+
+def gzipped(path):
+    st = os.stat(path)
+    hit = _gzipped.get(path)
+    if hit and hit[0] == st.st_mtime_ns and hit[1] == st.st_size:
+        return hit[2]
+    with open(path, "rb") as f:
+        body = gzip.compress(f.read(), 6, mtime=0)
+    _gzipped[path] = (st.st_mtime_ns, st.st_size, body)
+    return body
+
+
 class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, **TYPES}
+
+    def send_head(self):
+        # translate_path keeps the request inside the served folder.
+        path = self.translate_path(self.path)
+        if os.path.isdir(path):
+            if not self.path.split("?", 1)[0].endswith("/"):
+                return super().send_head()  # the redirect to the folder's own address
+            path = os.path.join(path, "index.html")
+        takes_gzip = "gzip" in self.headers.get("Accept-Encoding", "")
+        if not (takes_gzip and os.path.splitext(path)[1] in COMPRESSED and os.path.isfile(path)):
+            return super().send_head()
+        try:
+            body = gzipped(path)
+        except OSError:
+            return super().send_head()
+        self.send_response(200)
+        self.send_header("Content-Type", self.guess_type(path))
+        self.send_header("Content-Encoding", "gzip")
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Vary", "Accept-Encoding")
+        self.end_headers()
+        return io.BytesIO(body)
 
     def end_headers(self):
         # A rebuilt game must never meet a cached half of the old one.

@@ -2,10 +2,11 @@
 // and a desktop, a rotation and a lost WebGL context mid-match, locked audio, and the messages
 // shown when WebGL or WebAssembly is missing.
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, readFileSync, readdirSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { Game, centre, launch, root, serve } from './support/page.mjs';
+import { gzipSync } from 'node:zlib';
+import { Game, centre, dist, launch, root, serve } from './support/page.mjs';
 
 const COLOURS = ['red', 'blue', 'green', 'yellow'];
 
@@ -196,6 +197,8 @@ describe('a match played by taps', () => {
           await checkBoardDrawn(game, 'after the context came back');
         }
 
+        assert.ok(!game.console.some((m) => /streaming compile failed/.test(m.text)),
+          'the server gives .wasm its type, so it compiles while it downloads');
         assert.deepEqual(game.errors, [], 'no script errors');
         assert.deepEqual(game.console.filter((m) => m.type === 'error'), [], 'no console errors');
       } finally {
@@ -257,4 +260,17 @@ describe('a browser that cannot run the game says so', () => {
       }
     });
   }
+});
+
+describe('size', () => {
+  test('all files of the page together stay within 300 KB gzip', (t) => {
+    let total = 0;
+    for (const f of readdirSync(dist).sort()) {
+      const n = gzipSync(readFileSync(path.join(dist, f)), { level: 9 }).length;
+      t.diagnostic(`${f}: ${n} bytes gzip`);
+      total += n;
+    }
+    t.diagnostic(`all together: ${total} bytes gzip`);
+    assert.ok(total <= 300 * 1024, `${total} bytes gzip is over the budget of ${300 * 1024}`);
+  });
 });
