@@ -255,8 +255,10 @@ TEST_F(EndToEnd, SpaceRollsTheDieAndOneMovesTokenIOfTheColourToMove) {
   ASSERT_STATE(ready, *program);
   ASSERT_EQ(ready["fields"]["playerTurn"], "RED");
 
+  // A key waits in the window's queue until the next line arrives; the wait leaves room for the
+  // few frames the clock may step before it is handled, then for the roll.
   ASSERT_TRUE(program->keys("space")) << program->error();
-  const json rolled = program->runAndDump("wait 1\nscreenshot " + shot("space.png"));
+  const json rolled = program->runAndDump("wait 1.5\nscreenshot " + shot("space.png"));
   ASSERT_STATE(rolled, *program);
   EXPECT_TRUE(hasEvent(rolled, "tap", "DiceRoll")) << rolled["events"];
   EXPECT_EQ(rolled["objects"]["dice6_Roll_Animation"]["shown"], true);
@@ -266,7 +268,7 @@ TEST_F(EndToEnd, SpaceRollsTheDieAndOneMovesTokenIOfTheColourToMove) {
   EXPECT_EQ(six.sixFace(rolled["objects"]["diceRoll"]["screen"], half), "");
 
   ASSERT_TRUE(program->keys("1")) << program->error();
-  const json moved = program->runAndDump("wait 0.2\nsettle\nscreenshot " + shot("moved.png"));
+  const json moved = program->runAndDump("wait 0.5\nsettle\nscreenshot " + shot("moved.png"));
   ASSERT_STATE(moved, *program);
   EXPECT_TRUE(hasEvent(moved, "tap", "redPlayerI_UI")) << moved["events"];
   EXPECT_EQ(moved["fields"]["redPlayerI_Steps"], 1);
