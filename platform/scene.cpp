@@ -132,27 +132,29 @@ bool Scene::gatherCandidates(size_t k) {
   return true;
 }
 
+void Scene::indexTriggers() {
+  triggers_.clear();
+  slotOf_.assign(objects_.size(), -1);
+  for (auto& o : objects_)
+    if (o->trigger) {
+      slotOf_[size_t(o->index)] = int(triggers_.size());
+      triggers_.push_back(o.get());
+    }
+  moved_ = triggers_;
+  allMoved_ = false;
+  const size_t n = triggers_.size();
+  rowWords_ = (n + 63) / 64;
+  contacts_.assign(n * rowWords_, 0);
+  candidates_.assign(rowWords_, 0);
+  for (auto* col : {&slotX_, &slotY_, &slotW_, &slotH_}) col->assign(n, 0);
+  slotShown_.assign(n, 0);
+  for (auto* col : {&slotCell_, &slotPrev_, &slotNext_}) col->assign(n, -1);
+  cellHead_.assign(size_t(kFarCell) + 1, -1);
+  maxSlotW_ = maxSlotH_ = 0;
+}
+
 void Scene::updateContacts(bool report) {
-  if (allMoved_) {
-    triggers_.clear();
-    slotOf_.assign(objects_.size(), -1);
-    for (auto& o : objects_)
-      if (o->trigger) {
-        slotOf_[size_t(o->index)] = int(triggers_.size());
-        triggers_.push_back(o.get());
-      }
-    moved_ = triggers_;
-    allMoved_ = false;
-    const size_t n = triggers_.size();
-    rowWords_ = (n + 63) / 64;
-    contacts_.assign(n * rowWords_, 0);
-    candidates_.assign(rowWords_, 0);
-    for (auto* col : {&slotX_, &slotY_, &slotW_, &slotH_}) col->assign(n, 0);
-    slotShown_.assign(n, 0);
-    for (auto* col : {&slotCell_, &slotPrev_, &slotNext_}) col->assign(n, -1);
-    cellHead_.assign(size_t(kFarCell) + 1, -1);
-    maxSlotW_ = maxSlotH_ = 0;
-  }
+  if (allMoved_) indexTriggers();
   if (moved_.empty()) return;
   std::sort(moved_.begin(), moved_.end(), [](Object* a, Object* b) { return a->index < b->index; });
   // Only moved objects change place or visibility; the others keep their cached state.
@@ -211,9 +213,19 @@ void Scene::updateContacts(bool report) {
 }
 
 void Scene::settleContacts(Object& o) {
-  updateContacts(true);  // anything pending from before is reported as usual
-  markMoved(o);
-  for (Object* c : o.children()) markMoved(*c);
+  if (allMoved_) indexTriggers();
+  // What else moved is reported as usual; o and what it carries only take their new contacts.
+  std::vector<Object*> mine;
+  std::vector<Object*> todo{&o};
+  while (!todo.empty()) {
+    Object* x = todo.back();
+    todo.pop_back();
+    if (x->trigger) mine.push_back(x);
+    for (Object* c : x->children()) todo.push_back(c);
+  }
+  std::erase_if(moved_, [&](Object* m) { return std::find(mine.begin(), mine.end(), m) != mine.end(); });
+  updateContacts(true);
+  for (Object* m : mine) markMoved(*m);
   updateContacts(false);
 }
 

@@ -52,6 +52,8 @@ class Scene {
   // Trigger contacts: recompute pairs for moved objects; report contacts that began.
   void markMoved(Object& o);
   void updateContacts(bool report);
+  // Builds the trigger slots on the first contact pass after a load; every trigger counts as moved.
+  void indexTriggers();
   // Counts o as touching whatever it overlaps now, without reporting anything.
   void settleContacts(Object& o);
   bool touching(const Object& a, const Object& b) const;

@@ -48,6 +48,23 @@ TEST(Contacts, CompletionComesAfterTheLastContact) {
   EXPECT_EQ(log[log.size() - 2], "contact A1");
 }
 
+TEST(Contacts, APlacedObjectCountsAsTouchingWithoutAContact) {
+  World w({{"Track", kTrack}});
+  auto e = w.engine();  // no step yet: the first contact pass is still to come
+  plat::Object* runner = e->scene()->findById("runner");
+  runner->setPosition({-50, 0, 0});
+  e->scene()->settleContacts(*runner);
+  e->step();
+  EXPECT_TRUE(contacts(*e).empty());
+  EXPECT_TRUE(e->scene()->touching(*runner, *e->scene()->findById("a2")));
+  // Leaving and coming back is an entry like any other.
+  runner->setPosition({-150, 0, 0});
+  e->step();
+  runner->setPosition({-50, 0, 0});
+  e->step();
+  EXPECT_EQ(contacts(*e), std::vector<std::string>{"A2"});
+}
+
 TEST(Routines, EachStartIsIndependentAndResumesAfterItsOwnWait) {
   World w({{"Track", kTrack}});
   auto e = w.engine();

@@ -407,9 +407,11 @@ TEST(BadInput, TheLongestWaitRunsToItsEndAndTheScriptGoesOn) {
   EXPECT_TRUE(contains(lastDump(r)["events"], json::array({"tap", "DiceRoll"})));
 }
 
-// Window rows need a display and a build with a window; either missing skips them.
-Result runWindow(const Assets& a, const std::string& script, const std::string& env = "") {
-  return run(a, "--script - --mute --window 360x640 --assets {assets}", script, env);
+// Window rows need a display and a build with a window; either missing skips them. Mesa's GL
+// driver keeps allocations past exit, so a sanitizer build's leak report would fail them.
+const std::string kWindowEnv = "env ASAN_OPTIONS=detect_leaks=0";
+Result runWindow(const Assets& a, const std::string& script) {
+  return run(a, "--script - --mute --window 360x640 --assets {assets}", script, kWindowEnv);
 }
 bool noWindow(const Result& r) {
   return r.status == 1 && (r.err.find("this build has no window") != std::string::npos ||
@@ -444,7 +446,7 @@ TEST(BadInput, WithoutAnAudioDeviceTheWindowSaysSoOnceAndPlaysOn) {
   const fs::path conf = a.root() / "alsoft.conf";
   writeFile(conf, "[general]\ndrivers=no-such-driver\n");
   const Result r = run(a, "--script - --window 360x640 --assets {assets}", kRoll,
-                       "env ALSOFT_CONF='" + conf.string() + "' ALSOFT_LOGLEVEL=0");
+                       kWindowEnv + " ALSOFT_CONF='" + conf.string() + "' ALSOFT_LOGLEVEL=0");
   if (noWindow(r)) GTEST_SKIP() << r.err;
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string line = "crossboard: no audio device; playing silent";

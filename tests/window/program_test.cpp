@@ -135,19 +135,22 @@ TEST_F(Program, AMouseClickReachesTheButtonUnderIt) {
   std::string out, err;
   std::thread clicker([&] {
     // Window coordinates: the menu's "4 Players" button (logical 360, 840) at half size,
-    // shifted by the 20-pixel band.
+    // shifted by the 20-pixel band. A loaded machine may map the window late, so the click is
+    // tried a few times; once the board is up the same spot is a plain square.
     std::system(
-        "xdotool search --sync --onlyvisible --name '^Crossboard$' "
-        "mousemove --window %1 200 420 sleep 0.2 click 1 >/dev/null 2>&1");
+        "for i in 1 2 3 4 5; do xdotool search --sync --onlyvisible --name '^Crossboard$' "
+        "mousemove --window %1 200 420 sleep 0.3 click 1 >/dev/null 2>&1; sleep 0.7; done");
   });
-  const int status = run("wait 3\ndump\n", "--window 400x640", out, err);
+  const int status = run("wait 6\ndump\n", "--window 400x640", out, err);
   clicker.join();
   ASSERT_EQ(status, 0) << err;
   const auto states = dumps(out);
   ASSERT_EQ(states.size(), 1u) << out;
   EXPECT_EQ(states[0]["scene"], "Crossboard");
-  EXPECT_NE(states[0]["events"].dump().find(R"(["tap","four_player"])"), std::string::npos)
-      << states[0]["events"].dump();
+  const std::string events = states[0]["events"].dump();
+  const std::string tap = R"(["tap","four_player"])";
+  EXPECT_NE(events.find(tap), std::string::npos) << events;
+  EXPECT_EQ(events.find(tap), events.rfind(tap)) << "one tap, one delivery: " << events;
 }
 
 TEST_F(Program, WithoutADisplayItSaysSoAndExitsWithOne) {
