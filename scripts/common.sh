@@ -20,7 +20,7 @@ build_preset() {
 
 # A virtual display for window tests when there is no real one.
 ensure_display() {
-  if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then return 0; fi
+  if [ -n "${DISPLAY:-}" ]; then return 0; fi
   export DISPLAY=:97
   if ! pgrep -f "Xvfb :97" >/dev/null 2>&1; then
     Xvfb :97 -screen 0 1280x1024x24 -nolisten tcp >/tmp/crossboard-xvfb.log 2>&1 &
