@@ -3,6 +3,8 @@
 #include "platform/tween.h"
 
 #include <cmath>
+#include <string>
+#include <unordered_map>
 
 #include "platform/engine.h"
 #include "platform/object.h"
@@ -73,8 +75,40 @@ EaseFn findEase(const std::string& name) {
   return nullptr;
 }
 
+namespace {
+// Route lengths by the exact bits of their points: the same few thousand moves recur across a
+// session, and the sampled length is a pure function of them. Bounded; full means start over.
+class LengthMemo {
+ public:
+  const double* find(const std::vector<Vec3>& pts, bool curved) {
+    keyOf(pts, curved);
+    auto it = lengths_.find(key_);
+    return it == lengths_.end() ? nullptr : &it->second;
+  }
+  void add(double length) {  // for the key of the last find
+    if (lengths_.size() >= kMaxEntries) lengths_.clear();
+    lengths_.emplace(key_, length);
+  }
+
+ private:
+  static constexpr size_t kMaxEntries = 4096;
+  static_assert(sizeof(Vec3) == 3 * sizeof(float), "points are keyed by their bytes");
+  void keyOf(const std::vector<Vec3>& pts, bool curved) {
+    key_.assign(1, curved ? 'c' : 's');
+    key_.append(reinterpret_cast<const char*>(pts.data()), pts.size() * sizeof(Vec3));
+  }
+  std::string key_;
+  std::unordered_map<std::string, double> lengths_;
+};
+}  // namespace
+
 Route::Route(std::vector<Vec3> points, bool curved) : pts_(std::move(points)), curved_(curved) {
   if (pts_.size() < 2) return;
+  thread_local LengthMemo memo;
+  if (const double* known = memo.find(pts_, curved_)) {
+    length_ = *known;
+    return;
+  }
   constexpr int kSamples = 24;  // per segment; enough for a thousandth of a square's length
   Vec3 prev = pts_.front();
   size_t segs = pts_.size() - 1;
@@ -84,6 +118,7 @@ Route::Route(std::vector<Vec3> points, bool curved) : pts_(std::move(points)), c
       length_ += double((p - prev).length());
       prev = p;
     }
+  memo.add(length_);
 }
 
 Vec3 Route::at(double progress) const {
