@@ -14,6 +14,7 @@
 
 #include "platform/backend/letterbox.h"
 #include "window/support/display.h"
+#include "window/support/private_display.h"
 
 namespace {
 
@@ -133,15 +134,20 @@ TEST_F(Program, AMouseClickReachesTheButtonUnderIt) {
   ASSERT_EQ(std::system("command -v xdotool >/dev/null"), 0)
       << "xdotool is missing: scripts/install-deps.sh window installs it";
   std::string out, err;
+  // A display of its own: other tests' windows carry the same title.
+  wtest::PrivateDisplay display;
+  ASSERT_FALSE(display.name().empty()) << display.error();
   std::thread clicker([&] {
     // Window coordinates: the menu's "4 Players" button (logical 360, 840) at half size,
     // shifted by the 20-pixel band. A loaded machine may map the window late, so the click is
     // tried a few times; once the board is up the same spot is a plain square.
-    std::system(
-        "for i in 1 2 3 4 5; do xdotool search --sync --onlyvisible --name '^Crossboard$' "
-        "mousemove --window %1 200 420 sleep 0.3 click 1 >/dev/null 2>&1; sleep 0.7; done");
+    std::system((display.env() +
+                 " sh -c 'for i in 1 2 3 4 5; do xdotool search --sync --onlyvisible --name "
+                 "\"^Crossboard$\" mousemove --window %1 200 420 sleep 0.3 click 1 "
+                 ">/dev/null 2>&1; sleep 0.7; done'")
+                    .c_str());
   });
-  const int status = run("wait 6\ndump\n", "--window 400x640", out, err);
+  const int status = run("wait 6\ndump\n", "--window 400x640", out, err, "env " + display.env());
   clicker.join();
   ASSERT_EQ(status, 0) << err;
   const auto states = dumps(out);
