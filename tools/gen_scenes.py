@@ -108,20 +108,23 @@ def sound_manager():
     }}])
 
 
-def dialog(id_, message, yes, no):
+def dialog(id_, message, yes, no, centre_y=0, height=400, backdrop="#000000b4"):
     """A hidden dialog: a backdrop that keeps taps off the board, a panel, a line, two buttons."""
     (yes_text, yes_op, yes_w), (no_text, no_op, no_w) = yes, no
+    line_y = centre_y + height * 0.21
+    buttons_y = centre_y - height * 0.21
     return [
         obj(id_, active=False, position=[0, 0], size=SCREEN),
         obj(id_ + "Backdrop", parent=id_, position=[0, 0], size=SCREEN,
-            visual={"shape": "rect", "colour": "#000000b4"}, hitArea=True),
-        obj(id_ + "Panel", parent=id_, position=[0, 0], size=[600, 400],
+            visual={"shape": "rect", "colour": backdrop}, hitArea=True),
+        obj(id_ + "Panel", parent=id_, position=[0, centre_y], size=[600, height],
             visual={"shape": "roundrect", "colour": PAPER, "outline": INK, "outlineWidth": 4,
                     "radius": 24}),
-        label(id_ + "Text", [0, 84], [560, 80], message, 44, INK, parent=id_),
-        button(id_ + "Yes", [-145, -84], [yes_w, 96], yes_text, 36, yes_op, "#d7263d",
+        label(id_ + "Text", [0, line_y], [560, 80], message, 44, INK, parent=id_),
+        button(id_ + "Yes", [-145, buttons_y], [yes_w, 96], yes_text, 36, yes_op, "#d7263d",
                parent=id_),
-        button(id_ + "No", [145, -84], [no_w, 96], no_text, 36, no_op, "#33334a", parent=id_),
+        button(id_ + "No", [145, buttons_y], [no_w, 96], no_text, 36, no_op, "#33334a",
+               parent=id_),
     ]
 
 
@@ -317,9 +320,11 @@ def board_scene():
                          24, "#c9c9d6"))
     objects += dialog("confirmScreen", "Leave this match?",
                       ("Yes", "GameScript.yesMethod", 220), ("No", "GameScript.noMethod", 220))
+    # Below the board and over a lighter backdrop, so the winner banners stay readable.
     objects += dialog("gameCompletedScreen", "Game over",
                       ("Play again", "GameScript.yesGameCompleted", 250),
-                      ("Menu", "GameScript.noGameCompleted", 220))
+                      ("Menu", "GameScript.noGameCompleted", 220),
+                      centre_y=-470, height=300, backdrop="#00000066")
     check_board(objects, lists)
     return {"scene": "Crossboard", "screen": SCREEN, "background": BACKGROUND, "objects": objects}
 

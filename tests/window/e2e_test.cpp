@@ -405,8 +405,9 @@ TEST_F(EndToEnd, AFinishedMatchShowsTheGameCompletedScreen) {
   const Shot done(docShot("completed.png"));
   ASSERT_TRUE(done.ok());
   const json& panel = objectIn(board_, "gameCompletedScreenPanel");
-  EXPECT_TRUE(wtest::near(done.world(-250, 0), hex(panel["visual"]["colour"])))
-      << wtest::describe(done.world(-250, 0));
+  const float panelY = panel["position"][1];
+  EXPECT_TRUE(wtest::near(done.world(-250, panelY), hex(panel["visual"]["colour"])))
+      << wtest::describe(done.world(-250, panelY));
   for (const char* b : {"gameCompletedScreenYes", "gameCompletedScreenNo"}) {
     const json& o = objectIn(board_, b);
     const float left = o["position"][0].get<float>() - o["size"][0].get<float>() / 2 + 14;
