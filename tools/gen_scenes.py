@@ -228,9 +228,9 @@ def tokens():
                         "enabled": True},
                 trigger={"size": TOKEN_TRIGGER}, stacks=True,
                 components=[{"type": "%s%sPlayer%s_Script" % (key[0].upper(), key[1:], num)}]))
-            objects.append(obj(id_ + "_Border", parent=id_, position=pos, size=[48, 48],
+            objects.append(obj(id_ + "_Border", parent=id_, position=pos, size=[54, 54],
                                visual={"shape": "ring", "colour": "#ffe600", "outline": INK,
-                                       "outlineWidth": 2, "radius": 6}))
+                                       "outlineWidth": 2, "radius": 9}))
     return objects
 
 
