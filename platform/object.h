@@ -1,4 +1,5 @@
-// Scene objects: identity, activity, placement, what is drawn, and the parts that take taps or touch.
+// Scene objects: identity, activity, placement, what is drawn, and the parts that take taps or
+// touch.
 #pragma once
 
 #include <memory>
@@ -22,13 +23,14 @@ struct Visual {
   Colour colour{255, 255, 255, 255};
   Colour outline{0, 0, 0, 0};
   float outlineWidth = 0;
-  float radius = 0;       // corner radius (RoundRect) or ring thickness (Ring)
-  float rotation = 0;     // degrees, counter-clockwise; Triangle points along +x at 0
-  int pips = 0;           // Die: the face value drawn
+  float radius = 0;    // corner radius (RoundRect) or ring thickness (Ring)
+  float rotation = 0;  // degrees, counter-clockwise; Triangle points along +x at 0
+  int pips = 0;        // Die: the face value drawn
   std::string text;
   Colour textColour{0, 0, 0, 255};
-  float fontSize = 0;     // world units; 0 means no text
-  std::string mark;       // a small symbol drawn inside (colour-blind aid): "dot", "bar", "cross", "ring"
+  float fontSize = 0;  // world units; 0 means no text
+  std::string
+      mark;  // a small symbol drawn inside (colour-blind aid): "dot", "bar", "cross", "ring"
 };
 
 struct Button {
@@ -60,7 +62,9 @@ class Object {
   std::optional<Button> button;
   bool hitArea = false;  // a plain hit area: takes taps, does nothing with them
   std::optional<TriggerArea> trigger;
-  bool stacks = false;   // fanned out when drawn on the same spot as another stacking object
+  // Fanned out when drawn on the same spot as another stacking object; set by the scene file
+  // (the scene gathers its stacking objects at its first layout).
+  bool stacks = false;
 
   bool activeSelf() const { return active_; }
   void setActive(bool on);

@@ -223,7 +223,8 @@ void Scene::settleContacts(Object& o) {
     if (x->trigger) mine.push_back(x);
     for (Object* c : x->children()) todo.push_back(c);
   }
-  std::erase_if(moved_, [&](Object* m) { return std::find(mine.begin(), mine.end(), m) != mine.end(); });
+  std::erase_if(moved_,
+                [&](Object* m) { return std::find(mine.begin(), mine.end(), m) != mine.end(); });
   updateContacts(true);
   for (Object* m : mine) markMoved(*m);
   updateContacts(false);
@@ -239,13 +240,23 @@ void Scene::updateStacking() {
   // Tokens that end a curved move stop a fraction short of the centre, so "one spot" means
   // within a few units of the group's first member, not an exact or rounded position.
   constexpr float kSameSpot = 6.0f;
+  if (stackingFor_ != objects_.size()) {
+    // Once per set of objects: only those that stack ever get an offset.
+    stacking_.clear();
+    for (auto& o : objects_) {
+      o->stackOffset = {};
+      o->stackScale = 1.0f;
+      if (o->stacks) stacking_.push_back(o.get());
+    }
+    stackingFor_ = objects_.size();
+  }
   spots_.clear();
   spotSize_.clear();
   stackers_.clear();
-  for (auto& o : objects_) {
+  for (Object* o : stacking_) {
     o->stackOffset = {};
     o->stackScale = 1.0f;
-    if (!o->stacks || !o->shown()) continue;
+    if (!o->shown()) continue;
     Vec3 p = o->position();
     auto near = std::find_if(spots_.begin(), spots_.end(), [&](const Vec3& g) {
       return std::fabs(g.x - p.x) < kSameSpot && std::fabs(g.y - p.y) < kSameSpot;
@@ -255,7 +266,7 @@ void Scene::updateStacking() {
       spots_.push_back(p);
       spotSize_.push_back(0);
     }
-    stackers_.emplace_back(spot, o.get());
+    stackers_.emplace_back(spot, o);
     ++spotSize_[size_t(spot)];
   }
   // Each spot's members fan out in draw order.

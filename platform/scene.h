@@ -94,6 +94,8 @@ class Scene {
   std::vector<Vec3> spots_;
   std::vector<int> spotSize_, spotNext_;
   std::vector<std::pair<int, Object*>> stackers_;
+  std::vector<Object*> stacking_;  // objects that stack, in draw order
+  size_t stackingFor_ = 0;         // the object count stacking_ was gathered for
   friend class Object;
 };
 

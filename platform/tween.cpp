@@ -2,7 +2,9 @@
 // so native and browser builds put a token on the same bits.
 #include "platform/tween.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -11,13 +13,22 @@
 
 namespace plat {
 
+namespace {
+// x * 2^n from the exponent's bits: for x in [1, 2] and n well inside the normal range the product
+// is normal, so exact, as ldexp is; anything else goes to ldexp.
+double timesPowerOfTwo(double x, int n) {
+  if (n < -1021 || n > 1022 || !(x >= 1 && x <= 2)) return std::ldexp(x, n);
+  return x * std::bit_cast<double>(uint64_t(n + 1023) << 52);
+}
+}  // namespace
+
 double exactExp2(double x) {
   double n = std::floor(x);
   double y = (x - n) * 0.6931471805599453;  // ln 2
   // e^y for y in [0, ln 2): 17 terms of the series reach double precision.
   double sum = 1;
   for (int k = 17; k >= 1; --k) sum = 1 + sum * y / k;
-  return std::ldexp(sum, int(n));
+  return timesPowerOfTwo(sum, int(n));
 }
 
 double easeOutExpo(double t) {
@@ -40,7 +51,7 @@ void easeOutExpo4(const double t[4], double out[4]) {
   }
   for (int k = 17; k >= 1; --k)
     for (int i = 0; i < 4; ++i) sum[i] = 1 + sum[i] * y[i] / k;
-  for (int i = 0; i < 4; ++i) out[i] = 1 - std::ldexp(sum[i], int(n[i]));
+  for (int i = 0; i < 4; ++i) out[i] = 1 - timesPowerOfTwo(sum[i], int(n[i]));
 }
 
 namespace {
