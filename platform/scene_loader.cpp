@@ -5,6 +5,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string_view>
+#include <unordered_set>
 
 #include "platform/engine.h"
 #include "platform/file_read.h"
@@ -109,14 +110,16 @@ std::string text(const Ctx& c, const json& j, std::string_view field) {
   return j.get<std::string>();
 }
 
-void onlyKeys(const Ctx& c, const json& j, std::initializer_list<const char*> keys,
+void onlyKeys(const Ctx& c, const json& j, std::initializer_list<std::string_view> keys,
               std::string_view where) {
   for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string_view key = it.key();
     bool known = false;
-    for (const char* k : keys) known = known || it.key() == k;
+    for (std::string_view k : keys) known = known || key == k;
     if (!known) {
       std::string list;
-      for (const char* k : keys) list += std::string(list.empty() ? "" : ", ") + k;
+      for (std::string_view k : keys)
+        list += std::string(list.empty() ? "" : ", ") + std::string(k);
       c.error(std::string(where) + it.key(), "unknown field (known: " + list + ")");
     }
   }
@@ -175,7 +178,7 @@ class Binder final : public Fields {
  public:
   Binder(Engine& engine, Scene& scene, const Ctx& ctx, const json& fields)
       : engine_(engine), scene_(scene), c_(ctx), j_(fields) {}
-  std::vector<std::string> used;
+  std::unordered_set<std::string_view> used;  // views of the keys of the "fields" object
 
   void field(const std::string& n, int32_t& v) override {
     if (const json* j = get(n)) {
@@ -240,7 +243,7 @@ class Binder final : public Fields {
   const json* get(const std::string& n) {
     auto it = j_.find(n);
     if (it == j_.end()) return nullptr;
-    used.push_back(n);
+    used.insert(it.key());
     return &*it;
   }
   void notBindable(const std::string& n) {
@@ -432,8 +435,7 @@ std::unique_ptr<Scene> loadSceneText(Engine& engine, const std::string& body,
         Binder b(engine, *scene, c, fj);
         ref.fields(b);
         for (auto it = fj.begin(); it != fj.end(); ++it)
-          if (std::find(b.used.begin(), b.used.end(), it.key()) == b.used.end())
-            c.error(type + "." + it.key(), "unknown field of " + type);
+          if (!b.used.count(it.key())) c.error(type + "." + it.key(), "unknown field of " + type);
       }
     }
   }
