@@ -2,9 +2,9 @@
 // so native and browser builds put a token on the same bits.
 #include "platform/tween.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -18,7 +18,11 @@ namespace {
 // is normal, so exact, as ldexp is; anything else goes to ldexp.
 double timesPowerOfTwo(double x, int n) {
   if (n < -1021 || n > 1022 || !(x >= 1 && x <= 2)) return std::ldexp(x, n);
-  return x * std::bit_cast<double>(uint64_t(n + 1023) << 52);
+  // memcpy, not std::bit_cast: the browser build's libc++ 13 has no bit_cast.
+  const uint64_t bits = uint64_t(n + 1023) << 52;
+  double scale = 0;
+  std::memcpy(&scale, &bits, sizeof scale);
+  return x * scale;
 }
 }  // namespace
 
