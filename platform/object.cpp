@@ -7,17 +7,19 @@
 namespace plat {
 
 namespace {
-void markSubtreeMoved(Scene& scene, Object& o) {
+// True when the subtree holds an object that stacks: only those change the stacking layout.
+bool markSubtreeMoved(Scene& scene, Object& o) {
   scene.markMoved(o);
-  for (Object* c : o.children()) markSubtreeMoved(scene, *c);
+  bool stacks = o.stacks;
+  for (Object* c : o.children()) stacks |= markSubtreeMoved(scene, *c);
+  return stacks;
 }
 }  // namespace
 
 void Object::setActive(bool on) {
   if (active_ == on) return;
   active_ = on;
-  scene_.stackDirty_ = true;
-  markSubtreeMoved(scene_, *this);
+  if (markSubtreeMoved(scene_, *this)) scene_.stackDirty_ = true;
 }
 
 bool Object::shown() const {
@@ -37,8 +39,7 @@ void Object::setPosition(const Vec3& world) {
   Vec3 next = world - base;
   if (next == local_) return;
   local_ = next;
-  scene_.stackDirty_ = true;
-  markSubtreeMoved(scene_, *this);
+  if (markSubtreeMoved(scene_, *this)) scene_.stackDirty_ = true;
 }
 
 SoundPlayerRef Object::addSoundPlayer(const std::string& label) {
