@@ -7,9 +7,9 @@
 
 #include "app/driver/script.h"
 #include "app/driver/recorder.h"
+#include "app/driver/token_keys.h"
 #include "match/register_game.h"
 #include "platform/engine.h"
-#include "platform/field_table.h"
 
 #ifdef CROSSBOARD_HAS_WINDOW
 #include "platform/backend/audio_openal.h"
@@ -18,29 +18,6 @@
 
 namespace app {
 
-#ifdef CROSSBOARD_HAS_WINDOW
-namespace {
-// Keys 1 to 4: the tap button of that token of the colour to move.
-plat::KeyHandler tokenKeys(plat::Engine& engine) {
-  return [&engine](int key) {
-    if (key < '1' || key > '4') return;
-    static const char* numerals[] = {"I", "II", "III", "IV"};
-    std::string turn;
-    for (auto& s : plat::collectFields(engine.scene(), engine.registry()))
-      if (s.name == "playerTurn")
-        if (auto* p = std::get_if<std::string*>(&s.ptr)) turn = **p;
-    static const char* colours[][2] = {
-        {"RED", "red"}, {"GREEN", "green"}, {"BLUE", "blue"}, {"YELLOW", "yellow"}};
-    for (auto& c : colours)
-      if (turn == c[0]) {
-        std::string op = std::string(c[1]) + "Player" + numerals[key - '1'] + "_UI";
-        engine.press(op);
-      }
-  };
-}
-
-}  // namespace
-#endif
 
 #ifndef CROSSBOARD_HAS_WINDOW
 int runWindowMode(const Options&, const std::string&) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/driver/dump.h"
+#include "app/driver/token_keys.h"
 #include "match/register_game.h"
 #include "platform/backend/web_audio.h"
 #include "platform/backend/web_page.h"
@@ -80,6 +81,7 @@ int main() {
     return 0;
   }
   game->page.audio = &game->audio;
+  game->page.keyHandler = app::tokenKeys(*game->engine);
   game->page.shown = [] { pageShown(); };
   std::string error;
   if (!plat::runPage(*game->engine, game->page, error)) fail(error);
