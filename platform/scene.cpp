@@ -122,6 +122,7 @@ bool Scene::gatherCandidates(size_t k) {
     return false;
   const int cx0 = gridCoord(x0), cx1 = gridCoord(x1), cy0 = gridCoord(y0), cy1 = gridCoord(y1);
   if ((cx1 - cx0 + 1) * (cy1 - cy0 + 1) > kMaxQueryCells) return false;
+  query_ = {cx0, cx1, cy0, cy1};
   uint64_t* bits = candidates_.data();
   auto mark = [bits](int j) { bits[size_t(j) / 64] |= uint64_t(1) << (size_t(j) % 64); };
   for (int cy = cy0; cy <= cy1; ++cy)
@@ -151,6 +152,63 @@ void Scene::indexTriggers() {
   for (auto* col : {&slotCell_, &slotPrev_, &slotNext_}) col->assign(n, -1);
   cellHead_.assign(size_t(kFarCell) + 1, -1);
   maxSlotW_ = maxSlotH_ = 0;
+  steadySlot_ = -1;
+}
+
+void Scene::findSteadyBox(size_t k) {
+  // For every slot that could change against k, a range of k's place that keeps the pair as it
+  // is, a hundredth of a unit inside the line it would cross (far more than float rounding at
+  // these magnitudes); k moving within all of them changes no contact.
+  steadySlot_ = -1;
+  constexpr double kLimit = 1e4, kMargin = 1e-2;
+  const double px = slotX_[k], py = slotY_[k], wk = slotW_[k], hk = slotH_[k];
+  auto tame = [&](double v) { return std::fabs(v) < kLimit; };
+  if (!tame(px) || !tame(py) || !tame(wk) || !tame(hk) || !tame(maxSlotW_) || !tame(maxSlotH_))
+    return;
+  double x0 = -HUGE_VAL, x1 = HUGE_VAL, y0 = -HUGE_VAL, y1 = HUGE_VAL;
+  // Slots outside the cells read lie beyond the query's reach while k stays that far inside
+  // them; an edge of the grid has only far slots beyond it, and those are always read.
+  const double rx = (wk + maxSlotW_) * 0.5 + kMargin, ry = (hk + maxSlotH_) * 0.5 + kMargin;
+  auto edge = [](int c) { return double(c) * kCell - kGridHalf; };
+  if (query_.cx0 > 0) x0 = edge(query_.cx0) + rx;
+  if (query_.cx1 < kGridSide - 1) x1 = edge(query_.cx1 + 1) - rx;
+  if (query_.cy0 > 0) y0 = edge(query_.cy0) + ry;
+  if (query_.cy1 < kGridSide - 1) y1 = edge(query_.cy1 + 1) - ry;
+  const size_t words = rowWords_;
+  const uint64_t* row = &contacts_[k * words];
+  for (size_t w = 0; w < words; ++w)
+    for (uint64_t b = candidates_[w]; b; b &= b - 1) {
+      const size_t j = w * 64 + size_t(std::countr_zero(b));
+      if (!slotShown_[j]) continue;  // hidden, it touches nothing until it changes
+      const double xj = slotX_[j], yj = slotY_[j];
+      if (!tame(xj) || !tame(yj) || !tame(slotW_[j]) || !tame(slotH_[j])) return;
+      const double hx = (wk + slotW_[j]) * 0.5, hy = (hk + slotH_[j]) * 0.5;
+      if ((row[w] >> (j % 64)) & 1) {
+        x0 = std::max(x0, xj - hx + kMargin);
+        x1 = std::min(x1, xj + hx - kMargin);
+        y0 = std::max(y0, yj - hy + kMargin);
+        y1 = std::min(y1, yj + hy - kMargin);
+        continue;
+      }
+      // Apart: stay apart on the axis with more room.
+      const double dx = px - xj, dy = py - yj;
+      const double roomX = std::fabs(dx) - hx, roomY = std::fabs(dy) - hy;
+      if (std::max(roomX, roomY) <= kMargin) return;
+      if (roomX >= roomY) {
+        if (dx > 0)
+          x0 = std::max(x0, xj + hx + kMargin);
+        else
+          x1 = std::min(x1, xj - hx - kMargin);
+      } else {
+        if (dy > 0)
+          y0 = std::max(y0, yj + hy + kMargin);
+        else
+          y1 = std::min(y1, yj - hy - kMargin);
+      }
+    }
+  if (!(x0 < px && px < x1 && y0 < py && py < y1)) return;
+  steadySlot_ = int(k);
+  steady_ = {x0, x1, y0, y1};
 }
 
 void Scene::updateContacts(bool report) {
@@ -161,11 +219,17 @@ void Scene::updateContacts(bool report) {
   for (Object* m : moved_) {
     const size_t k = size_t(slotOf_[size_t(m->index)]);
     const Vec3 p = m->position();
+    const float w = m->trigger->size.x, h = m->trigger->size.y;
+    const uint8_t on = m->shown();
+    // The steady box holds while only its own slot moves.
+    const bool moved = p.x != slotX_[k] || p.y != slotY_[k];
+    const bool changed = w != slotW_[k] || h != slotH_[k] || on != slotShown_[k];
+    if (changed || (moved && int(k) != steadySlot_)) steadySlot_ = -1;
     slotX_[k] = p.x;
     slotY_[k] = p.y;
-    slotW_[k] = m->trigger->size.x;
-    slotH_[k] = m->trigger->size.y;
-    slotShown_[k] = m->shown();
+    slotW_[k] = w;
+    slotH_[k] = h;
+    slotShown_[k] = on;
     // The bound never shrinks: it only has to be at least every slot's size.
     if (slotW_[k] > maxSlotW_) maxSlotW_ = slotW_[k];
     if (slotH_[k] > maxSlotH_) maxSlotH_ = slotH_[k];
@@ -182,9 +246,13 @@ void Scene::updateContacts(bool report) {
   uint64_t* bits = candidates_.data();
   for (Object* m : moved_) {
     const size_t k = size_t(slotOf_[size_t(m->index)]);
+    if (int(k) == steadySlot_ && xs[k] > steady_.x0 && xs[k] < steady_.x1 && ys[k] > steady_.y0 &&
+        ys[k] < steady_.y1)
+      continue;
     uint64_t* row = &contacts_[k * words];
     std::fill(bits, bits + words, uint64_t(0));
-    if (shown[k] && !gatherCandidates(k))
+    const bool nearOnly = shown[k] && gatherCandidates(k);
+    if (shown[k] && !nearOnly)
       for (size_t j = 0; j < n; ++j) bits[j / 64] |= uint64_t(1) << (j % 64);
     // Slots near it, and those it touched until now, in draw order: only these can change.
     for (size_t w = 0; w < words; ++w) bits[w] |= row[w];
@@ -202,6 +270,10 @@ void Scene::updateContacts(bool report) {
         contacts_[j * words + k / 64] ^= back;
         if (now) began.emplace_back(m, triggers_[j]);
       }
+    if (nearOnly)
+      findSteadyBox(k);
+    else
+      steadySlot_ = -1;
   }
   moved_.clear();
   if (!report) return;

@@ -81,6 +81,16 @@ class Scene {
   std::vector<int> cellHead_;          // first slot in each grid cell, -1: none
   std::vector<int> slotCell_, slotPrev_, slotNext_;
   std::vector<uint64_t> candidates_;  // one bit per slot
+  struct Query {
+    int cx0, cx1, cy0, cy1;
+  } query_{};  // grid cells the last gathering read
+  // Where the last slot checked may move with none of its contacts changing, while nothing else
+  // changes; -1: no such box.
+  int steadySlot_ = -1;
+  struct Box {
+    double x0, x1, y0, y1;
+  } steady_{};
+  void findSteadyBox(size_t slot);
   void placeSlot(int slot, int cell);
   bool gatherCandidates(size_t slot);  // false: the query is too large or not finite
   std::vector<Object*> moved_;

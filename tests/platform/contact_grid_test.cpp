@@ -24,7 +24,8 @@ std::string field(bool withHugeArea) {
     {"id": "far2", "tag": "area", "position": [-1500, 1500], "trigger": {"size": [20, 20]}},
     {"id": "edge", "tag": "area", "position": [1020, -1020], "trigger": {"size": [20, 20]}},
     {"id": "left", "tag": "area", "position": [-33, 200], "trigger": {"size": [20, 20]}},
-    {"id": "low", "tag": "area", "position": [200, -33], "trigger": {"size": [20, 20]}},)";
+    {"id": "low", "tag": "area", "position": [200, -33], "trigger": {"size": [20, 20]}},
+    {"id": "lone", "tag": "area", "position": [60, 300], "trigger": {"size": [20, 20]}},)";
   if (withHugeArea)
     objects +=
         R"({"id": "huge", "tag": "area", "position": [0, 600], "trigger": {"size": [2600, 40]}},)";
@@ -98,6 +99,33 @@ void walk(bool withHugeArea) {
 }
 
 TEST(ContactGrid, AgreesWithEveryPairOnAndOffTheGrid) { walk(false); }
+
+// Small steps, as a tween takes them: most skip the check inside a box where nothing can change,
+// so crossing every edge, and other areas changing beside the path, must still be seen.
+TEST(ContactGrid, AgreesWithEveryPairStepByStep) {
+  World w({{"Field", field(false)}});
+  auto e = w.engine();
+  plat::Scene& s = *e->scene();
+  plat::Object& runner = *s.findById("runner");
+  std::vector<std::string> touching;
+  for (int i = 0; i <= 400; ++i) {
+    const float t = float(i) * 0.45f;
+    runner.setPosition({-90 + t, -75 + t * 0.25f, 0});
+    if (i == 100) s.findById("a8")->setActive(false);  // beside the path, then back
+    if (i == 140) s.findById("a8")->setActive(true);
+    if (i == 200) s.findById("far2")->setPosition(runner.position());  // an area moved onto it
+    if (i == 260) s.findById("far2")->setPosition({-1500, 1500, 0});
+    expectAgrees(*e, touching, "step " + std::to_string(i));
+  }
+  // Across open ground to a lone area that no grid cell near the start holds, and back.
+  for (int i = 0; i <= 800; ++i) {
+    const float x = i <= 400 ? -100 + float(i) * 0.45f : 80 - float(i - 400) * 0.45f;
+    runner.setPosition({x, 300, 0});
+    if (i == 50) s.findById("far2")->setPosition({-60, 300, 0});  // just ahead of the runner
+    if (i == 150) s.findById("far2")->setPosition({-1500, 1500, 0});
+    expectAgrees(*e, touching, "open ground at " + std::to_string(x));
+  }
+}
 
 TEST(ContactGrid, AgreesWithEveryPairWhenAnAreaIsTooLargeForTheGrid) { walk(true); }
 
