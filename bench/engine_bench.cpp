@@ -2,9 +2,9 @@
 // second skipped.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "platform/engine.h"
 
@@ -24,7 +24,8 @@ class GridWorld {
                    "\"position\": [" + std::to_string(x * 40 - 160) + ", " +
                    std::to_string(y * 40 - 180) + "], \"trigger\": {\"size\": [24, 24]}},";
     objects += R"({"id": "runner", "position": [-160, -180], "trigger": {"size": [8, 8]}})";
-    std::ofstream(dir_ + "/scenes/grid.json") << "{\"scene\": \"Grid\", \"objects\": [" << objects << "]}";
+    std::ofstream(dir_ + "/scenes/grid.json")
+        << "{\"scene\": \"Grid\", \"objects\": [" << objects << "]}";
     std::ofstream(dir_ + "/scenes/index.json")
         << R"({"scenes": [{"name": "Grid", "file": "grid.json"}]})";
   }
@@ -48,7 +49,8 @@ void BM_FrameWithOneTween(benchmark::State& state) {
     plat::TweenRequest r;
     r.target = runner;
     r.points.clear();
-    for (int i = 1; i <= 6; ++i) r.points.push_back({float(-160 + 40 * i), float(-180 + 40 * (i % 2)), 0});
+    for (int i = 1; i <= 6; ++i)
+      r.points.push_back({float(-160 + 40 * i), float(-180 + 40 * (i % 2)), 0});
     r.speed = 125;
     r.ease = "outExpo";
     return r;

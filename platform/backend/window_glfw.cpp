@@ -9,6 +9,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/backend/frame_clock.h"
@@ -185,6 +187,9 @@ int runWindow(Engine& engine, const WindowOptions& options) {
       status = fail("cannot draw: " + error);
     } else {
       active = &win;
+      // For start-up measurements (bench/measure.sh): end right after the first frame is shown.
+      const char* firstOnly = std::getenv("CROSSBOARD_EXIT_AFTER_FIRST_FRAME");
+      const bool exitAfterFirstFrame = firstOnly && std::string(firstOnly) == "1";
       while (!glfwWindowShouldClose(handle)) {
         win.clock.advance(engine, glfwGetTime());
         if (AudioBackend* audio = engine.audio()) audio->update();
@@ -204,6 +209,7 @@ int runWindow(Engine& engine, const WindowOptions& options) {
           glfwSwapBuffers(handle);
           win.clock.drew(now);
           win.redraw = false;
+          if (exitAfterFirstFrame) break;
           now = glfwGetTime();
         }
         double wait = win.clock.sleepFor(engine, now, win.redraw, pacing.targetFps);
