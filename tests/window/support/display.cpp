@@ -14,9 +14,11 @@
 #define STB_IMAGE_STATIC
 #include <stb_image.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <thread>
 
 extern char** environ;
 
@@ -83,8 +85,14 @@ std::string ensureDisplay() {
 GlContext::GlContext(int width, int height) {
   error_ = ensureDisplay();
   if (!ok()) return;
-  if (!glfwInit()) {
-    error_ = "glfwInit failed";
+  // A display server busy with many test processes at once can refuse a connection for a
+  // moment; a few tries keep that from failing a test.
+  bool up = false;
+  for (int attempt = 0; attempt < 10 && !(up = glfwInit()); ++attempt)
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  if (!up) {
+    error_ = "glfwInit failed (DISPLAY=" +
+             std::string(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "") + ")";
     return;
   }
   glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
