@@ -176,7 +176,17 @@ echo "  peak $((peak / 1024)) MB resident over $secs s, $match_cpu% of a core (w
 echo "  bare window: $((bare_rss / 1024)) MB; difference $over MB"
 row "resident memory above a bare window (match)" "$over MB" "<= 20 MB" \
   "$(verdict "$over" 20) ($((peak / 1024)) MB vs $((bare_rss / 1024)) MB)"
-headless_rss=$( { /usr/bin/time -f '%M' "$GAME" --simulate 50 --players 4 >/dev/null; } 2>&1 | tail -1)
+# Headless peak: the kernel's high-water mark, read until the run ends.
+"$GAME" --simulate 50 --players 4 >/dev/null &
+pid=$!
+STARTED+=("$pid")
+headless_rss=0
+while kill -0 "$pid" 2>/dev/null; do
+  h=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status" 2>/dev/null || echo 0)
+  [ "${h:-0}" -gt "$headless_rss" ] && headless_rss=$h
+  sleep 0.02
+done
+wait "$pid" 2>/dev/null || true
 echo "  headless, 50 four-player matches: $((headless_rss / 1024)) MB peak resident"
 echo
 
