@@ -214,7 +214,9 @@ void Scene::findSteadyBox(size_t k) {
 void Scene::updateContacts(bool report) {
   if (allMoved_) indexTriggers();
   if (moved_.empty()) return;
-  std::sort(moved_.begin(), moved_.end(), [](Object* a, Object* b) { return a->index < b->index; });
+  if (moved_.size() > 1)
+    std::sort(moved_.begin(), moved_.end(),
+              [](Object* a, Object* b) { return a->index < b->index; });
   // Only moved objects change place or visibility; the others keep their cached state.
   for (Object* m : moved_) {
     const size_t k = size_t(slotOf_[size_t(m->index)]);
@@ -276,7 +278,7 @@ void Scene::updateContacts(bool report) {
       steadySlot_ = -1;
   }
   moved_.clear();
-  if (!report) return;
+  if (!report || began.empty()) return;
   for (auto& [a, b] : std::vector<std::pair<Object*, Object*>>(began)) {
     // Either side may hide or move the other; each side still hears of the contact once.
     for (auto& c : a->components()) c->contactBegan(*b);
