@@ -11,7 +11,8 @@ namespace driver {
 std::string formatReal(double v) {
   if (!std::isfinite(v)) return "null";
   const double thousandths = std::round(v * 1000.0);
-  double r = thousandths / 1000.0;
+  // Past about 1e305 the scaling overflows; such a number has no fraction to round anyway.
+  double r = std::isfinite(thousandths) ? thousandths / 1000.0 : v;
   if (r == 0) r = 0;  // no "-0.0"
   std::string s;
   if (std::fabs(thousandths) < 1e15) {
@@ -22,9 +23,11 @@ std::string formatReal(double v) {
     char frac[4] = {char('0' + u % 1000 / 100), char('0' + u % 100 / 10), char('0' + u % 10), 0};
     s = (n < 0 ? "-" : "") + std::to_string(u / 1000) + "." + frac;
   } else {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.3f", r);
-    s = buf;
+    // A large number has hundreds of digits before the point: size the text to fit.
+    const int n = std::snprintf(nullptr, 0, "%.3f", r);
+    s.resize(size_t(n) + 1);
+    std::snprintf(s.data(), s.size(), "%.3f", r);
+    s.resize(size_t(n));
   }
   while (s.size() > 1 && s.back() == '0' && s[s.size() - 2] != '.') s.pop_back();
   return s;

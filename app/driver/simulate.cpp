@@ -7,7 +7,6 @@
 #include <fstream>
 #include <map>
 #include <ostream>
-#include <random>
 #include <sstream>
 #include <vector>
 
@@ -41,7 +40,7 @@ struct Board {
 
 class Match {
  public:
-  Match(Engine& e, std::ostringstream& script, std::mt19937& rng)
+  Match(Engine& e, std::ostringstream& script, plat::Random& rng)
       : e_(e), script_(script), rng_(rng) {}
 
   bool bind(std::string& error) {
@@ -113,7 +112,7 @@ class Match {
 
   Engine& e_;
   std::ostringstream& script_;
-  std::mt19937& rng_;
+  plat::Random& rng_;
   Board board_;
 };
 
@@ -140,7 +139,8 @@ SimulateResult simulate(const SimulateOptions& opt, std::ostream& out, std::ostr
   cfg.assetsDir = opt.assetsDir;
   cfg.seed = opt.seed;
   std::ostringstream script;
-  std::mt19937 rng(opt.seed);
+  // Our own draw, not a standard distribution, so native and browser builds pick alike.
+  plat::Random rng(opt.seed, nullptr);
   std::vector<int> inPlay = coloursInPlay(opt.players);
   std::string countTap;  // the menu tap that starts a replay of any one match
   try {
@@ -214,7 +214,7 @@ SimulateResult simulate(const SimulateOptions& opt, std::ostream& out, std::ostr
           for (Object* t : b.tokenButtons[size_t(c)])
             if (t->shown() && t->button->takesTaps()) offered.push_back(t);
         if (!offered.empty()) {
-          Object* pick = offered[std::uniform_int_distribution<size_t>(0, offered.size() - 1)(rng)];
+          Object* pick = offered[size_t(rng.range(0, int(offered.size())))];
           if (!match.tapObject(*pick)) {
             fail("highlighted token " + pick->id() + " cannot be tapped where it is drawn");
             break;

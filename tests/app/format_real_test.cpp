@@ -41,6 +41,14 @@ TEST(FormatReal, Table) {
   for (auto& [v, text] : rows) EXPECT_EQ(driver::formatReal(v), text) << v;
 }
 
+TEST(FormatReal, HugeNumbersKeepEveryDigit) {
+  for (double v : {1e60, -3.5e200, 1e306, std::numeric_limits<double>::max()}) {
+    const std::string s = driver::formatReal(v);
+    EXPECT_EQ(s.substr(s.size() - 2), ".0") << s;
+    EXPECT_EQ(std::strtod(s.c_str(), nullptr), v) << s;
+  }
+}
+
 TEST(FormatReal, SameTextAsPrintfAcrossMagnitudes) {
   std::mt19937_64 rng(7);
   std::uniform_real_distribution<double> unit(-1, 1);
