@@ -5,8 +5,8 @@
 #include <iostream>
 #include <memory>
 
-#include "app/driver/script.h"
 #include "app/driver/recorder.h"
+#include "app/driver/script.h"
 #include "app/driver/token_keys.h"
 #include "match/register_game.h"
 #include "platform/engine.h"
@@ -17,7 +17,6 @@
 #endif
 
 namespace app {
-
 
 #ifndef CROSSBOARD_HAS_WINDOW
 int runWindowMode(const Options&, const std::string&) {

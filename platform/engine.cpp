@@ -12,12 +12,18 @@ namespace plat {
 
 const char* eventKindName(Event::Kind k) {
   switch (k) {
-    case Event::Kind::Tap: return "tap";
-    case Event::Kind::Ignored: return "ignored";
-    case Event::Kind::Sound: return "sound";
-    case Event::Kind::Log: return "log";
-    case Event::Kind::Load: return "load";
-    case Event::Kind::Quit: return "quit";
+    case Event::Kind::Tap:
+      return "tap";
+    case Event::Kind::Ignored:
+      return "ignored";
+    case Event::Kind::Sound:
+      return "sound";
+    case Event::Kind::Log:
+      return "log";
+    case Event::Kind::Load:
+      return "load";
+    case Event::Kind::Quit:
+      return "quit";
   }
   return "?";
 }
@@ -64,7 +70,8 @@ void Engine::quit() {
 
 void Engine::loadNow(const std::string& name) {
   auto it = std::find(sceneNames_.begin(), sceneNames_.end(), name);
-  if (it == sceneNames_.end()) throw SceneError("no scene named \"" + name + "\" in the scene index");
+  if (it == sceneNames_.end())
+    throw SceneError("no scene named \"" + name + "\" in the scene index");
   const std::string& file = sceneFiles_[size_t(it - sceneNames_.begin())];
   auto next = loadSceneFile(*this, file);
   if (next->name() != name)

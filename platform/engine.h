@@ -43,11 +43,11 @@ struct FramePacing {
 };
 
 struct EngineConfig {
-  std::string assetsDir;           // holds scenes/, sounds/, fonts/
-  AudioBackend* audio = nullptr;   // nullptr: silent
-  std::optional<uint32_t> seed;    // k-th generator of the run gets seed + k - 1
+  std::string assetsDir;          // holds scenes/, sounds/, fonts/
+  AudioBackend* audio = nullptr;  // nullptr: silent
+  std::optional<uint32_t> seed;   // k-th generator of the run gets seed + k - 1
   bool recordEvents = true;
-  LogSink echo;                    // where log lines also go (stderr in a window), may be empty
+  LogSink echo;  // where log lines also go (stderr in a window), may be empty
   // Where the platform cannot end the application (a browser page): what a quit does instead,
   // inside the callback that asked (a scene load it asks for waits for the frame's end as
   // usual). Empty: the quit ends the run.
@@ -125,7 +125,8 @@ class Engine {
   int sceneLoads() const { return sceneLoads_; }
   // Brings drawing offsets up to date; hit tests, dumps and drawing call it first.
   void refreshLayout();
-  // A sound clip by asset path, read once; a missing or bad file gives a silent clip and a log line.
+  // A sound clip by asset path, read once; a missing or bad file gives a silent clip and a log
+  // line.
   ClipRef clip(const std::string& path);
   // Scene-relative work still to be done next step (contacts of moved objects).
   bool contactsPending() const;

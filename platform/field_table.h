@@ -13,9 +13,9 @@ namespace plat {
 class Scene;
 class ComponentRegistry;
 
-using FieldPtr = std::variant<int32_t*, float*, std::string*, Vec3*, Object**, Placement*,
-                              ButtonRef*, TextRef*, ObjectList*, ClipRef*, SoundPlayerRef*,
-                              Random*>;
+using FieldPtr =
+    std::variant<int32_t*, float*, std::string*, Vec3*, Object**, Placement*, ButtonRef*, TextRef*,
+                 ObjectList*, ClipRef*, SoundPlayerRef*, Random*>;
 
 struct FieldSlot {
   std::string name;

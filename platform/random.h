@@ -1,4 +1,5 @@
-// Die generator: std::mt19937 with a draw of our own, so both standard libraries give the same values.
+// Die generator: std::mt19937 with a draw of our own, so both standard libraries give the same
+// values.
 #pragma once
 
 #include <cstdint>

@@ -89,7 +89,8 @@ void objectEntry(JsonOut& j, plat::Engine& e, const Object& o) {
   plat::Vec2 s = e.toScreen({c.x, c.y, 0});
   j.key("screen").beginArray().real(s.x).real(s.y).endArray();
   buttonState(j, e, o);
-  if (o.visual.shape == plat::Shape::Label || o.visual.fontSize > 0) j.key("text").str(o.visual.text);
+  if (o.visual.shape == plat::Shape::Label || o.visual.fontSize > 0)
+    j.key("text").str(o.visual.text);
   j.endObject();
 }
 

@@ -102,8 +102,10 @@ class Match {
       if (!e_.scene()->tweens().busy() && !e_.contactsPending()) {
         int64_t next = INT64_MAX;
         for (auto& r : e_.scene()->routines()) next = std::min(next, r.dueFrame);
-        if (next > e_.frame()) e_.advance(next - e_.frame() + 1);
-        else e_.step();
+        if (next > e_.frame())
+          e_.advance(next - e_.frame() + 1);
+        else
+          e_.step();
       } else {
         e_.step();
       }
@@ -167,7 +169,8 @@ SimulateResult simulate(const SimulateOptions& opt, std::ostream& out, std::ostr
         Object* again = nullptr;
         for (auto& o : e.scene()->objects())
           if (o->button && o->button->operation == "yesGameCompleted") again = o.get();
-        if (!again || !match.tapObject(*again)) throw std::runtime_error("play again cannot be tapped");
+        if (!again || !match.tapObject(*again))
+          throw std::runtime_error("play again cannot be tapped");
         script.str(countTap);
         script.seekp(0, std::ios::end);
       }
@@ -244,8 +247,9 @@ SimulateResult simulate(const SimulateOptions& opt, std::ostream& out, std::ostr
         ++res.failures;
         std::string file = opt.failureDir + "/crossboard-failure-" + std::to_string(seed) + ".txt";
         std::ofstream(file) << script.str();
-        err << "crossboard: match " << m + 1 << " (seed " << seed << ") failed: " << problems.front()
-            << "\n  replay: crossboard --headless --seed " << seed << " --script " << file << '\n';
+        err << "crossboard: match " << m + 1 << " (seed " << seed
+            << ") failed: " << problems.front() << "\n  replay: crossboard --headless --seed "
+            << seed << " --script " << file << '\n';
         if (*b.playerTurn != "NONE") break;  // the board is in an unknown state
       }
     }

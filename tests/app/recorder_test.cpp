@@ -49,7 +49,8 @@ TEST(Recorder, AMatchPlayedByTapsReplaysToTheSameState) {
     for (int turn = 0; turn < 40; ++turn) {
       e.press("DiceRoll");
       e.advance(25 + turn % 3);
-      for (const char* op : {"yellowPlayerI_UI", "redPlayerI_UI", "bluePlayerII_UI", "redPlayerII_UI"})
+      for (const char* op :
+           {"yellowPlayerI_UI", "redPlayerI_UI", "bluePlayerII_UI", "redPlayerII_UI"})
         if (e.press(op) == plat::Engine::TapResult::Delivered) break;
       e.advance(90);
     }

@@ -49,7 +49,8 @@ TEST(Driver, ATweenAcrossTaggedAreasShowsContactsWarningAndOneCompletion) {
   EXPECT_EQ(d1["pending"]["tweens"][0]["form"], "path");
   EXPECT_EQ(d1["pending"]["tweens"][0]["points"], 3);
   EXPECT_EQ(d1["pending"]["tweens"][0]["complete"], "Done");
-  EXPECT_EQ(d1["log"][0].get<std::string>().find("unknown ease \"elastic\"") != std::string::npos, true);
+  EXPECT_EQ(d1["log"][0].get<std::string>().find("unknown ease \"elastic\"") != std::string::npos,
+            true);
   std::vector<std::string> log = d2["log"];
   EXPECT_EQ(log, (std::vector<std::string>{"contact A1", "contact A2", "contact A3", "done"}));
   EXPECT_TRUE(d2["pending"]["tweens"].empty());
@@ -85,14 +86,16 @@ TEST(Driver, BadScriptLinesStopWithTheLineAndTheReason) {
     World w({{"Track", kTrack}});
     Out o = runScript(w, r.script);
     EXPECT_EQ(o.status, driver::kBadScript);
-    EXPECT_NE(o.err.find("script line " + std::to_string(r.line) + ": "), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("script line " + std::to_string(r.line) + ": "), std::string::npos)
+        << o.err;
     EXPECT_NE(o.err.find(r.reason), std::string::npos) << o.err;
   }
 }
 
 TEST(Driver, SetChangesFieldsByName) {
   World w({{"Track", kTrack}});
-  Out o = runScript(w, "set count 5\nset text \"a b\"\nset point 1 2.5 -3\nset seconds 0.25\ndump\n");
+  Out o =
+      runScript(w, "set count 5\nset text \"a b\"\nset point 1 2.5 -3\nset seconds 0.25\ndump\n");
   ASSERT_EQ(o.status, 0) << o.err;
   auto d = nlohmann::json::parse(o.out);
   EXPECT_EQ(d["fields"]["count"], 5);

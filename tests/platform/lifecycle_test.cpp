@@ -22,7 +22,9 @@ const std::string kB = fixture::scene("B", R"({"id": "q"})");
 // A 0.1 s click, enough for the loader.
 std::string wav() {
   std::string d(4410, '\0');
-  auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+  auto u32 = [](uint32_t v) {
+    return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+  };
   auto u16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
   return "RIFF" + u32(36 + uint32_t(d.size())) + "WAVE" + "fmt " + u32(16) + u16(1) + u16(1) +
          u32(22050) + u32(44100) + u16(2) + u16(16) + "data" + u32(uint32_t(d.size())) + d;
