@@ -5,7 +5,7 @@ set -euo pipefail
 what="${1:-all}"
 
 core=(build-essential cmake ninja-build pkg-config nlohmann-json3-dev libstb-dev
-      libgtest-dev libgmock-dev libbenchmark-dev python3 sox)
+      libgtest-dev libgmock-dev libbenchmark-dev python3 sox clang-format git)
 window=(libglfw3-dev libgles-dev libegl-dev libopenal-dev libopenal1 libgl1-mesa-dri
         xvfb xauth xdotool fonts-dejavu-core python3-fonttools)
 web=(emscripten chromium clang-14 libclang-rt-14-dev)

@@ -9,6 +9,8 @@ run() { stage "$@" || fail=1; }
 
 stage "install dependencies" bash scripts/install-deps.sh all || exit 1
 ensure_display
+format_check() { git ls-files '*.cpp' '*.h' '*.c' | xargs clang-format --dry-run --Werror; }
+run "format check (clang-format)" format_check
 run "build (release)" build_preset release
 run "tests (release)" ctest --preset release -j "$JOBS" --timeout 900
 run "build (AddressSanitizer + UBSan)" build_preset asan
