@@ -178,12 +178,29 @@ void Engine::endOfFrame() {
   }
 }
 
+int64_t Engine::nextRoutineFrame() const {
+  int64_t next = std::numeric_limits<int64_t>::max();
+  if (scene_)
+    for (auto& r : scene_->routines()) next = std::min(next, r.dueFrame);
+  return next;
+}
+
+bool Engine::stillUntilNextRoutine() const {
+  return scene_ && !scene_->tweens().busy() && !scene_->contactsPending() && !pendingLoad_;
+}
+
+int64_t Engine::framesToNextEvent() const {
+  if (!stillUntilNextRoutine()) return 1;
+  const int64_t next = nextRoutineFrame();
+  if (next == std::numeric_limits<int64_t>::max()) return 1;
+  return std::max<int64_t>(1, next - frame_ + 1);
+}
+
 void Engine::advance(int64_t frames) {
   while (frames > 0) {
-    if (scene_ && !scene_->tweens().busy() && !scene_->contactsPending() && !pendingLoad_) {
+    if (stillUntilNextRoutine()) {
       // Nothing moves: the frames up to the next due routine would do nothing.
-      int64_t next = std::numeric_limits<int64_t>::max();
-      for (auto& r : scene_->routines()) next = std::min(next, r.dueFrame);
+      const int64_t next = nextRoutineFrame();
       int64_t idle = next == std::numeric_limits<int64_t>::max() ? frames - 1 : next - frame_;
       idle = std::min(idle, frames - 1);
       if (idle > 0) {

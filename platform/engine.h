@@ -81,6 +81,11 @@ class Engine {
   // n steps; idle stretches (no tween) jump to the next due routine with identical results.
   void advance(int64_t frames);
   bool busy() const;  // a tween or a timed routine is pending
+  // The frame at which the next timed routine resumes; INT64_MAX when none waits.
+  int64_t nextRoutineFrame() const;
+  // How many frames can run in one go: while only timed routines wait, up to and including the
+  // next resumption; 1 while anything moves.
+  int64_t framesToNextEvent() const;
   int64_t frame() const { return frame_; }
   double time() const { return double(frame_) * kStep; }
   bool quitRequested() const { return quit_; }
@@ -133,6 +138,8 @@ class Engine {
 
  private:
   void endOfFrame();
+  // Nothing moves and no load waits: only timed routines can change anything.
+  bool stillUntilNextRoutine() const;
   void callOperation(Object& target, const std::string& operation);
   void deliver(Object& o);
   const ComponentRegistry& registry_;

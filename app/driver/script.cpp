@@ -141,15 +141,8 @@ void ScriptRunner::settle() {
   }
   int64_t start = engine_.frame();
   while (engine_.busy() && engine_.frame() - start < kSettleLimit && !engine_.quitRequested()) {
-    int64_t left = kSettleLimit - (engine_.frame() - start);
-    int64_t chunk = 1;
-    if (!engine_.scene()->tweens().busy() && !engine_.contactsPending()) {
-      // Only timed routines pending: jump straight to the next one.
-      int64_t next = INT64_MAX;
-      for (auto& r : engine_.scene()->routines()) next = std::min(next, r.dueFrame);
-      chunk = std::max<int64_t>(1, std::min(left, next - engine_.frame() + 1));
-    }
-    wait(chunk);
+    const int64_t left = kSettleLimit - (engine_.frame() - start);
+    wait(std::min(left, engine_.framesToNextEvent()));
   }
   if (engine_.busy() && !engine_.quitRequested())
     err_ << "crossboard: settle stopped after 300 s with work still pending\n";

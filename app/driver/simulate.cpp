@@ -99,16 +99,7 @@ class Match {
     script_ << "settle\n";
     for (int64_t guard = 0; e_.busy() && guard < 300 * plat::kStepsPerSecond; ++guard) {
       if (stopAtEnd && board_.playerTurn && *board_.playerTurn == "NONE") return;
-      if (!e_.scene()->tweens().busy() && !e_.contactsPending()) {
-        int64_t next = INT64_MAX;
-        for (auto& r : e_.scene()->routines()) next = std::min(next, r.dueFrame);
-        if (next > e_.frame())
-          e_.advance(next - e_.frame() + 1);
-        else
-          e_.step();
-      } else {
-        e_.step();
-      }
+      e_.advance(e_.framesToNextEvent());
     }
   }
 

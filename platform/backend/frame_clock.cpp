@@ -22,13 +22,6 @@ bool tweening(const Engine& engine) {
 }
 
 constexpr int64_t kNoRoutine = std::numeric_limits<int64_t>::max();
-
-int64_t nextRoutineFrame(const Engine& engine) {
-  int64_t due = kNoRoutine;
-  if (const Scene* s = engine.scene())
-    for (const PendingRoutine& r : s->routines()) due = std::min(due, r.dueFrame);
-  return due;
-}
 }  // namespace
 
 int FrameClock::dueSteps(double now) {
@@ -58,7 +51,7 @@ int FrameClock::advance(Engine& engine, double now) {
     } else {
       // Nothing moves: the engine jumps to the next due routine with the same results. Stop
       // there, so a tween that the routine starts is shown from its start.
-      const int64_t next = nextRoutineFrame(engine);
+      const int64_t next = engine.nextRoutineFrame();
       const int64_t chunk =
           std::min<int64_t>(due - done, std::max<int64_t>(1, next - engine.frame()));
       engine.advance(chunk);
@@ -81,7 +74,7 @@ double FrameClock::sleepFor(const Engine& engine, double now, bool redrawWanted,
   if (tweening(engine)) {
     wait = kStep - (carry_ + sinceLast);
   } else {
-    const int64_t due = nextRoutineFrame(engine);
+    const int64_t due = engine.nextRoutineFrame();
     if (due != kNoRoutine) wait = double(due - engine.frame()) * kStep - (carry_ + sinceLast);
   }
   if (redrawWanted) wait = std::min(wait, lastDraw_ + 1.0 / fpsOrDefault(targetFps) * 0.9 - now);
