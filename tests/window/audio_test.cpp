@@ -15,6 +15,7 @@
 #include "platform/backend/audio_openal.h"
 #include "platform/engine.h"
 #include "window/support/display.h"
+#include "window/support/wave_file.h"
 
 namespace {
 
@@ -34,76 +35,16 @@ plat::ClipRef tone() {
   return clip;
 }
 
-// A wave file written by OpenAL Soft, read as floats -1..1.
-struct Wave {
-  int rate = 0, channels = 0;
-  std::vector<float> samples;
-  double seconds() const { return channels ? double(samples.size()) / channels / rate : 0; }
-  float peak() const {
-    float p = 0;
-    for (float s : samples) p = std::max(p, std::abs(s));
-    return p;
-  }
+// A wave file written by OpenAL Soft, its channels averaged to -1..1.
+struct Wave : wtest::WaveData {
+  float peak() const { return wtest::peakIn(*this, 0, mono.size()); }
   // Time during which the signal is clearly audible.
   double loudSeconds() const {
     size_t loud = 0;
-    for (size_t i = 0; i + channels <= samples.size(); i += size_t(channels)) {
-      float m = 0;
-      for (int c = 0; c < channels; ++c) m = std::max(m, std::abs(samples[i + size_t(c)]));
-      loud += m > 0.02f ? 1 : 0;
-    }
-    return double(loud) / rate;
+    for (float m : mono) loud += std::abs(m) > 0.02f ? 1 : 0;
+    return rate ? double(loud) / rate : 0;
   }
 };
-
-bool readWave(const std::string& path, Wave& w, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<char> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (d.size() < 12 || std::memcmp(d.data(), "RIFF", 4) || std::memcmp(d.data() + 8, "WAVE", 4)) {
-    error = path + " is not a RIFF WAVE file (" + std::to_string(d.size()) + " bytes)";
-    return false;
-  }
-  const auto u16 = [&](size_t o) {
-    return unsigned(uint8_t(d[o])) | unsigned(uint8_t(d[o + 1])) << 8;
-  };
-  const auto u32 = [&](size_t o) { return u16(o) | u16(o + 2) << 16; };
-  int format = 0, bits = 0;
-  for (size_t o = 12; o + 8 <= d.size();) {
-    const std::string id(d.data() + o, 4);
-    const size_t len = u32(o + 4);
-    const size_t body = o + 8;
-    if (id == "fmt ") {
-      format = int(u16(body));
-      w.channels = int(u16(body + 2));
-      w.rate = int(u32(body + 4));
-      bits = int(u16(body + 14));
-      if (format == 0xFFFE) format = int(u16(body + 24));  // extensible: the sub-format
-    } else if (id == "data") {
-      const size_t end = std::min(d.size(), body + len);
-      if (bits != 16 && bits != 32) {
-        error = "unexpected sample size " + std::to_string(bits);
-        return false;
-      }
-      for (size_t p = body; p + size_t(bits / 8) <= end; p += size_t(bits / 8)) {
-        if (format == 3 && bits == 32) {
-          float f;
-          const uint32_t v = u32(p);
-          std::memcpy(&f, &v, 4);
-          w.samples.push_back(f);
-        } else if (format == 1 && bits == 16) {
-          w.samples.push_back(float(int16_t(u16(p))) / 32768.f);
-        } else {
-          error = "unexpected sample format " + std::to_string(format) + "/" + std::to_string(bits);
-          return false;
-        }
-      }
-      return true;
-    }
-    o = body + len + (len & 1);
-  }
-  error = path + " has no data chunk";
-  return false;
-}
 
 class Audio : public ::testing::Test {
  protected:
@@ -143,7 +84,7 @@ class Audio : public ::testing::Test {
   Wave wave() const {
     Wave w;
     std::string error;
-    EXPECT_TRUE(readWave(wave_, w, error)) << error;
+    EXPECT_TRUE(wtest::readWaveFile(wave_, w, error)) << error;
     return w;
   }
   std::string dir_, wave_;
