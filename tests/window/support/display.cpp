@@ -37,6 +37,17 @@ void stopXvfb() {
 }
 
 std::string startXvfb() {
+  std::string display;
+  std::string error = spawnXvfb(xvfbPid, display);
+  if (!error.empty()) return error;
+  std::atexit(stopXvfb);
+  setenv("DISPLAY", display.c_str(), 1);
+  return {};
+}
+
+}  // namespace
+
+std::string spawnXvfb(pid_t& pid, std::string& display) {
   int fds[2];
   if (pipe(fds) != 0) return "cannot make a pipe for Xvfb";
   const std::string fd = std::to_string(fds[1]);
@@ -50,27 +61,29 @@ std::string startXvfb() {
   posix_spawn_file_actions_addclose(&actions, fds[0]);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
   const int rc = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
   if (rc != 0) {
     close(fds[0]);
+    pid = 0;
     return "no DISPLAY and Xvfb cannot start (scripts/install-deps.sh window installs xvfb)";
   }
-  xvfbPid = pid;
-  std::atexit(stopXvfb);
+  // Xvfb writes the display number it took to the pipe once it accepts connections.
   std::string number;
   pollfd p{fds[0], POLLIN, 0};
   char c = 0;
   while (poll(&p, 1, 15000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
   close(fds[0]);
-  if (number.empty()) return "Xvfb started but named no display";
-  setenv("DISPLAY", (":" + number).c_str(), 1);
+  if (number.empty()) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pid = 0;
+    return "Xvfb started but named no display";
+  }
+  display = ":" + number;
   return {};
 }
-
-}  // namespace
 
 std::string ensureDisplay() {
   static std::once_flag once;

@@ -2,6 +2,7 @@
 // offscreen GL ES 2 context, engines made from fixture scenes, and pixel helpers.
 #pragma once
 
+#include <sys/types.h>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -14,6 +15,10 @@ namespace wtest {
 
 // Makes sure DISPLAY names a running X server; empty on success, else why not.
 std::string ensureDisplay();
+
+// Starts an Xvfb on a display number it picks itself; empty on success (pid and ":N" set),
+// else why not (pid 0).
+std::string spawnXvfb(pid_t& pid, std::string& display);
 
 // A hidden GLFW window with an ES 2 context, rendering into an RGBA texture of the given size.
 class GlContext {
