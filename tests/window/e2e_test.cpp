@@ -15,31 +15,19 @@
 #include "window/support/display.h"
 #include "window/support/live_program.h"
 #include "window/support/private_display.h"
+#include "window/support/scene_json.h"
 #include "window/support/wave_file.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using wtest::hex;
+using wtest::objectIn;
+using wtest::sceneFile;
 
 constexpr const char* kWindow = "540x960";
 constexpr int kWidth = 540, kHeight = 960;
-
-wtest::Rgba hex(const std::string& h) {
-  const auto v = std::stoul(h.substr(1, 6), nullptr, 16);
-  return {uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v), 255};
-}
-
-json sceneFile(const std::string& name) {
-  std::ifstream in(std::string(CROSSBOARD_ASSETS_DIR) + "/scenes/" + name);
-  return json::parse(in);
-}
-
-const json& objectIn(const json& scene, const std::string& id) {
-  for (const json& o : scene["objects"])
-    if (o["id"] == id) return o;
-  throw std::runtime_error("the scene file has no object " + id);
-}
 
 wtest::Rgba colourOf(const json& scene, const std::string& id) {
   return hex(objectIn(scene, id)["visual"]["colour"]);

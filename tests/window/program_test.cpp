@@ -15,27 +15,15 @@
 #include "platform/backend/letterbox.h"
 #include "window/support/display.h"
 #include "window/support/private_display.h"
+#include "window/support/scene_json.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-wtest::Rgba hex(const std::string& h) {
-  const auto v = std::stoul(h.substr(1, 6), nullptr, 16);
-  return {uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v), 255};
-}
-
-json sceneFile(const std::string& name) {
-  std::ifstream in(std::string(CROSSBOARD_ASSETS_DIR) + "/scenes/" + name);
-  return json::parse(in);
-}
-
-const json& objectIn(const json& scene, const std::string& id) {
-  for (const json& o : scene["objects"])
-    if (o["id"] == id) return o;
-  throw std::runtime_error("no object " + id);
-}
+using wtest::hex;
+using wtest::objectIn;
+using wtest::sceneFile;
 
 std::vector<json> dumps(const std::string& out) {
   std::vector<json> all;
