@@ -7,12 +7,9 @@
 
 #include <memory>
 #include <string>
-#include <variant>
 
-#include "match/register_game.h"
 #include "platform/backend/renderer_gles2.h"
-#include "platform/engine.h"
-#include "platform/field_table.h"
+#include "walking_board.h"
 
 namespace {
 
@@ -21,10 +18,8 @@ constexpr int kWidth = 540, kHeight = 960;  // the desktop window's default size
 // A hidden window, current, with the board loaded and a renderer ready; `error` says why not.
 struct Rig {
   GLFWwindow* window = nullptr;
-  plat::ComponentRegistry registry;
-  std::unique_ptr<plat::Engine> engine;
+  std::unique_ptr<bench::WalkingBoard> board;
   std::unique_ptr<plat::Renderer> renderer;
-  plat::ObjectList* redSquares = nullptr;
   std::string error;
 
   Rig() {
@@ -47,19 +42,10 @@ struct Rig {
     }
     glfwMakeContextCurrent(window);
     glfwSwapInterval(0);
-    cb::registerGame(registry);
-    plat::EngineConfig cfg;
-    cfg.assetsDir = CROSSBOARD_ASSETS_DIR;
-    cfg.seed = 1;
-    cfg.recordEvents = false;
-    engine = std::make_unique<plat::Engine>(registry, cfg);
-    engine->start();
-    engine->press("four_player");
-    engine->step();
-    for (auto& f : plat::collectFields(engine->scene(), registry))
-      if (f.name == "redMovementBlocks") redSquares = std::get<plat::ObjectList*>(f.ptr);
-    if (!redSquares || redSquares->size() < 8) {
-      error = "the board scene has no red squares to move along";
+    try {
+      board = std::make_unique<bench::WalkingBoard>();
+    } catch (const std::exception& e) {
+      error = e.what();
       return;
     }
     renderer = std::make_unique<plat::Renderer>([](const std::string&) {});
@@ -69,25 +55,13 @@ struct Rig {
   }
   ~Rig() {
     renderer.reset();
-    engine.reset();
+    board.reset();
     if (window) glfwDestroyWindow(window);
     glfwTerminate();
   }
 
   // Keeps a token walking, so every frame draws a changed board.
-  void advance(size_t& from) {
-    if (!engine->busy()) {
-      plat::Object* token = engine->scene()->findById("redPlayerI");
-      plat::TweenRequest r;
-      r.target = token;
-      for (size_t i = from; i < from + 6; ++i) r.points.push_back((*redSquares)[i]->position());
-      r.speed = 125;
-      token->setPosition((*redSquares)[from]->position());
-      engine->tween(std::move(r));
-      from = (from + 6) % 40;
-    }
-    engine->step();
-  }
+  void advance(size_t& from) { board->walk(from); }
 };
 
 // One rig for the whole run: GLFW and Mesa do not always start again after a terminate.
@@ -110,7 +84,7 @@ void BM_RenderFrameFinished(benchmark::State& state) {
     state.PauseTiming();
     r.advance(from);
     state.ResumeTiming();
-    r.renderer->draw(*r.engine, kWidth, kHeight);
+    r.renderer->draw(*r.board->engine, kWidth, kHeight);
     glFinish();
   }
   state.counters["quads"] = r.renderer->stats().quads;
@@ -132,7 +106,7 @@ void BM_RenderFrameSubmit(benchmark::State& state) {
     r.advance(from);
     glFinish();  // the previous frame's rasterising is not this frame's submission
     state.ResumeTiming();
-    r.renderer->draw(*r.engine, kWidth, kHeight);
+    r.renderer->draw(*r.board->engine, kWidth, kHeight);
     glFlush();
   }
 }

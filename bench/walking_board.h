@@ -1,0 +1,55 @@
+// Bench support: the real board after the menu's four-player tap, with red token I kept walking
+// six squares at a time along red's list, so every step has a move to animate.
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+
+#include "match/driver_hooks.h"
+#include "match/game_script.h"
+#include "match/register_game.h"
+#include "platform/engine.h"
+
+namespace bench {
+
+struct WalkingBoard {
+  plat::ComponentRegistry registry;
+  std::unique_ptr<plat::Engine> engine;
+  const plat::ObjectList* redSquares = nullptr;
+  plat::Object* token = nullptr;
+
+  WalkingBoard() {
+    cb::registerGame(registry);
+    plat::EngineConfig cfg;
+    cfg.assetsDir = CROSSBOARD_ASSETS_DIR;
+    cfg.seed = 1;
+    cfg.recordEvents = false;
+    engine = std::make_unique<plat::Engine>(registry, cfg);
+    engine->start();
+    engine->press("four_player");
+    engine->step();
+    if (const cb::GameScript* game = cb::findGameScript(*engine->scene()))
+      redSquares = &game->colours[cb::RED].blocks;
+    token = engine->scene()->findById("redPlayerI");
+    if (!redSquares || redSquares->size() < 8 || !token)
+      throw std::runtime_error("the board scene lacks the red squares or token the bench moves");
+  }
+
+  // One fixed step; when the last move has ended, a six-square move from square `from` first,
+  // at the game's speed and with its ease.
+  void walk(size_t& from) {
+    if (!engine->busy()) {
+      plat::TweenRequest r;
+      r.target = token;
+      for (size_t i = from; i < from + 6; ++i) r.points.push_back((*redSquares)[i]->position());
+      r.speed = 125;
+      r.ease = "outExpo";
+      token->setPosition((*redSquares)[from]->position());
+      engine->tween(std::move(r));
+      from = (from + 6) % 40;
+    }
+    engine->step();
+  }
+};
+
+}  // namespace bench
