@@ -12,6 +12,7 @@
 #include "app/window_mode.h"
 #include "match/register_game.h"
 #include "platform/engine.h"
+#include "platform/quote.h"
 
 namespace {
 
@@ -37,9 +38,10 @@ int runHeadless(const app::Options& o, const std::string& assets) {
   std::ifstream file;
   std::istream* in = &std::cin;
   if (*o.script != "-") {
-    file.open(*o.script);
-    if (!file) {
-      std::cerr << "crossboard: cannot open script \"" << *o.script << "\"\n";
+    std::string why;
+    if (!driver::openScript(*o.script, file, why)) {
+      std::cerr << "crossboard: cannot open script " << plat::quoted(*o.script) << ": " << why
+                << '\n';
       return driver::kBadScript;
     }
     in = &file;

@@ -2,7 +2,9 @@
 #include "app/options.h"
 
 #include <charconv>
-#include <sstream>
+#include <set>
+
+#include "platform/quote.h"
 
 namespace app {
 
@@ -22,8 +24,15 @@ const char* usage() {
 }
 
 bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
+  using plat::quoted;
+  std::set<std::string> given;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
+    if (a.rfind("--", 0) == 0 && !given.insert(a).second) {
+      // The first would do nothing: say so rather than pick one.
+      error = a + " is given twice";
+      return false;
+    }
     auto value = [&](const char* what) -> std::optional<std::string> {
       if (i + 1 >= argc) {
         error = a + " needs " + what;
@@ -44,31 +53,30 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
       auto v = value("a number");
       if (!v) return false;
       if (!toInt(*v, 0, 4294967295LL, n)) {
-        error = "--seed expects a whole number from 0 to 4294967295, got \"" + *v + "\"";
+        error = "--seed expects a whole number from 0 to 4294967295, got " + quoted(*v);
         return false;
       }
       o.seed = uint32_t(n);
     } else if (a == "--dice") {
       auto v = value("values like 6,3,5");
       if (!v) return false;
-      std::stringstream ss(*v);
-      std::string part;
-      while (std::getline(ss, part, ',')) {
+      // Every part between commas counts: "6," and "6,,3" hold an empty value.
+      for (size_t at = 0;;) {
+        const size_t comma = v->find(',', at);
+        const std::string part = v->substr(at, comma == std::string::npos ? comma : comma - at);
         if (!toInt(part, 1, 6, n)) {
-          error = "--dice values must be whole numbers from 1 to 6, got \"" + part + "\"";
+          error = "--dice values must be whole numbers from 1 to 6, got " + quoted(part);
           return false;
         }
         o.dice.push_back(int(n));
-      }
-      if (o.dice.empty()) {
-        error = "--dice needs at least one value";
-        return false;
+        if (comma == std::string::npos) break;
+        at = comma + 1;
       }
     } else if (a == "--simulate") {
       auto v = value("a number of matches");
       if (!v) return false;
       if (!toInt(*v, 1, 100000000, n)) {
-        error = "--simulate expects a number of matches of at least 1, got \"" + *v + "\"";
+        error = "--simulate expects a number of matches of at least 1, got " + quoted(*v);
         return false;
       }
       o.simulate = int(n);
@@ -78,7 +86,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
       auto v = value("2, 3 or 4");
       if (!v) return false;
       if (!toInt(*v, 2, 4, n)) {
-        error = "--players expects 2, 3 or 4, got \"" + *v + "\"";
+        error = "--players expects 2, 3 or 4, got " + quoted(*v);
         return false;
       }
       o.players = int(n);
@@ -97,7 +105,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
       long long w, h;
       if (x == std::string::npos || !toInt(v->substr(0, x), 100, 16384, w) ||
           !toInt(v->substr(x + 1), 100, 16384, h)) {
-        error = "--window expects WIDTHxHEIGHT, each 100 to 16384, got \"" + *v + "\"";
+        error = "--window expects WIDTHxHEIGHT, each 100 to 16384, got " + quoted(*v);
         return false;
       }
       o.windowWidth = int(w);
@@ -107,7 +115,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
       if (!v) return false;
       o.record = *v;
     } else {
-      error = "unknown option \"" + a + "\"";
+      error = "unknown option " + quoted(a);
       return false;
     }
   }
@@ -122,6 +130,28 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
   if (o.storm && !o.simulate) {
     error = "--storm is a mode of --simulate N";
     return false;
+  }
+  // Options that would do nothing in the mode given are refused, so that none is silently lost.
+  if (o.simulate) {
+    if (o.record) {
+      error = "--record writes a replay of a played or scripted run; --simulate N makes none";
+      return false;
+    }
+    if (!o.dice.empty()) {
+      error = "--dice is for scripted runs; --simulate N rolls its own dice from --seed";
+      return false;
+    }
+  } else if (given.count("--players")) {
+    error = "--players is for --simulate N; in play the menu chooses the player count";
+    return false;
+  }
+  if (o.simulate || o.headless) {
+    for (const char* w : {"--window", "--fullscreen", "--mute"})
+      if (given.count(w)) {
+        error = std::string(w) + " is for a window; " +
+                (o.simulate ? "--simulate N" : "--headless") + " opens none";
+        return false;
+      }
   }
   return true;
 }

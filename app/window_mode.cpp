@@ -10,6 +10,7 @@
 #include "app/driver/token_keys.h"
 #include "match/register_game.h"
 #include "platform/engine.h"
+#include "platform/quote.h"
 
 #ifdef CROSSBOARD_HAS_WINDOW
 #include "platform/backend/audio_openal.h"
@@ -60,9 +61,10 @@ int runWindowMode(const Options& o, const std::string& assets) {
     int status = 0;
     if (o.script) {
       if (*o.script != "-") {
-        scriptFile.open(*o.script);
-        if (!scriptFile) {
-          std::cerr << "crossboard: cannot open script \"" << *o.script << "\"\n";
+        std::string why;
+        if (!driver::openScript(*o.script, scriptFile, why)) {
+          std::cerr << "crossboard: cannot open script " << plat::quoted(*o.script) << ": " << why
+                    << '\n';
           return driver::kBadScript;
         }
       }

@@ -1,21 +1,70 @@
-// Whole files into memory through the C library.
+// Whole regular files into memory, bounded.
 #include "platform/file_read.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace plat {
 
-bool readFile(const std::string& path, std::string& out) {
+const char* fileKind(unsigned mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISREG(mode)) return "a regular file";
+  return "not a regular file";
+}
+
+bool readFile(const std::string& path, std::string& out, std::string& error, size_t maxBytes) {
   out.clear();
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  char buf[8192];
-  size_t n = 0;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-  const bool ok = std::ferror(f) == 0;
-  std::fclose(f);
+  // Non-blocking, so that opening a FIFO returns at once instead of waiting for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0;
+  if (!ok) {
+    error = std::strerror(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    error = std::string("not a regular file but ") + fileKind(st.st_mode);
+    ok = false;
+  } else if (uint64_t(st.st_size) > maxBytes) {
+    error = "larger than " + std::to_string(maxBytes) + " bytes";
+    ok = false;
+  } else {
+    out.reserve(size_t(st.st_size));
+    char buf[8192];
+    for (;;) {
+      const ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n == 0) break;
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        error = std::strerror(errno);
+        ok = false;
+        break;
+      }
+      if (out.size() + size_t(n) > maxBytes) {  // it grew while being read
+        error = "larger than " + std::to_string(maxBytes) + " bytes";
+        ok = false;
+        break;
+      }
+      out.append(buf, size_t(n));
+    }
+  }
+  ::close(fd);
   if (!ok) out.clear();
   return ok;
+}
+
+bool readFile(const std::string& path, std::string& out) {
+  std::string error;
+  return readFile(path, out, error);
 }
 
 }  // namespace plat

@@ -279,8 +279,8 @@ bool assetPathIsSafe(const std::string& path) {
 void loadSceneIndex(const std::string& assetsDir, std::vector<std::string>& names,
                     std::vector<std::string>& files) {
   const std::string file = assetsDir + "/scenes/index.json";
-  std::string in;
-  if (!readFile(file, in)) fail(file, "", "", "cannot open the scene index");
+  std::string in, error;
+  if (!readFile(file, in, error)) fail(file, "", "", "cannot open the scene index: " + error);
   json j = json::parse(in, nullptr, false);
   Ctx c{file, ""};
   if (j.is_discarded()) fail(file, "", "", "JSON syntax error");
@@ -460,8 +460,8 @@ std::unique_ptr<Scene> loadSceneText(Engine& engine, const std::string& body,
 
 std::unique_ptr<Scene> loadSceneFile(Engine& engine, const std::string& relativeFile) {
   const std::string path = engine.assetsDir() + "/scenes/" + relativeFile;
-  std::string text;
-  if (!readFile(path, text)) fail(path, "", "", "cannot open the scene file");
+  std::string text, error;
+  if (!readFile(path, text, error)) fail(path, "", "", "cannot open the scene file: " + error);
   return loadSceneText(engine, text, path);
 }
 

@@ -15,8 +15,8 @@ uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
 
 bool loadWav(const std::string& file, SoundClip& out, std::string& error) {
   std::string bytes;
-  if (!readFile(file, bytes)) {
-    error = "cannot open the file";
+  if (!readFile(file, bytes, error)) {
+    error = "cannot open the file: " + error;
     return false;
   }
   const std::vector<unsigned char> d(bytes.begin(), bytes.end());

@@ -1,8 +1,12 @@
 // Script commands: press, tap, wait, settle, dice, set, place, load, dump, screenshot.
 #include "app/driver/script.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <istream>
 #include <ostream>
 #include <vector>
@@ -11,12 +15,35 @@
 #include "match/driver_hooks.h"
 #include "platform/engine.h"
 #include "platform/field_table.h"
+#include "platform/file_read.h"
+#include "platform/quote.h"
 
 namespace driver {
 
 namespace {
 
 constexpr int64_t kSettleLimit = 300 * plat::kStepsPerSecond;
+
+using plat::quoted;
+
+enum class LineRead { Line, End, TooLong };
+
+// getline with a bound: a line longer than kMaxScriptLine is refused, not read into memory whole.
+LineRead readLine(std::istream& in, std::string& line) {
+  line.clear();
+  std::streambuf* buf = in.rdbuf();
+  if (!buf || !in.good()) return LineRead::End;
+  for (;;) {
+    const int c = buf->sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      in.setstate(std::ios::eofbit);
+      return line.empty() ? LineRead::End : LineRead::Line;
+    }
+    if (c == '\n') return LineRead::Line;
+    if (line.size() == kMaxScriptLine) return LineRead::TooLong;
+    line += char(c);
+  }
+}
 
 struct Token {
   std::string text;
@@ -111,6 +138,31 @@ bool setField(plat::FieldSlot& slot, const std::vector<Token>& t, std::string& e
 
 }  // namespace
 
+bool openScript(const std::string& path, std::ifstream& in, std::string& error) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) {
+    error = std::string("not a script file but ") + plat::fileKind(st.st_mode);
+    return false;
+  }
+  errno = 0;
+  in.open(path, std::ios::binary);
+  if (!in) {
+    error = errno ? std::strerror(errno) : "cannot be read";
+    return false;
+  }
+  return true;
+}
+
+int ScriptRunner::tooLong() {
+  err_ << "crossboard: script line " << lineNumber_ << ": longer than " << kMaxScriptLine
+       << " bytes\n";
+  return kBadScript;
+}
+
 int64_t framesFor(double seconds) {
   if (seconds <= 0) return 0;
   auto f = int64_t(std::floor(seconds * plat::kStepsPerSecond + 0.5));
@@ -160,8 +212,10 @@ bool ScriptRunner::ready() {
 int ScriptRunner::poll(std::istream& in) {
   std::string line;
   while (!finished_ && ready()) {
-    if (!std::getline(in, line)) return kOk;
+    const LineRead got = readLine(in, line);
+    if (got == LineRead::End) return kOk;
     ++lineNumber_;
+    if (got == LineRead::TooLong) return tooLong();
     std::string error;
     try {
       if (!runLine(line, error)) {
@@ -199,8 +253,8 @@ bool ScriptRunner::runLine(const std::string& line, std::string& error) {
     if (!args(1, "press OPERATION")) return false;
     auto r = engine_.press(t[1].text);
     if (r == plat::Engine::TapResult::NoSuchOperation) {
-      error = "no button of scene \"" + (engine_.scene() ? engine_.scene()->name() : "") +
-              "\" is bound to operation \"" + t[1].text + "\"";
+      error = "no button of scene " + quoted(engine_.scene() ? engine_.scene()->name() : "") +
+              " is bound to operation " + quoted(t[1].text);
       return false;
     }
     frame();
@@ -233,7 +287,7 @@ bool ScriptRunner::runLine(const std::string& line, std::string& error) {
     for (size_t i = 1; i < t.size(); ++i) {
       int64_t v;
       if (t[i].quoted || !parseInt(t[i].text, v) || v < 1 || v > 6) {
-        error = "dice values must be whole numbers from 1 to 6, got \"" + t[i].text + "\"";
+        error = "dice values must be whole numbers from 1 to 6, got " + quoted(t[i].text);
         return false;
       }
       values.push_back(int(v));
@@ -251,7 +305,7 @@ bool ScriptRunner::runLine(const std::string& line, std::string& error) {
         engine_.markDirty();
         return true;
       }
-    error = "unknown field \"" + t[1].text + "\"";
+    error = "unknown field " + quoted(t[1].text);
     return false;
   } else if (cmd == "place") {
     int64_t steps;
@@ -273,7 +327,7 @@ bool ScriptRunner::runLine(const std::string& line, std::string& error) {
     if (std::find(names.begin(), names.end(), name) == names.end()) {
       std::string list;
       for (auto& n : names) list += (list.empty() ? "\"" : ", \"") + n + "\"";
-      error = "no scene named \"" + name + "\" (scenes: " + list + ")";
+      error = "no scene named " + quoted(name) + " (scenes: " + list + ")";
       return false;
     }
     engine_.loadScene(name);
@@ -290,8 +344,8 @@ bool ScriptRunner::runLine(const std::string& line, std::string& error) {
     }
     if (!hooks_.screenshot(t[1].text, error)) return false;
   } else {
-    error = "unknown command \"" + cmd +
-            "\" (commands: press, tap, wait, settle, dice, set, place, load, dump, screenshot)";
+    error = "unknown command " + quoted(cmd) +
+            " (commands: press, tap, wait, settle, dice, set, place, load, dump, screenshot)";
     return false;
   }
   if (engine_.quitRequested()) finished_ = true;
@@ -301,8 +355,9 @@ bool ScriptRunner::runLine(const std::string& line, std::string& error) {
 int ScriptRunner::run(std::istream& in) {
   std::string line;
   int& number = lineNumber_;
-  while (!finished_ && std::getline(in, line)) {
+  for (LineRead got; !finished_ && (got = readLine(in, line)) != LineRead::End;) {
     ++number;
+    if (got == LineRead::TooLong) return tooLong();
     std::string error;
     try {
       if (!runLine(line, error)) {

@@ -2,8 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <fstream>
 #include <functional>
-#include <iosfwd>
 #include <string>
 
 namespace plat {
@@ -25,6 +25,13 @@ struct ScriptHooks {
 // Exit statuses of a run.
 enum Status : int { kOk = 0, kEnvironment = 1, kBadScript = 2, kBadScene = 3 };
 
+// The longest script line; a longer one is a script error, never read whole into memory.
+inline constexpr size_t kMaxScriptLine = 4096;
+
+// Opens a script file: a regular file or a pipe (a FIFO, "<(...)"); a folder, a device or a file
+// that cannot be read is refused with the reason, the system's own where it gave one.
+bool openScript(const std::string& path, std::ifstream& in, std::string& error);
+
 class ScriptRunner {
  public:
   ScriptRunner(plat::Engine& engine, std::ostream& out, std::ostream& err, ScriptHooks hooks);
@@ -43,6 +50,7 @@ class ScriptRunner {
   void frame();
   void wait(int64_t frames);
   void settle();
+  int tooLong();
   int lineNumber_ = 0;
   int64_t waitUntil_ = 0;
   bool settling_ = false;

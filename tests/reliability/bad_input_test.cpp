@@ -1,6 +1,7 @@
 // Bad input through the real program: each row corrupts a copy of the assets, or gives a bad
 // command line or script, and expects its exit status and a message that names what is wrong.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -107,7 +108,22 @@ struct Row {
   std::string script;
   int status;
   std::vector<std::string> said;  // all of these on standard error
+  size_t longestLine = 400;       // no line on standard error is longer
 };
+
+// Replaces a file of the copy with something that is not a regular file.
+void replaceWith(const fs::path& p, const std::function<void(const fs::path&)>& make) {
+  fs::remove(p);
+  make(p);
+}
+void linkTo(const fs::path& p, const fs::path& target) {
+  replaceWith(p, [&](const fs::path& at) { fs::create_symlink(target, at); });
+}
+void fifo(const fs::path& p) {
+  replaceWith(p, [](const fs::path& at) {
+    if (mkfifo(at.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+  });
+}
 
 std::vector<Row> rows() {
   const std::string board = "scenes/crossboard.json";
@@ -245,7 +261,90 @@ std::vector<Row> rows() {
        "dump\n",
        3,
        {"index.json", "cannot open the scene index"}},
+      {"a scene file that is a link to /dev/zero",
+       [board](const Assets& a) { linkTo(a.file(board), "/dev/zero"); },
+       kHeadless,
+       kBoard,
+       3,
+       {"crossboard.json", "cannot open the scene file: not a regular file but a device"}},
+      {"a scene file that is a FIFO, which nobody writes",
+       [board](const Assets& a) { fifo(a.file(board)); },
+       kHeadless,
+       kBoard,
+       3,
+       {"crossboard.json", "not a regular file but a FIFO"}},
+      {"a scene index that is a folder",
+       [](const Assets& a) {
+         replaceWith(a.file("scenes/index.json"),
+                     [](const fs::path& p) { fs::create_directory(p); });
+       },
+       kHeadless,
+       "dump\n",
+       3,
+       {"index.json", "cannot open the scene index: not a regular file but a folder"}},
+      {"a scene file that is a dangling link: the system's reason",
+       [board](const Assets& a) { linkTo(a.file(board), a.root() / "gone.json"); },
+       kHeadless,
+       kBoard,
+       3,
+       {"crossboard.json", "cannot open the scene file: No such file or directory"}},
+      {"a scene file beyond the size bound",
+       [board](const Assets& a) { fs::resize_file(a.file(board), (16u << 20) + 1); },
+       kHeadless,
+       kBoard,
+       3,
+       {"crossboard.json", "larger than 16777216 bytes"}},
       {"an unknown option", nullptr, "--bogus", "", 2, {"unknown option \"--bogus\"", "usage:"}},
+      {"an unknown option of 100 000 bytes is quoted short",
+       nullptr,
+       "--" + std::string(100000, 'x'),
+       "",
+       2,
+       {"unknown option \"--xxxx", "...\" (100002 bytes)"},
+       200},
+      {"an option given twice", nullptr, kHeadless + " --seed 8", "", 2, {"--seed is given twice"}},
+      {"--record with the simulator",
+       nullptr,
+       "--simulate 1 --record x.txt",
+       "",
+       2,
+       {"--record writes a replay of a played or scripted run; --simulate N makes none"}},
+      {"--dice with the simulator",
+       nullptr,
+       "--simulate 1 --dice 6",
+       "",
+       2,
+       {"--dice is for scripted runs"}},
+      {"--players without the simulator",
+       nullptr,
+       kHeadless + " --players 3",
+       "",
+       2,
+       {"--players is for --simulate N"}},
+      {"a window option headless",
+       nullptr,
+       kHeadless + " --mute",
+       "",
+       2,
+       {"--mute is for a window; --headless opens none"}},
+      {"a die list with an empty value at its end",
+       nullptr,
+       kHeadless + " --dice 6,",
+       "",
+       2,
+       {"--dice values must be whole numbers from 1 to 6, got \"\""}},
+      {"a folder as the script",
+       nullptr,
+       "--headless --script {assets} --assets {assets}",
+       "",
+       2,
+       {"cannot open script", "not a script file but a folder"}},
+      {"a device as the script",
+       nullptr,
+       "--headless --script /dev/zero --assets {assets}",
+       "",
+       2,
+       {"cannot open script \"/dev/zero\": not a script file but a device"}},
       {"a player count out of range",
        nullptr,
        "--simulate 1 --players 5",
@@ -254,7 +353,7 @@ std::vector<Row> rows() {
        {"--players expects 2, 3 or 4, got \"5\""}},
       {"a seed that is not a number",
        nullptr,
-       kHeadless + " --seed -1",
+       "--headless --script - --assets {assets} --seed -1",
        "",
        2,
        {"--seed expects a whole number"}},
@@ -289,6 +388,19 @@ std::vector<Row> rows() {
        2,
        {"script line 3",
         "no button of scene \"Main Menu\" is bound to operation \"NoSuchOperation\""}},
+      {"a script line of a megabyte",
+       nullptr,
+       kHeadless,
+       "dump\npress " + std::string(1 << 20, 'x') + "\n",
+       2,
+       {"script line 2: longer than 4096 bytes"}},
+      {"a long unknown command is quoted short, control bytes escaped",
+       nullptr,
+       kHeadless,
+       "\x1b[31m" + std::string(3000, 'y') + "\n",
+       2,
+       {"script line 1: unknown command \"\\x1b[31myyy", "...\" (3005 bytes)"},
+       300},
       {"a wait beyond a day",
        nullptr,
        kHeadless,
@@ -311,7 +423,11 @@ TEST(BadInput, EachCaseGivesItsStatusAndSaysWhatIsWrong) {
     if (row.corrupt) row.corrupt(a);
     const Result r = run(a, row.args, row.script);
     EXPECT_EQ(r.status, row.status) << r.err;
-    for (const std::string& s : row.said) EXPECT_NE(r.err.find(s), std::string::npos) << r.err;
+    for (const std::string& s : row.said)
+      EXPECT_NE(r.err.find(s), std::string::npos) << r.err.substr(0, 2000);
+    std::istringstream lines(r.err);
+    for (std::string line; std::getline(lines, line);)
+      EXPECT_LE(line.size(), row.longestLine) << line.substr(0, 2000);
     EXPECT_EQ(r.err.rfind("crossboard: ", 0), 0u) << r.err;
     // A refusal is one line (the usage text follows only a bad command line).
     if (row.status == 3) {
@@ -356,6 +472,9 @@ TEST(BadInput, AMissingOrCorruptSoundFilePlaysOnSilentForThatClip) {
        [](const fs::path& p) { writeFile(p, readFile(p).substr(0, 300)); }, "runs past the end"},
       {"not a wave file", "sounds/dice.wav",
        [](const fs::path& p) { writeFile(p, "ID3 not audio"); }, "not a RIFF WAVE file"},
+      {"a link to /dev/zero", "sounds/dice.wav", [](const fs::path& p) { linkTo(p, "/dev/zero"); },
+       "not a regular file but a device"},
+      {"a FIFO", "sounds/dice.wav", fifo, "not a regular file but a FIFO"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
