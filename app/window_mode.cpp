@@ -81,6 +81,8 @@ int runWindowMode(const Options& o, const std::string& assets) {
         status = r;
         return false;
       };
+      // Between lines the window sleeps as in play, so a script sees what a player sees.
+      wo.perFrameDue = [&] { return runner->readyAt(); };
     }
     int w = plat::runWindow(engine, wo);
     return w != 0 ? w : status;

@@ -89,6 +89,8 @@ class Engine {
   int64_t frame() const { return frame_; }
   double time() const { return double(frame_) * kStep; }
   bool quitRequested() const { return quit_; }
+  // A scene load or the quit waits for the end of the frame: the next step must run soon.
+  bool endOfFramePending() const { return pendingLoad_.has_value() || quit_; }
 
   // ---- input ----
   enum class TapResult { Delivered, Ignored, Missed, NoSuchOperation };
@@ -122,6 +124,7 @@ class Engine {
   AudioBackend* audio() const { return config_.audio; }
   // Set whenever a frame changed something; a window redraws only then.
   bool takeDirty();
+  bool dirty() const { return dirty_; }
   void markDirty() { dirty_ = true; }
   // Scene loaded by name at the end of this frame, if any.
   const std::optional<std::string>& pendingLoad() const { return pendingLoad_; }

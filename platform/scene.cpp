@@ -61,6 +61,7 @@ void Scene::setParent(Object& child, Object* parent) {
 }
 
 void Scene::markMoved(Object& o) {
+  engine_.markDirty();  // shown, hidden or moved: the screen must show it
   if (!o.trigger || allMoved_) return;
   if (std::find(moved_.begin(), moved_.end(), &o) == moved_.end()) moved_.push_back(&o);
 }

@@ -7,7 +7,7 @@ what="${1:-all}"
 core=(build-essential cmake ninja-build pkg-config nlohmann-json3-dev libstb-dev
       libgtest-dev libgmock-dev libbenchmark-dev python3 sox clang-format git)
 window=(libglfw3-dev libgles-dev libegl-dev libopenal-dev libopenal1 libgl1-mesa-dri
-        xvfb xauth xdotool fonts-dejavu-core python3-fonttools)
+        xvfb xauth xdotool libx11-dev fonts-dejavu-core python3-fonttools)
 web=(emscripten chromium clang-14 libclang-rt-14-dev)
 
 pkgs=("${core[@]}")

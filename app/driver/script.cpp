@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <istream>
+#include <limits>
 #include <ostream>
 #include <vector>
 
@@ -207,6 +208,10 @@ bool ScriptRunner::ready() {
     settling_ = false;
   }
   return engine_.frame() >= waitUntil_;
+}
+
+int64_t ScriptRunner::readyAt() const {
+  return settling_ ? std::numeric_limits<int64_t>::max() : waitUntil_;
 }
 
 int ScriptRunner::poll(std::istream& in) {

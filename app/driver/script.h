@@ -43,6 +43,9 @@ class ScriptRunner {
   bool finished() const { return finished_; }
   // Real time: true once the last command's time has passed.
   bool ready();
+  // Real time: the frame at which ready() turns true; INT64_MAX while it waits for the engine
+  // to settle (the engine's own pending work wakes the caller then).
+  int64_t readyAt() const;
   // Real time: runs lines while ready; returns -1 to go on, else the exit status.
   int poll(std::istream& in);
 

@@ -67,16 +67,19 @@ bool FrameClock::drawDue(double now, bool changed, int targetFps) const {
   return now - lastDraw_ + kSlack >= 1.0 / fpsOrDefault(targetFps) * 0.9;
 }
 
+double FrameClock::secondsUntilFrame(const Engine& engine, double now, int64_t frame) const {
+  if (frame == kNoRoutine) return kForever;
+  const double sinceLast = std::max(0.0, now - last_);
+  return std::max(0.0, double(frame - engine.frame()) * kStep - (carry_ + sinceLast));
+}
+
 double FrameClock::sleepFor(const Engine& engine, double now, bool redrawWanted,
                             int targetFps) const {
-  double wait = kForever;
-  const double sinceLast = std::max(0.0, now - last_);
-  if (tweening(engine)) {
-    wait = kStep - (carry_ + sinceLast);
-  } else {
-    const int64_t due = engine.nextRoutineFrame();
-    if (due != kNoRoutine) wait = double(due - engine.frame()) * kStep - (carry_ + sinceLast);
-  }
+  // A load or quit asked for by a tap happens at the end of the next step: without it the
+  // screen would show the old scene until some input woke the loop.
+  const bool nextStep = tweening(engine) || engine.endOfFramePending();
+  double wait =
+      secondsUntilFrame(engine, now, nextStep ? engine.frame() + 1 : engine.nextRoutineFrame());
   if (redrawWanted) wait = std::min(wait, lastDraw_ + 1.0 / fpsOrDefault(targetFps) * 0.9 - now);
   return std::max(0.0, wait);
 }

@@ -26,8 +26,12 @@ class FrameClock {
   void drew(double now) { lastDraw_ = now; }
 
   // Seconds the loop may sleep before a step, a routine or a held-back frame is due; kForever
-  // when nothing is pending. `redrawWanted`: a frame was held back by the cap.
+  // when nothing is pending. Pending: a tween or contacts (every step), a scene load or the
+  // quit (the next step), a timed routine (its step), a frame held back by the cap
+  // (`redrawWanted`: the next frame the cap allows).
   double sleepFor(const Engine& engine, double now, bool redrawWanted, int targetFps) const;
+  // Seconds until real time reaches the start of a game frame; 0 when it has.
+  double secondsUntilFrame(const Engine& engine, double now, int64_t frame) const;
 
   double backlog() const { return carry_; }
   int64_t droppedSteps() const { return dropped_; }

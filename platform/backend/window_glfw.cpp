@@ -213,7 +213,10 @@ int runWindow(Engine& engine, const WindowOptions& options) {
           now = glfwGetTime();
         }
         double wait = win.clock.sleepFor(engine, now, win.redraw, pacing.targetFps);
-        if (options.perFrame) wait = std::min(wait, kStep);
+        if (options.perFrame) {
+          const int64_t due = options.perFrameDue ? options.perFrameDue() : engine.frame() + 1;
+          wait = std::min(wait, win.clock.secondsUntilFrame(engine, now, due));
+        }
         if (wait == FrameClock::kForever)
           glfwWaitEvents();
         else if (wait > 0)

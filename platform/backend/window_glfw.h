@@ -1,6 +1,7 @@
 // The desktop window: GLFW with an OpenGL ES 2 context, real-time pacing, mouse and keys.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -21,6 +22,9 @@ struct WindowOptions {
   KeyHandler keyHandler;
   // Once per loop iteration, before drawing; returning false ends the loop (status 0).
   std::function<bool()> perFrame;
+  // The game frame by which perFrame next has work (it also runs after every input);
+  // INT64_MAX: only the game's own work or input. Empty: every frame.
+  std::function<int64_t()> perFrameDue;
   // The back end's own lines; empty: standard error.
   LogSink log;
 };

@@ -95,6 +95,37 @@ TEST(FrameClock, SleepsUntilSomethingIsDue) {
   EXPECT_GE(clock.sleepFor(*rig.engine, 1.0, false, 30), 0.0);
 }
 
+// Work asked for between steps (a tap's scene load or quit, an object shown or hidden) must reach
+// the screen by itself: nothing else wakes the loop until the player touches something again.
+TEST(FrameClock, WorkAskedForBetweenStepsWakesTheLoop) {
+  enum What { Load, Quit, Hide };
+  for (What what : {Load, Quit, Hide}) {
+    SCOPED_TRACE(what);
+    Rig rig;
+    plat::FrameClock clock(0);
+    clock.advance(*rig.engine, 1.0);
+    rig.engine->takeDirty();
+    clock.drew(1.0);
+    ASSERT_EQ(clock.sleepFor(*rig.engine, 1.01, false, 30), plat::FrameClock::kForever);
+    if (what == Hide) {
+      rig.mover->object().setActive(false);
+      EXPECT_TRUE(rig.engine->takeDirty()) << "hidden but never drawn";
+      continue;
+    }
+    if (what == Load) rig.engine->loadScene("Fixture");
+    if (what == Quit) rig.engine->quit();
+    const double wait = clock.sleepFor(*rig.engine, 1.01, false, 30);
+    EXPECT_LE(wait, plat::kStep);
+    if (what == Quit) continue;
+    clock.advance(*rig.engine, 1.01 + wait);
+    EXPECT_EQ(rig.engine->sceneLoads(), 2);
+    EXPECT_TRUE(rig.engine->takeDirty());
+    clock.advance(*rig.engine, 1.2);
+    EXPECT_EQ(clock.sleepFor(*rig.engine, 1.2, false, 30), plat::FrameClock::kForever)
+        << "a still screen again costs nothing";
+  }
+}
+
 TEST(FrameClock, DrawsOnlyChangesAndAtMostThirtyTimesASecond) {
   Rig rig;
   plat::FrameClock clock(0);

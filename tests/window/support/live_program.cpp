@@ -10,9 +10,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <thread>
+
+#include "window/support/screen_grab.h"
 
 extern char** environ;
 
@@ -40,7 +43,7 @@ std::string capture(const std::string& command) {
 }  // namespace
 
 LiveProgram::LiveProgram(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                         const std::string& errorFile)
+                         const std::string& errorFile, bool scripted)
     : errorFile_(errorFile) {
   // A program that has gone must not take the test with it through a broken pipe.
   signal(SIGPIPE, SIG_IGN);
@@ -55,13 +58,17 @@ LiveProgram::LiveProgram(const std::vector<std::string>& args, const std::vector
     error_ = "cannot make a pipe";
     return;
   }
-  std::vector<std::string> argStore{CROSSBOARD_BINARY, "--script", "-"};
+  std::vector<std::string> argStore{CROSSBOARD_BINARY};
+  if (scripted) argStore.insert(argStore.end(), {"--script", "-"});
   argStore.insert(argStore.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : argStore) argv.push_back(a.data());
   argv.push_back(nullptr);
   for (const std::string& e : env)
-    if (e.rfind("DISPLAY=", 0) == 0) xdotool_ = "DISPLAY='" + e.substr(8) + "' xdotool ";
+    if (e.rfind("DISPLAY=", 0) == 0) {
+      display_ = e.substr(8);
+      xdotool_ = "DISPLAY='" + display_ + "' xdotool ";
+    }
   std::vector<std::string> envStore;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
@@ -205,6 +212,23 @@ bool LiveProgram::keys(const std::string& names) {
       std::system((xdotool_ + "key --window " + id + " " + names + " >/dev/null 2>&1").c_str());
   if (rc != 0) error_ = "xdotool key " + names + " failed";
   return rc == 0;
+}
+
+bool LiveProgram::click(int x, int y) {
+  const std::string id = windowId();
+  if (id.empty()) return false;
+  const std::string args =
+      "mousemove --window " + id + " " + std::to_string(x) + " " + std::to_string(y) + " click 1";
+  const int rc = std::system((xdotool_ + args + " >/dev/null 2>&1").c_str());
+  if (rc != 0) error_ = "xdotool " + args + " failed";
+  return rc == 0;
+}
+
+Pixels LiveProgram::grab() {
+  const std::string id = windowId();
+  if (id.empty()) return {0, 0, {}};
+  const char* current = std::getenv("DISPLAY");
+  return grabWindow(display_.empty() && current ? current : display_, id);
 }
 
 int LiveProgram::finish(double timeoutSeconds) {

@@ -8,15 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "window/support/display.h"
+
 namespace wtest {
 
 class LiveProgram {
  public:
-  // Starts `CROSSBOARD_BINARY --script - ARGS...` with the given extra environment
-  // ("NAME=value" each; a DISPLAY there is also the one keys go to, else the current one);
-  // standard error goes to `errorFile`.
+  // Starts `CROSSBOARD_BINARY --script - ARGS...` (without `scripted`: `CROSSBOARD_BINARY
+  // ARGS...`, as a player starts it) with the given extra environment ("NAME=value" each; a
+  // DISPLAY there is also the one keys go to, else the current one); standard error goes to
+  // `errorFile`.
   LiveProgram(const std::vector<std::string>& args, const std::vector<std::string>& env,
-              const std::string& errorFile);
+              const std::string& errorFile, bool scripted = true);
   ~LiveProgram();
   LiveProgram(const LiveProgram&) = delete;
   LiveProgram& operator=(const LiveProgram&) = delete;
@@ -31,6 +34,12 @@ class LiveProgram {
   nlohmann::json runAndDump(const std::string& lines, double timeoutSeconds = 60);
   // Presses keys (xdotool names: "space", "Escape", "1") in the program's window.
   bool keys(const std::string& names);
+  // A real left click at window coordinates; the pointer stays there afterwards.
+  bool click(int x, int y);
+  // The id of the program's visible window (waits for it to appear); empty when there is none.
+  std::string windowId();
+  // What the program's window shows now, read from the X server.
+  Pixels grab();
   // Ends the script and waits for the exit status; -1 when it had to be killed.
   int finish(double timeoutSeconds = 60);
   // Everything the program wrote on standard error (after finish), and the non-dump lines of
@@ -42,11 +51,11 @@ class LiveProgram {
   bool readLine(std::string& line, double timeoutSeconds);
   // Reads what is there within `seconds` into otherOutput().
   void pump(double seconds);
-  std::string windowId();
 
   pid_t pid_ = -1;
   int in_ = -1, out_ = -1;
   std::string buffered_, other_, error_, errorFile_, window_;
+  std::string display_;  // empty: the current one
   std::string xdotool_ = "xdotool ";
 };
 
