@@ -9,8 +9,8 @@
 #include "app/driver/simulate.h"
 #include "app/driver/storm.h"
 #include "app/options.h"
+#include "app/register_game.h"
 #include "app/window_mode.h"
-#include "match/register_game.h"
 #include "platform/engine.h"
 #include "platform/quote.h"
 
@@ -31,7 +31,7 @@ std::string findAssets(const app::Options& o, const char* argv0) {
 
 int runHeadless(const app::Options& o, const std::string& assets) {
   plat::ComponentRegistry registry;
-  cb::registerGame(registry);
+  app::registerGame(registry);
   plat::EngineConfig cfg;
   cfg.assetsDir = assets;
   cfg.seed = o.seed;

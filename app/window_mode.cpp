@@ -8,7 +8,7 @@
 #include "app/driver/recorder.h"
 #include "app/driver/script.h"
 #include "app/driver/token_keys.h"
-#include "match/register_game.h"
+#include "app/register_game.h"
 #include "platform/engine.h"
 #include "platform/quote.h"
 
@@ -27,7 +27,7 @@ int runWindowMode(const Options&, const std::string&) {
 #else
 int runWindowMode(const Options& o, const std::string& assets) {
   plat::ComponentRegistry registry;
-  cb::registerGame(registry);
+  app::registerGame(registry);
   std::unique_ptr<plat::OpenAlAudio> audio;
   if (!o.mute) audio = std::make_unique<plat::OpenAlAudio>();
   plat::EngineConfig cfg;

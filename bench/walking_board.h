@@ -5,9 +5,9 @@
 #include <memory>
 #include <stdexcept>
 
-#include "match/driver_hooks.h"
+#include "app/driver/board.h"
+#include "app/register_game.h"
 #include "match/game_script.h"
-#include "match/register_game.h"
 #include "platform/engine.h"
 
 namespace bench {
@@ -19,7 +19,7 @@ struct WalkingBoard {
   plat::Object* token = nullptr;
 
   WalkingBoard() {
-    cb::registerGame(registry);
+    app::registerGame(registry);
     plat::EngineConfig cfg;
     cfg.assetsDir = CROSSBOARD_ASSETS_DIR;
     cfg.seed = 1;
@@ -28,7 +28,7 @@ struct WalkingBoard {
     engine->start();
     engine->press("four_player");
     engine->step();
-    if (const cb::GameScript* game = cb::findGameScript(*engine->scene()))
+    if (const cb::GameScript* game = driver::findGameScript(*engine->scene()))
       redSquares = &game->colours[cb::RED].blocks;
     token = engine->scene()->findById("redPlayerI");
     if (!redSquares || redSquares->size() < 8 || !token)

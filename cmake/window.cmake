@@ -13,10 +13,3 @@ target_link_libraries(crossboard_window PUBLIC crossboard_platform PkgConfig::GL
                       PkgConfig::GLESV2 PkgConfig::OPENAL)
 target_compile_options(crossboard_window PRIVATE ${CROSSBOARD_WARNINGS})
 
-# The window tests drive the back end directly; tests/ is read after this file.
-function(crossboard_link_window_tests)
-  if(TARGET test_window)
-    target_link_libraries(test_window PRIVATE crossboard_window)
-  endif()
-endfunction()
-cmake_language(DEFER CALL crossboard_link_window_tests)

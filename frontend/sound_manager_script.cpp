@@ -5,28 +5,8 @@
 
 namespace cb {
 
-std::array<plat::SoundPlayerRef, SFX_NB> SoundManagerScript::sources;
-
-namespace {
-constexpr std::array<const char*, SFX_NB> kSounds = {"button", "dismissal", "dice",
-                                                     "win",    "safeHouse", "player"};
-}  // namespace
-
 const std::array<std::string, SFX_NB>& SoundManagerScript::clipFieldNames() {
-  static const std::array<std::string, SFX_NB> names = [] {
-    std::array<std::string, SFX_NB> n;
-    for (int i = 0; i < SFX_NB; ++i) n[i] = std::string(kSounds[i]) + "AudioClip";
-    return n;
-  }();
-  return names;
-}
-
-const std::array<std::string, SFX_NB>& SoundManagerScript::sourceFieldNames() {
-  static const std::array<std::string, SFX_NB> names = [] {
-    std::array<std::string, SFX_NB> n;
-    for (int i = 0; i < SFX_NB; ++i) n[i] = std::string(kSounds[i]) + "AudioSource";
-    return n;
-  }();
+  static const std::array<std::string, SFX_NB> names = soundFieldNames("AudioClip");
   return names;
 }
 

@@ -6,21 +6,15 @@
 
 #include "platform/component.h"
 #include "platform/sound.h"
+#include "tokens/sound_players.h"
 
 namespace cb {
 
-enum Sfx : int { SFX_BUTTON, SFX_DISMISSAL, SFX_DICE, SFX_WIN, SFX_SAFE_HOUSE, SFX_PLAYER, SFX_NB };
-
-class SoundManagerScript : public plat::Component {
+// The class-wide players (sources, play) are SoundPlayers', which this component fills.
+class SoundManagerScript : public plat::Component, public SoundPlayers {
  public:
   // Field names, in declaration order.
-  static const std::array<std::string, SFX_NB>& clipFieldNames();    // buttonAudioClip ..
-  static const std::array<std::string, SFX_NB>& sourceFieldNames();  // buttonAudioSource ..
-
-  // Class-wide: the players of the scene that started last. Weak handles, so a player whose
-  // scene has gone plays nothing.
-  static std::array<plat::SoundPlayerRef, SFX_NB> sources;
-  static void play(Sfx s) { sources[s].play(); }
+  static const std::array<std::string, SFX_NB>& clipFieldNames();  // buttonAudioClip ..
 
   std::array<plat::ClipRef, SFX_NB> clips;  // bound by the scene data
 

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "app/driver/board.h"
 #include "app/driver/script.h"
+#include "app/register_game.h"
 #include "frontend/main_menu_script.h"
-#include "match/driver_hooks.h"
-#include "match/register_game.h"
 #include "platform/engine.h"
 #include "platform/scene_loader.h"
 
@@ -62,7 +62,7 @@ struct Game {
   plat::ComponentRegistry registry;
   std::unique_ptr<StaticsSnapshot> fresh;
   Game() {
-    cb::registerGame(registry);
+    app::registerGame(registry);
     fresh = std::make_unique<StaticsSnapshot>(registry);
   }
 };
@@ -107,7 +107,7 @@ inline std::string runScript(const uint8_t* data, size_t size) {
     while (!runner.finished() && std::getline(in, line)) {
       // A bad line stops a real run; here the next line runs anyway, to reach further states.
       if (!runner.runLine(line, error) && first.empty()) first = error;
-      if (engine.scene()) (void)cb::checkInvariants(*engine.scene());
+      if (engine.scene()) (void)driver::checkInvariants(*engine.scene());
       out.str("");
     }
   } catch (const OutOfTime&) {
@@ -169,9 +169,9 @@ inline void exercise(plat::Engine& e) {
     for (const std::string& op : ops) {
       if (op == "quit" || e.quitRequested() || e.sceneLoads() != loads) break;
       e.press(op);
-      (void)cb::checkInvariants(*e.scene());
+      (void)driver::checkInvariants(*e.scene());
       run(1);
-      (void)cb::checkInvariants(*e.scene());
+      (void)driver::checkInvariants(*e.scene());
     }
     for (int y = 0; y < 8 && e.sceneLoads() == loads && !e.quitRequested(); ++y)
       for (int x = 0; x < 6; ++x) {
@@ -180,7 +180,7 @@ inline void exercise(plat::Engine& e) {
         e.tapAt(60.0f + 120.0f * float(x), 80.0f + 160.0f * float(y));
       }
     for (int i = 0; i < 40 && e.busy() && budget > 0 && !e.quitRequested(); ++i) run(30);
-    if (!e.quitRequested()) (void)cb::checkInvariants(*e.scene());
+    if (!e.quitRequested()) (void)driver::checkInvariants(*e.scene());
   }
 }
 

@@ -4,8 +4,8 @@
 #include <map>
 #include <string>
 
-#include "match/names.h"
 #include "platform/engine.h"
+#include "tokens/names.h"
 
 namespace cb {
 

@@ -6,7 +6,7 @@
 
 namespace cb {
 
-std::function<void(const GameScript&)> GameScript::handOverObserver;
+GameScript::HandOverCheck GameScript::handOverCheck;
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "match/names.h"
 #include "platform/component.h"
+#include "tokens/names.h"
 
 namespace cb {
 
@@ -65,8 +65,12 @@ class GameScript : public plat::Component {
   void yesGameCompleted();
   void noGameCompleted();
 
-  // Called at the end of every hand-over (the simulator checks the invariants there).
-  static std::function<void(const GameScript&)> handOverObserver;
+  // The end of every hand-over checks the rules' invariants (match/invariants.h) in debug and
+  // sanitizer builds, and in any build while this is set (the simulator, the storm, tests):
+  // what breaks goes here, or without it to standard error.
+  using HandOverCheck =
+      std::function<void(const GameScript&, const std::vector<std::string>& broken)>;
+  static HandOverCheck handOverCheck;
 
  private:
   plat::Routine PlayersNotInitialized();
@@ -90,6 +94,7 @@ class GameScript : public plat::Component {
   void lookUpMover();      // captures.cpp
   void resolveCaptures();  // captures.cpp
   void presentTurn();      // handover.cpp
+  void checkHandOver() const;
 };
 
 }  // namespace cb

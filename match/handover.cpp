@@ -1,6 +1,10 @@
-// The hand-over after every move or pass, and the presentation of the next turn by count.
+// The hand-over after every move or pass, the presentation of the next turn by count, and the
+// check of the rules that ends it.
+#include <iostream>
+
 #include "frontend/main_menu_script.h"
 #include "match/game_script.h"
+#include "match/invariants.h"
 #include "match/refs.h"
 #include "match/turn_order.h"
 
@@ -31,7 +35,18 @@ void GameScript::InitializeDice() {
   if (currentPlayerName != "none") resolveCaptures();
   presentTurn();
   selectDiceNumAnimation = 0;
-  if (handOverObserver) handOverObserver(*this);
+  checkHandOver();
+}
+
+void GameScript::checkHandOver() const {
+#ifdef NDEBUG
+  if (!handOverCheck) return;
+#endif
+  const std::vector<std::string> broken = checkInvariants(*this);
+  if (handOverCheck)
+    handOverCheck(*this, broken);
+  else
+    for (const std::string& b : broken) std::cerr << "crossboard: after a hand-over: " << b << '\n';
 }
 
 void GameScript::presentTurn() {

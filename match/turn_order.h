@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "match/names.h"
+#include "tokens/names.h"
 
 namespace cb {
 

@@ -1,8 +1,8 @@
 // Landing-block tracking: only objects tagged exactly "blocks" count, and "Safe House" sounds.
 #include "tokens/token_script.h"
 
-#include "frontend/sound_manager_script.h"
 #include "platform/object.h"
+#include "tokens/sound_players.h"
 
 namespace cb {
 
@@ -21,7 +21,7 @@ void TokenScript::sceneStart() { landing[size_t(token_)] = kNoBlock; }
 void TokenScript::contactBegan(plat::Object& other) {
   if (other.tag != "blocks") return;
   landing[size_t(token_)] = other.name;
-  if (other.name.find("Safe House") != std::string::npos) SoundManagerScript::play(SFX_SAFE_HOUSE);
+  if (other.name.find("Safe House") != std::string::npos) SoundPlayers::play(SFX_SAFE_HOUSE);
 }
 
 }  // namespace cb

@@ -6,8 +6,8 @@
 #include <array>
 #include <string>
 
-#include "match/names.h"
 #include "platform/component.h"
+#include "tokens/names.h"
 
 namespace cb {
 

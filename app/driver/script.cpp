@@ -12,8 +12,8 @@
 #include <ostream>
 #include <vector>
 
+#include "app/driver/board.h"
 #include "app/driver/dump.h"
-#include "match/driver_hooks.h"
 #include "platform/engine.h"
 #include "platform/field_table.h"
 #include "platform/file_read.h"
@@ -319,7 +319,7 @@ bool ScriptRunner::runLine(const std::string& line, std::string& error) {
       error = "place expects a whole number of steps";
       return false;
     }
-    if (!engine_.scene() || !cb::placeToken(*engine_.scene(), t[1].text, int(steps), error))
+    if (!engine_.scene() || !driver::placeToken(*engine_.scene(), t[1].text, int(steps), error))
       return false;
     engine_.markDirty();
   } else if (cmd == "load") {

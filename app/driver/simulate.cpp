@@ -10,9 +10,9 @@
 #include <sstream>
 #include <vector>
 
+#include "app/driver/board.h"
 #include "app/driver/json_out.h"
-#include "match/driver_hooks.h"
-#include "match/register_game.h"
+#include "app/register_game.h"
 #include "platform/engine.h"
 #include "platform/field_table.h"
 
@@ -127,7 +127,7 @@ SimulateResult simulate(const SimulateOptions& opt, std::ostream& out, std::ostr
   SimulateResult res;
   auto t0 = std::chrono::steady_clock::now();
   plat::ComponentRegistry registry;
-  cb::registerGame(registry);
+  app::registerGame(registry);
   plat::EngineConfig cfg;
   cfg.assetsDir = opt.assetsDir;
   cfg.seed = opt.seed;
@@ -170,8 +170,10 @@ SimulateResult simulate(const SimulateOptions& opt, std::ostream& out, std::ostr
       Board& b = match.board_;
       std::array<int32_t, 4> lastHouse{};
       int64_t turns = 0;
-      auto checkHandOver = [&] {
-        for (const auto& p : cb::checkInvariants(*e.scene())) fail(p);
+      HandOverWatch watch([&](const plat::Scene&, const std::vector<std::string>& broken) {
+        for (const auto& p : broken) fail(p);
+      });
+      auto checkTurn = [&] {
         for (size_t c = 0; c < 4; ++c) {
           if (*b.house[c] < lastHouse[c]) fail(std::string(kColours[c]) + " house count fell");
           lastHouse[c] = *b.house[c];
@@ -220,7 +222,7 @@ SimulateResult simulate(const SimulateOptions& opt, std::ostream& out, std::ostr
           if (ev.kind == plat::Event::Kind::Sound && ev.text == "dismissalAudioSource")
             ++res.captures;
         e.events().clear();
-        checkHandOver();
+        checkTurn();
       }
       if (problems.empty()) {
         // The game-completed screen comes 1.5 s after the end, not before.

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "app/driver/board.h"
 #include "app/driver/json_out.h"
-#include "match/driver_hooks.h"
-#include "match/register_game.h"
+#include "app/register_game.h"
 #include "platform/engine.h"
 #include "platform/field_table.h"
 
@@ -115,9 +115,9 @@ class Storm {
   }
 
   // Checks the board as each hand-over leaves it (its scene may be gone by the frame's end).
-  void handOver(const plat::Scene& s) {
+  void handOver(const std::vector<std::string>& broken) {
     handOverSeen_ = true;
-    for (const std::string& p : cb::checkInvariants(s)) fail("at a hand-over: " + p);
+    for (const std::string& p : broken) fail("at a hand-over: " + p);
   }
 
   std::string script() const { return script_.str(); }
@@ -380,7 +380,7 @@ class Storm {
     noteLoad();
     if (!onBoard()) return;
     const plat::Scene& s = *e_.scene();
-    for (const std::string& p : cb::checkInvariants(s)) fail(p);
+    for (const std::string& p : checkInvariants(s)) fail(p);
     size_t tweens = 0;
     for (const plat::Tween& t : s.tweens().tweens()) tweens += !t.finished;
     if (tweens > 1) fail(std::to_string(tweens) + " tweens pending at once");
@@ -446,25 +446,18 @@ class Storm {
   int64_t idle_ = 0;
 };
 
-// The hand-over hook is process-wide; it reaches whichever storm runs.
-struct HookGuard {
-  explicit HookGuard(Storm*& current) {
-    cb::setHandOverHook([&current](const plat::Scene& s) {
-      if (current) current->handOver(s);
-    });
-  }
-  ~HookGuard() { cb::setHandOverHook({}); }
-};
-
 }  // namespace
 
 StormResult storm(const SimulateOptions& opt, std::ostream& out, std::ostream& err) {
   StormResult res;
   auto t0 = std::chrono::steady_clock::now();
   plat::ComponentRegistry registry;
-  cb::registerGame(registry);
+  app::registerGame(registry);
   Storm* current = nullptr;
-  HookGuard guard(current);
+  // The hand-over check is class-wide; it reaches whichever storm runs.
+  HandOverWatch watch([&current](const plat::Scene&, const std::vector<std::string>& broken) {
+    if (current) current->handOver(broken);
+  });
   for (int m = 0; m < opt.matches; ++m) {
     const uint32_t seed = opt.seed + uint32_t(m);
     std::string problem, script;

@@ -8,7 +8,7 @@
 
 #include "app/driver/dump.h"
 #include "app/driver/token_keys.h"
-#include "match/register_game.h"
+#include "app/register_game.h"
 #include "platform/backend/web_audio.h"
 #include "platform/backend/web_page.h"
 #include "platform/engine.h"
@@ -66,7 +66,7 @@ EMSCRIPTEN_KEEPALIVE const char* crossboard_audio_state() {
 
 int main() {
   game = new Game();
-  cb::registerGame(game->registry);
+  app::registerGame(game->registry);
   plat::EngineConfig cfg;
   cfg.assetsDir = "/assets";
   cfg.audio = &game->audio;

@@ -10,7 +10,7 @@
 #include "app/driver/dump.h"
 #include "app/driver/recorder.h"
 #include "app/driver/script.h"
-#include "match/register_game.h"
+#include "app/register_game.h"
 #include "platform/engine.h"
 
 namespace {
@@ -31,7 +31,7 @@ std::string tempFile() {
 
 TEST(Recorder, AMatchPlayedByTapsReplaysToTheSameState) {
   plat::ComponentRegistry registry;
-  cb::registerGame(registry);
+  app::registerGame(registry);
   plat::EngineConfig cfg;
   cfg.assetsDir = CROSSBOARD_ASSETS_DIR;
   std::string file = tempFile();

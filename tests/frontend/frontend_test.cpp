@@ -115,7 +115,7 @@ TEST(Registry, ClassWideFieldsInTheirOrder) {
     void field(const std::string& n, plat::Random&) override { v.push_back(n); }
   } names;
   plat::ComponentRegistry registry;
-  cb::registerGame(registry);
+  app::registerGame(registry);
   registry.statics(names);
   ASSERT_EQ(names.v.size(), 23u);
   EXPECT_EQ(names.v[0], "howManyPlayers");

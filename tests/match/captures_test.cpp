@@ -139,7 +139,7 @@ TEST(Captures, AMoveByFourOntoAnOpponentGivesAnotherRoll) {
   EXPECT_TRUE(g.gs().colours[cb::RED].frame->activeSelf());
   EXPECT_EQ(g.sounds(), std::vector<std::string>{"dismissalAudioSource"});
   EXPECT_EQ(g.logs(), std::vector<std::string>{"currentPlayerName = RED PLAYER I"});
-  EXPECT_TRUE(cb::checkInvariants(g.scene()).empty());
+  EXPECT_TRUE(driver::checkInvariants(g.scene()).empty());
 }
 
 TEST(Captures, BlueAndYellowMoversAreLookedUpWithoutALogLine) {

@@ -265,7 +265,7 @@ TEST(Finish, TheLastArrivalEndsATwoPlayerMatchAndTheScreenFollows) {
   EXPECT_FALSE(g.gs().gameCompletedScreen->activeSelf());
   g.engine().advance(1);
   EXPECT_TRUE(g.gs().gameCompletedScreen->activeSelf());
-  for (const auto& p : cb::checkInvariants(g.scene())) ADD_FAILURE() << p;
+  for (const auto& p : driver::checkInvariants(g.scene())) ADD_FAILURE() << p;
   // After the end a roll does nothing but roll.
   g.roll(6);
   EXPECT_EQ(g.gs().playerTurn, "NONE");

@@ -109,21 +109,30 @@ TEST(HandOver, BeforeAnyMoveThereIsNoMoverToLookUp) {
   EXPECT_TRUE(g.gs().colours[cb::BLUE].frame->activeSelf());
 }
 
-TEST(HandOver, TheObserverSeesEveryHandOver) {
+TEST(HandOver, EveryHandOverEndsWithTheRulesChecked) {
   Game g(2);
   int seen = 0;
-  cb::setHandOverHook([&](const plat::Scene& s) {
-    ++seen;
-    EXPECT_EQ(&s, &g.scene());
-    EXPECT_TRUE(cb::checkInvariants(s).empty());
-  });
-  g.roll(3);
-  g.roll(6);
-  g.press("greenPlayerI_UI");
-  g.settle();
-  cb::setHandOverHook(nullptr);
+  {
+    driver::HandOverWatch watch([&](const plat::Scene& s, const std::vector<std::string>& broken) {
+      ++seen;
+      EXPECT_EQ(&s, &g.scene());
+      EXPECT_TRUE(broken.empty());
+    });
+    g.roll(3);
+    g.roll(6);
+    g.press("greenPlayerI_UI");
+    g.settle();
+  }
   g.roll(1);
   EXPECT_EQ(seen, 2);
+  // A broken rule reaches the watch.
+  std::vector<std::string> found;
+  driver::HandOverWatch watch(
+      [&](const plat::Scene&, const std::vector<std::string>& broken) { found = broken; });
+  g.gs().colours[cb::RED].houseCount = 2;
+  g.gs().InitializeDice();
+  ASSERT_FALSE(found.empty());
+  EXPECT_NE(found[0].find("totalRedInHouse is 2"), std::string::npos) << found[0];
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ TEST_P(OrdinaryMove, WalksTheListEntriesAfterItsSquare) {
   EXPECT_TRUE(fixture::near(g.token("redPlayerII").object->position(), g.square(cb::RED, to)));
   EXPECT_EQ(g.landing("redPlayerII"), g.gs().colours[cb::RED].blocks[size_t(to - 1)]->name);
   EXPECT_EQ(g.gs().currentPlayer, g.landing("redPlayerII"));
-  EXPECT_TRUE(cb::checkInvariants(g.scene()).empty());
+  EXPECT_TRUE(driver::checkInvariants(g.scene()).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, OrdinaryMove,

@@ -5,7 +5,7 @@ namespace {
 
 TEST(RealBoard, BindsEverythingTheRulesUse) {
   plat::ComponentRegistry registry;
-  cb::registerGame(registry);
+  app::registerGame(registry);
   plat::EngineConfig cfg;
   cfg.assetsDir = CROSSBOARD_ASSETS_DIR;
   cfg.seed = 11;
@@ -16,13 +16,13 @@ TEST(RealBoard, BindsEverythingTheRulesUse) {
   ASSERT_EQ(engine.scene()->name(), "Crossboard");
   for (const auto& e : engine.events())
     EXPECT_EQ(e.text.find("not bound"), std::string::npos) << e.text;
-  cb::GameScript* gs = cb::findGameScript(*engine.scene());
+  cb::GameScript* gs = driver::findGameScript(*engine.scene());
   ASSERT_NE(gs, nullptr);
   for (int c = 0; c < cb::COLOUR_NB; ++c) {
     EXPECT_EQ(gs->length(cb::Colour(c)), 57) << cb::colourNames()[c].list;
     EXPECT_EQ(gs->colours[c].blocks.front()->name, "Star");
   }
-  for (const auto& p : cb::checkInvariants(*engine.scene())) ADD_FAILURE() << p;
+  for (const auto& p : driver::checkInvariants(*engine.scene())) ADD_FAILURE() << p;
 
   engine.forcedDraws().values = {6, 5};
   engine.press("DiceRoll");
@@ -37,7 +37,7 @@ TEST(RealBoard, BindsEverythingTheRulesUse) {
   EXPECT_EQ(gs->tokens[0].steps, 6);
   EXPECT_EQ(cb::TokenScript::landing[0], gs->colours[cb::RED].blocks[5]->name);
   EXPECT_EQ(gs->playerTurn, "BLUE");
-  for (const auto& p : cb::checkInvariants(*engine.scene())) ADD_FAILURE() << p;
+  for (const auto& p : driver::checkInvariants(*engine.scene())) ADD_FAILURE() << p;
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ TEST(Setup, FieldsAreDeclaredInTheirOrderAndAllBound) {
 TEST(Setup, AnUnboundReferenceIsReportedAtLoadAndTheRulesCarryOn) {
   Game g;
   plat::ComponentRegistry reg;
-  cb::registerGame(reg);
+  app::registerGame(reg);
   std::string text = fixture::boardJson();
   const std::string bound = "\"frameGreen\": \"frameGreen\",";
   const auto at = text.find(bound);
@@ -126,7 +126,7 @@ TEST(Setup, AnUnboundReferenceIsReportedAtLoadAndTheRulesCarryOn) {
   text.erase(at, bound.size());
   cb::MainMenuScript::howManyPlayers = 4;
   auto scene = plat::loadSceneText(g.engine(), text, "crossboard.json");
-  cb::GameScript* gs = cb::findGameScript(*scene);
+  cb::GameScript* gs = driver::findGameScript(*scene);
   ASSERT_NE(gs, nullptr);
   gs->awake();
   gs->sceneStart();

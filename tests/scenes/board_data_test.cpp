@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "app/register_game.h"
 #include "frontend/sound_manager_script.h"
 #include "match/game_script.h"
-#include "match/names.h"
-#include "match/register_game.h"
 #include "platform/engine.h"
+#include "tokens/names.h"
 #include "tokens/token_script.h"
 
 namespace {
@@ -34,7 +34,7 @@ struct Loaded {
   plat::ComponentRegistry registry;
   std::unique_ptr<plat::Engine> engine;
   explicit Loaded(const std::string& scene) {
-    cb::registerGame(registry);
+    app::registerGame(registry);
     plat::EngineConfig cfg;
     cfg.assetsDir = CROSSBOARD_ASSETS_DIR;
     cfg.seed = 1;

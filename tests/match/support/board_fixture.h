@@ -19,13 +19,13 @@
 #include <string>
 #include <vector>
 
+#include "app/driver/board.h"
+#include "app/register_game.h"
 #include "frontend/main_menu_script.h"
 #include "frontend/sound_manager_script.h"
-#include "match/driver_hooks.h"
 #include "match/game_script.h"
-#include "match/names.h"
-#include "match/register_game.h"
 #include "platform/engine.h"
+#include "tokens/names.h"
 #include "tokens/token_script.h"
 
 namespace fixture {
@@ -239,7 +239,7 @@ class TempAssets {
 class Game {
  public:
   Game() {
-    cb::registerGame(registry_);
+    app::registerGame(registry_);
     plat::EngineConfig cfg;
     cfg.assetsDir = assets_.dir();
     cfg.seed = 7;
@@ -257,7 +257,7 @@ class Game {
   plat::Engine& engine() { return *engine_; }
   plat::Scene& scene() { return *engine_->scene(); }
   cb::GameScript& gs() {
-    cb::GameScript* g = cb::findGameScript(scene());
+    cb::GameScript* g = driver::findGameScript(scene());
     EXPECT_NE(g, nullptr);
     return *g;
   }
@@ -274,7 +274,7 @@ class Game {
   }
   void place(const std::string& stem, int steps) {
     std::string error;
-    EXPECT_TRUE(cb::placeToken(scene(), stem, steps, error)) << error;
+    EXPECT_TRUE(driver::placeToken(scene(), stem, steps, error)) << error;
   }
   plat::Vec3 square(cb::Colour c, int steps) {
     return gs().colours[c].blocks[size_t(steps - 1)]->position();

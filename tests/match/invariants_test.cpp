@@ -1,4 +1,4 @@
-// Driver hook tests: placeToken, the invariant checker, and whole matches played by taps.
+// The invariant checker: each broken rule found, and whole matches played by taps holding all.
 #include <random>
 
 #include "match/support/board_fixture.h"
@@ -7,42 +7,6 @@ namespace {
 
 using fixture::Game;
 using fixture::kL;
-
-TEST(PlaceToken, RefusesWhatItCannotPlace) {
-  Game g(4);
-  struct Bad {
-    const char* token;
-    int steps;
-    const char* reason;
-  };
-  for (const Bad& b :
-       {Bad{"redPlayerV", 1, "unknown token"}, Bad{"RED PLAYER I", 1, "unknown token"},
-        Bad{"redPlayerI", -1, "outside 0 to 17"}, Bad{"bluePlayerIV", kL + 1, "outside 0 to 17"}}) {
-    std::string error;
-    EXPECT_FALSE(cb::placeToken(g.scene(), b.token, b.steps, error)) << b.token;
-    EXPECT_NE(error.find(b.reason), std::string::npos) << error;
-  }
-  Game menu;
-  std::string error;
-  EXPECT_FALSE(cb::placeToken(menu.scene(), "redPlayerI", 1, error));
-  EXPECT_NE(error.find("no GameScript"), std::string::npos) << error;
-}
-
-TEST(PlaceToken, PutsTheTokenWhereItsCounterSaysWithoutAContact) {
-  Game g(4);
-  g.place("redPlayerII", 7);  // ring 6, "Ring Safe House 6": a contact there would sound
-  EXPECT_EQ(g.token("redPlayerII").steps, 7);
-  EXPECT_EQ(g.token("redPlayerII").object->position(), g.square(cb::RED, 7));
-  EXPECT_EQ(g.landing("redPlayerII"), "Ring Safe House 6");
-  g.clearEvents();
-  g.engine().advance(5);
-  EXPECT_TRUE(g.sounds().empty());
-  EXPECT_FALSE(g.engine().busy());
-  g.place("redPlayerII", 0);
-  EXPECT_EQ(g.token("redPlayerII").object->position(), fixture::yardCell(1));
-  EXPECT_EQ(g.landing("redPlayerII"), "none");
-  EXPECT_TRUE(cb::checkInvariants(g.scene()).empty());
-}
 
 struct Tamper {
   const char* what;
@@ -54,9 +18,9 @@ class Invariants : public ::testing::TestWithParam<Tamper> {};
 
 TEST_P(Invariants, FindTheBrokenRule) {
   Game g(4);
-  ASSERT_TRUE(cb::checkInvariants(g.scene()).empty());
+  ASSERT_TRUE(driver::checkInvariants(g.scene()).empty());
   GetParam().apply(g);
-  const auto found = cb::checkInvariants(g.scene());
+  const auto found = driver::checkInvariants(g.scene());
   std::string all;
   for (const auto& f : found) all += f + "\n";
   EXPECT_NE(all.find(GetParam().finding), std::string::npos) << all;
@@ -117,9 +81,9 @@ TEST_P(WholeMatch, HoldsEveryInvariantAtEveryHandOver) {
     std::mt19937 pick(seed);
     std::vector<std::string> broken;
     int handOvers = 0;
-    cb::setHandOverHook([&](const plat::Scene& s) {
+    driver::HandOverWatch watch([&](const plat::Scene&, const std::vector<std::string>& found) {
       ++handOvers;
-      for (auto& f : cb::checkInvariants(s)) broken.push_back(f);
+      for (auto& f : found) broken.push_back(f);
     });
     for (int i = 0; i < 50; ++i) g.engine().forcedDraws().values.push_back(int(pick() % 6) + 1);
     int taps = 0;
@@ -138,7 +102,6 @@ TEST_P(WholeMatch, HoldsEveryInvariantAtEveryHandOver) {
       }
       ++taps;
     }
-    cb::setHandOverHook(nullptr);
     EXPECT_EQ(g.gs().playerTurn, "NONE") << "seed " << seed;
     EXPECT_TRUE(g.gs().gameCompletedScreen->activeSelf());
     EXPECT_GT(handOvers, 20);

@@ -1,5 +1,5 @@
 // The name tables, spelled out once from the colour and numeral parts.
-#include "match/names.h"
+#include "tokens/names.h"
 
 namespace cb {
 

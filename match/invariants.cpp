@@ -1,5 +1,5 @@
-// Token placement for the driver, and the invariant checker the tests and the simulator run.
-#include "match/driver_hooks.h"
+// The invariant checker: steps, positions, landing names, house counts, turn and screens agree.
+#include "match/invariants.h"
 
 #include <cmath>
 
@@ -7,6 +7,8 @@
 #include "match/game_script.h"
 #include "match/refs.h"
 #include "match/turn_order.h"
+#include "platform/scene.h"
+#include "platform/tween.h"
 #include "tokens/token_script.h"
 
 namespace cb {
@@ -38,48 +40,9 @@ bool moving(const plat::Scene& scene, const plat::Object* o) {
 
 }  // namespace
 
-GameScript* findGameScript(const plat::Scene& scene) {
-  for (plat::Component* c : scene.components())
-    if (auto* g = dynamic_cast<GameScript*>(c)) return g;
-  return nullptr;
-}
-
-bool placeToken(plat::Scene& scene, const std::string& tokenField, int steps, std::string& error) {
-  GameScript* game = findGameScript(scene);
-  if (!game) {
-    error = "scene \"" + scene.name() + "\" has no GameScript, so no tokens to place";
-    return false;
-  }
-  const std::optional<int> token = tokenFromField(tokenField);
-  if (!token || tokenNames()[*token].object != tokenField) {
-    error = "unknown token \"" + tokenField + "\" (expected redPlayerI .. yellowPlayerIV)";
-    return false;
-  }
-  const Colour c = colourOf(*token);
-  const int32_t L = game->length(c);
-  if (steps < 0 || steps > L) {
-    error = tokenField + ": steps " + std::to_string(steps) + " outside 0 to " + std::to_string(L) +
-            " (the length of " + colourNames()[c].list + ")";
-    return false;
-  }
-  GameScript::TokenSlot& t = game->tokens[*token];
-  const plat::Object* block = steps > 0 ? game->colours[c].blocks[size_t(steps - 1)] : nullptr;
-  if (!t.object || (steps > 0 && !block)) {
-    error = tokenField + ": the scene binds no token object or no square " + std::to_string(steps);
-    return false;
-  }
-  t.steps = steps;
-  t.object->setPosition(block ? block->position() : t.yardPos);
-  TokenScript::landing[size_t(*token)] = block ? block->name : std::string(kNoBlock);
-  scene.settleContacts(*t.object);
-  return true;
-}
-
-std::vector<std::string> checkInvariants(const plat::Scene& scene) {
+std::vector<std::string> checkInvariants(const GameScript& g) {
   std::vector<std::string> out;
-  const GameScript* game = findGameScript(scene);
-  if (!game) return out;
-  const GameScript& g = *game;
+  const plat::Scene& scene = g.object().scene();
   const auto& tn = tokenNames();
   const auto& cn = colourNames();
   const int32_t players = MainMenuScript::howManyPlayers;
@@ -179,16 +142,6 @@ std::vector<std::string> checkInvariants(const plat::Scene& scene) {
         out.push_back(cn[c].frame + (c == *turn ? " is hidden on its own turn"
                                                 : " is shown on another colour's turn"));
   return out;
-}
-
-void setHandOverHook(std::function<void(const plat::Scene&)> hook) {
-  if (!hook) {
-    GameScript::handOverObserver = nullptr;
-    return;
-  }
-  GameScript::handOverObserver = [hook = std::move(hook)](const GameScript& g) {
-    hook(g.object().scene());
-  };
 }
 
 }  // namespace cb

@@ -1,4 +1,4 @@
-// Hooks for the headless driver and the simulator: token placement, invariants, hand-overs.
+// The board as the driver sees it: the scene's GameScript, token placement, the rules' checks.
 #pragma once
 
 #include <functional>
@@ -8,11 +8,13 @@
 #include "platform/scene.h"
 
 namespace cb {
-
 class GameScript;
+}
+
+namespace driver {
 
 // The scene's GameScript, or nullptr (the menu scene has none).
-GameScript* findGameScript(const plat::Scene& scene);
+cb::GameScript* findGameScript(const plat::Scene& scene);
 
 // `place TOKEN STEPS`: tokenField names a token ("redPlayerI"). Sets its step counter, puts it
 // on its yard position (0) or on list item STEPS - 1, sets its landing name to that block's
@@ -21,12 +23,18 @@ GameScript* findGameScript(const plat::Scene& scene);
 // outside 0 to L, or a scene without a GameScript.
 bool placeToken(plat::Scene& scene, const std::string& tokenField, int steps, std::string& error);
 
-// Every rule invariant the scene's match breaks, one line each; empty when all hold (and for a
-// scene without a GameScript). Those about the waiting-for-roll board apply only while no roll
-// is pending (selectDiceNumAnimation 0), which is how every hand-over leaves it.
+// The rules' broken invariants of the scene's match; empty for a scene without a GameScript.
 std::vector<std::string> checkInvariants(const plat::Scene& scene);
 
-// Called at the end of every hand-over, with the board scene; an empty function removes it.
-void setHandOverHook(std::function<void(const plat::Scene&)> hook);
+// Hands the broken invariants of every hand-over, with the board scene, to watch while it lives.
+// The check is class-wide, so one watch at a time.
+class HandOverWatch {
+ public:
+  using Watch = std::function<void(const plat::Scene&, const std::vector<std::string>& broken)>;
+  explicit HandOverWatch(Watch watch);
+  ~HandOverWatch();
+  HandOverWatch(const HandOverWatch&) = delete;
+  HandOverWatch& operator=(const HandOverWatch&) = delete;
+};
 
-}  // namespace cb
+}  // namespace driver

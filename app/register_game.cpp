@@ -1,0 +1,30 @@
+// Registration: one factory per type name; the sixteen token types share one class.
+#include "app/register_game.h"
+
+#include <memory>
+
+#include "frontend/main_menu_script.h"
+#include "frontend/sound_manager_script.h"
+#include "match/game_script.h"
+#include "tokens/token_script.h"
+
+namespace app {
+
+void registerGame(plat::ComponentRegistry& registry) {
+  registry.add("GameScript", [] { return std::make_unique<cb::GameScript>(); });
+  registry.add("MainMenuScript", [] { return std::make_unique<cb::MainMenuScript>(); });
+  registry.add("SoundManagerScript", [] { return std::make_unique<cb::SoundManagerScript>(); });
+  for (int t = 0; t < cb::kTokenNb; ++t)
+    registry.add(cb::tokenNames()[t].script, [t] { return std::make_unique<cb::TokenScript>(t); });
+
+  registry.addStatics([](plat::Fields& f) {
+    static const std::string kPlayers = "howManyPlayers";
+    f.field(kPlayers, cb::MainMenuScript::howManyPlayers);
+    for (int s = 0; s < cb::SFX_NB; ++s)
+      f.field(cb::SoundPlayers::sourceFieldNames()[s], cb::SoundPlayers::sources[s]);
+    for (int t = 0; t < cb::kTokenNb; ++t)
+      f.field(cb::tokenNames()[t].colName, cb::TokenScript::landing[size_t(t)]);
+  });
+}
+
+}  // namespace app
