@@ -8,7 +8,10 @@ pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
 set(WINDOW_SOURCES audio_openal font_atlas frame_clock input png_write renderer_gles2 window_glfw)
 list(TRANSFORM WINDOW_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/platform/backend/)
 list(TRANSFORM WINDOW_SOURCES APPEND .cpp)
-add_library(crossboard_window STATIC ${WINDOW_SOURCES})
+include(${CMAKE_CURRENT_LIST_DIR}/embed_atlas.cmake)
+crossboard_embed_atlas(${CMAKE_SOURCE_DIR}/assets/fonts/DejaVuSans-Bold.atlas
+                       ${CMAKE_BINARY_DIR}/embedded_atlas.cpp)
+add_library(crossboard_window STATIC ${WINDOW_SOURCES} ${CMAKE_BINARY_DIR}/embedded_atlas.cpp)
 target_link_libraries(crossboard_window PUBLIC crossboard_platform PkgConfig::GLFW3
                       PkgConfig::GLESV2 PkgConfig::OPENAL)
 target_compile_options(crossboard_window PRIVATE ${CROSSBOARD_WARNINGS})

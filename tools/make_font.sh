@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Regenerates assets/fonts/DejaVuSans-Bold-Subset.ttf from Debian's fonts-dejavu-core (python3-fonttools).
+# Regenerates assets/fonts/DejaVuSans-Bold-Subset.ttf from Debian's fonts-dejavu-core (python3-fonttools),
+# the source that tools/bake_font.cpp bakes into the atlas the game reads.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 src=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
@@ -23,3 +24,4 @@ unicodes="U+0020-007E,U+00B7,U+00D7,U+2013,U+2014,U+2022,U+2026,U+2190-2193,U+26
   --drop-tables+=FFTM,GDEF,GSUB,MATH
 cp /usr/share/doc/fonts-dejavu-core/copyright "$here/assets/fonts/LICENSE-DejaVu.txt"
 echo "wrote $out ($(wc -c <"$out") bytes)"
+echo "now bake the glyph atlas the game reads: cmake --build build/release --target font_atlas"

@@ -1,115 +1,159 @@
-// Signed-distance glyph atlas: stb_truetype bakes each glyph once into a shelf-packed bitmap.
+// Baked glyph atlas: reads and checks every field before anything uses it.
 #include "platform/backend/font_atlas.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/file_read.h"
 
-#define STB_TRUETYPE_IMPLEMENTATION
-#define STBTT_STATIC
-#include <stb_truetype.h>
-
 namespace plat {
 
-struct FontAtlas::Font {
-  std::vector<unsigned char> data;
-  stbtt_fontinfo info{};
+namespace {
+
+constexpr size_t kHeaderBytes = 44, kGlyphBytes = 24, kKernBytes = 12;
+constexpr uint32_t kMaxGlyphs = 65536, kMaxKerns = 1u << 20;
+
+// Little-endian fields at a cursor the size check has already proved in range.
+struct Reader {
+  const uint8_t* p;
+  uint32_t u16() {
+    const uint32_t v = uint32_t(p[0]) | uint32_t(p[1]) << 8;
+    p += 2;
+    return v;
+  }
+  uint32_t u32() {
+    const uint32_t v =
+        uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    p += 4;
+    return v;
+  }
+  float f32() {
+    const uint32_t v = u32();
+    float f = 0;
+    std::memcpy(&f, &v, 4);
+    return f;
+  }
 };
 
-FontAtlas::FontAtlas() : pixels_(size_t(kSize) * kSize, 0) {}
-FontAtlas::~FontAtlas() = default;
+bool within(float v, float lo, float hi) { return std::isfinite(v) && v >= lo && v <= hi; }
 
-bool FontAtlas::load(const std::string& path, std::string& error) {
-  std::string bytes;
-  if (!readFile(path, bytes)) {
-    error = "cannot open font file " + path;
+std::string hex(uint32_t v) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string s;
+  do {
+    s.insert(s.begin(), digits[v & 15]);
+    v >>= 4;
+  } while (v);
+  return s.size() < 4 ? std::string(4 - s.size(), '0') + s : s;
+}
+
+}  // namespace
+
+bool FontAtlas::loadFile(const std::string& path, std::string& error) {
+  std::string bytes, why;
+  if (!readFile(path, bytes, why, kMaxFileBytes)) {
+    error = "font atlas " + path + ": " + why;
     return false;
   }
-  auto font = std::make_unique<Font>();
-  font->data.assign(bytes.begin(), bytes.end());
-  const int offset = font->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(font->data.data(), 0);
-  if (offset < 0 || !stbtt_InitFont(&font->info, font->data.data(), offset)) {
-    error = "not a TrueType font: " + path;
+  return loadBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), path, error);
+}
+
+bool FontAtlas::loadBytes(const uint8_t* data, size_t size, const std::string& name,
+                          std::string& error) {
+  const auto bad = [&](const std::string& why) {
+    error = "font atlas " + name + ": " + why;
     return false;
+  };
+  if (size < kHeaderBytes || std::memcmp(data, kMagic, 8) != 0)
+    return bad("not a baked atlas (expected the header " + std::string(kMagic) + ")");
+  Reader r{data + 8};
+  const uint32_t w = r.u16(), h = r.u16();
+  if (w == 0 || h == 0 || w > uint32_t(kMaxSide) || h > uint32_t(kMaxSide))
+    return bad("size " + std::to_string(w) + "x" + std::to_string(h) + ", expected 1 to " +
+               std::to_string(kMaxSide) + " a side");
+  const float bake = r.f32(), ascent = r.f32(), descent = r.f32(), gap = r.f32();
+  const float onEdge = r.f32(), distScale = r.f32();
+  if (!within(bake, 4, 256)) return bad("bake height out of range (4 to 256 pixels)");
+  const float reach = 4 * bake;  // nothing in a glyph lies further than this from its pen
+  if (!within(ascent, 0, reach) || !within(descent, -reach, 0) || !within(gap, 0, reach))
+    return bad("line metrics out of range");
+  if (!within(onEdge, 1, 255) || !within(distScale, 0.01f, 255))
+    return bad("distance encoding out of range");
+  const uint32_t glyphs = r.u32(), kerns = r.u32();
+  if (glyphs > kMaxGlyphs || kerns > kMaxKerns) return bad("too many glyphs or kerning pairs");
+  const size_t expected = kHeaderBytes + size_t(glyphs) * kGlyphBytes + size_t(kerns) * kKernBytes +
+                          size_t(w) * size_t(h);
+  if (size != expected)
+    return bad(std::to_string(size) + " bytes where its header makes " + std::to_string(expected));
+
+  std::unordered_map<uint32_t, Glyph> table;
+  table.reserve(glyphs);
+  uint32_t prev = 0;
+  for (uint32_t i = 0; i < glyphs; ++i) {
+    const uint32_t cp = r.u32();
+    Glyph g;
+    g.x = int(r.u16());
+    g.y = int(r.u16());
+    g.w = int(r.u16());
+    g.h = int(r.u16());
+    g.xoff = r.f32();
+    g.yoff = r.f32();
+    g.advance = r.f32();
+    g.present = true;
+    const std::string which = "glyph " + std::to_string(i) + " (U+" + hex(cp) + ")";
+    if (cp > 0x10FFFF || (i > 0 && cp <= prev))
+      return bad(which + ": code points must rise and stay below U+110000");
+    if (g.x + g.w > int(w) || g.y + g.h > int(h)) return bad(which + ": lies outside the atlas");
+    if (!within(g.xoff, -reach, reach) || !within(g.yoff, -reach, reach) ||
+        !within(g.advance, 0, reach))
+      return bad(which + ": metrics out of range");
+    table.emplace(cp, g);
+    prev = cp;
   }
-  font_ = std::move(font);
-  path_ = path;
-  glyphs_.clear();
-  kerning_.clear();
-  std::fill(pixels_.begin(), pixels_.end(), uint8_t(0));
-  penX_ = penY_ = 1;
-  rowHeight_ = 0;
-  full_ = false;
-  scale_ = stbtt_ScaleForPixelHeight(&font_->info, kBakeHeight);
-  int a = 0, d = 0, g = 0;
-  stbtt_GetFontVMetrics(&font_->info, &a, &d, &g);
-  ascent_ = float(a) * scale_;
-  descent_ = float(d) * scale_;
-  lineGap_ = float(g) * scale_;
-  for (uint32_t c = 32; c < 127; ++c) glyph(c);
-  changed_ = true;
+  std::unordered_map<uint64_t, float> pairs;
+  pairs.reserve(kerns);
+  uint64_t prevPair = 0;
+  for (uint32_t i = 0; i < kerns; ++i) {
+    const uint64_t a = r.u32(), b = r.u32();
+    const float k = r.f32();
+    const uint64_t key = a << 32 | b;
+    if ((i > 0 && key <= prevPair) || !within(k, -bake, bake))
+      return bad("kerning pair " + std::to_string(i) + ": out of order or out of range");
+    pairs.emplace(key, k);
+    prevPair = key;
+  }
+  std::vector<uint8_t> px(size_t(w) * size_t(h));
+  for (size_t y = 0; y < h; ++y) {
+    uint8_t left = 0;
+    for (size_t x = 0; x < w; ++x) left = px[y * w + x] = uint8_t(left + *r.p++);
+  }
+
+  path_ = name;
+  width_ = int(w);
+  height_ = int(h);
+  pixels_ = std::move(px);
+  glyphs_ = std::move(table);
+  kerning_ = std::move(pairs);
+  bakeHeight_ = bake;
+  ascent_ = ascent;
+  descent_ = descent;
+  lineGap_ = gap;
+  onEdge_ = onEdge;
+  distScale_ = distScale;
   return true;
 }
 
-bool FontAtlas::bake(uint32_t codepoint, Glyph& out) {
-  const int index = stbtt_FindGlyphIndex(&font_->info, int(codepoint));
-  if (index == 0 && codepoint != ' ') return false;
-  int adv = 0, lsb = 0;
-  stbtt_GetGlyphHMetrics(&font_->info, index, &adv, &lsb);
-  out.advance = float(adv) * scale_;
-  out.present = true;
-  int w = 0, h = 0, xoff = 0, yoff = 0;
-  unsigned char* sdf =
-      stbtt_GetGlyphSDF(&font_->info, scale_, index, kPadding, static_cast<unsigned char>(kOnEdge),
-                        kDistScale, &w, &h, &xoff, &yoff);
-  if (!sdf) return true;  // blank glyph such as a space
-  if (penX_ + w + 1 > kSize) {
-    penX_ = 1;
-    penY_ += rowHeight_ + 1;
-    rowHeight_ = 0;
-  }
-  if (w + 2 > kSize || penY_ + h + 1 > kSize) {
-    stbtt_FreeSDF(sdf, nullptr);
-    full_ = true;
-    out.present = false;
-    return false;
-  }
-  for (int row = 0; row < h; ++row)
-    std::copy(sdf + row * w, sdf + row * w + w, pixels_.begin() + (penY_ + row) * kSize + penX_);
-  stbtt_FreeSDF(sdf, nullptr);
-  out.x = penX_;
-  out.y = penY_;
-  out.w = w;
-  out.h = h;
-  out.xoff = float(xoff);
-  out.yoff = float(yoff);
-  penX_ += w + 1;
-  rowHeight_ = std::max(rowHeight_, h);
-  changed_ = true;
-  return true;
-}
-
-const Glyph& FontAtlas::glyph(uint32_t codepoint) {
+const Glyph& FontAtlas::glyph(uint32_t codepoint) const {
   static const Glyph none;
-  if (!font_) return none;
   auto it = glyphs_.find(codepoint);
   if (it != glyphs_.end()) return it->second;
-  Glyph g;
-  if (!bake(codepoint, g)) {
-    // Remember the miss as the fallback so it is looked up once.
-    g = codepoint == '?' ? Glyph{} : glyph('?');
-  }
-  return glyphs_.emplace(codepoint, g).first->second;
+  it = glyphs_.find('?');
+  return it != glyphs_.end() ? it->second : none;
 }
 
-float FontAtlas::kerning(uint32_t a, uint32_t b) {
-  if (!font_) return 0;
-  const uint64_t key = uint64_t(a) << 32 | b;
-  auto it = kerning_.find(key);
-  if (it != kerning_.end()) return it->second;
-  const float k = float(stbtt_GetCodepointKernAdvance(&font_->info, int(a), int(b))) * scale_;
-  kerning_.emplace(key, k);
-  return k;
+float FontAtlas::kerning(uint32_t a, uint32_t b) const {
+  const auto it = kerning_.find(uint64_t(a) << 32 | b);
+  return it != kerning_.end() ? it->second : 0.0f;
 }
 
 uint32_t nextCodepoint(const std::string& text, size_t& i) {

@@ -19,7 +19,6 @@ namespace plat {
 
 namespace {
 
-constexpr const char* kFallbackFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr int kMaxQuads = 8192;  // per draw call; 16-bit indices
 constexpr float kAntiAliasMargin = 1.5f;
 
@@ -165,15 +164,13 @@ Colour contrastOn(Colour fill) {
   return lum > 150 ? Colour{25, 25, 30, 255} : Colour{255, 255, 255, 255};
 }
 
-std::string firstFontIn(const std::string& assetsDir) {
+std::string firstAtlasIn(const std::string& assetsDir) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path dir = fs::path(assetsDir) / "fonts";
   std::vector<std::string> found;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const fs::path& p = it->path();
-    if (p.extension() == ".ttf" || p.extension() == ".TTF") found.push_back(p.string());
-  }
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().extension() == ".atlas") found.push_back(it->path().string());
   std::sort(found.begin(), found.end());
   return found.empty() ? std::string() : found.front();
 }
@@ -235,9 +232,9 @@ struct Renderer::Impl {
   void glyphQuad(float x0, float y0, float x1, float y1, const Glyph& g, float scale,
                  Colour colour) {
     if (verts.size() >= size_t(kMaxQuads) * 4) flush();
-    const float inv = 1.0f / FontAtlas::kSize;
-    const float u0 = float(g.x) * inv, v0 = float(g.y) * inv;
-    const float u1 = float(g.x + g.w) * inv, v1 = float(g.y + g.h) * inv;
+    const float iw = 1.0f / float(atlas.width()), ih = 1.0f / float(atlas.height());
+    const float u0 = float(g.x) * iw, v0 = float(g.y) * ih;
+    const float u1 = float(g.x + g.w) * iw, v1 = float(g.y + g.h) * ih;
     const std::array<std::array<float, 4>, 4> corners{
         {{x0, y0, u0, v0}, {x1, y0, u1, v0}, {x1, y1, u1, v1}, {x0, y1, u0, v1}}};
     for (const auto& k : corners) {
@@ -276,7 +273,7 @@ struct Renderer::Impl {
       if (nl == std::string::npos) break;
       start = nl + 1;
     }
-    float k = sizePx / FontAtlas::kBakeHeight;
+    float k = sizePx / atlas.bakeHeight();
     std::vector<float> widths;
     float widest = 0;
     for (const auto& l : lines) {
@@ -384,18 +381,8 @@ struct Renderer::Impl {
     if (v.fontSize > 0 && !v.text.empty()) text(v.text, c, hw * 2, v.fontSize * s, v.textColour);
   }
 
-  void upload() {
-    if (!atlas.changed() || !texture) return;
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, FontAtlas::kSize, FontAtlas::kSize, GL_ALPHA,
-                    GL_UNSIGNED_BYTE, atlas.pixels().data());
-    atlas.clearChanged();
-  }
-
   void flush() {
     if (verts.empty()) return;
-    upload();  // glyphs baked while building this batch
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(Vertex)), verts.data(),
                  GL_STREAM_DRAW);
     glDrawElements(GL_TRIANGLES, GLsizei(verts.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
@@ -411,22 +398,26 @@ Renderer::Renderer(LogSink log) : impl_(std::make_unique<Impl>()) {
 
 Renderer::~Renderer() { release(false); }
 
-void Renderer::loadFont(const std::string& assetsDir, const std::string& fallback) {
+void Renderer::loadFont(const std::string& assetsDir, EmbeddedAtlas fallback) {
   std::string error;
-  std::string path = firstFontIn(assetsDir);
+  const std::string path = firstAtlasIn(assetsDir);
   if (!path.empty() && loadFontFile(path, error)) return;
-  if (!path.empty()) impl_->say("crossboard: " + error + "; using the system font");
-  std::string fallbackError;
-  if (loadFontFile(fallback.empty() ? kFallbackFont : fallback, fallbackError)) return;
+  std::string fallbackError = "this build has no built-in font";
+  if (fallback.data &&
+      impl_->atlas.loadBytes(fallback.data, fallback.size, "(built in)", fallbackError)) {
+    if (!path.empty()) impl_->say("crossboard: " + error + "; using the built-in font");
+    return;
+  }
   if (!impl_->fontWarned) {
     impl_->fontWarned = true;
-    impl_->say("crossboard: no font (" + (path.empty() ? "no fonts/*.ttf in " + assetsDir : error) +
-               "; " + fallbackError + "); drawing without text");
+    impl_->say("crossboard: no font (" +
+               (path.empty() ? "no fonts/*.atlas in " + assetsDir : error) + "; " + fallbackError +
+               "); drawing without text");
   }
 }
 
 bool Renderer::loadFontFile(const std::string& path, std::string& error) {
-  return impl_->atlas.load(path, error);
+  return impl_->atlas.loadFile(path, error);
 }
 
 const std::string& Renderer::fontPath() const { return impl_->atlas.path(); }
@@ -486,9 +477,9 @@ bool Renderer::init(std::string& error) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, FontAtlas::kSize, FontAtlas::kSize, 0, GL_ALPHA,
-               GL_UNSIGNED_BYTE, m.atlas.pixels().data());
-  m.atlas.clearChanged();
+  if (m.atlas.loaded())
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, m.atlas.width(), m.atlas.height(), 0, GL_ALPHA,
+                 GL_UNSIGNED_BYTE, m.atlas.pixels().data());
   if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
     error = "GL error " + std::to_string(e) + " while creating the renderer's objects";
     release(false);
@@ -541,7 +532,7 @@ void Renderer::draw(Engine& engine, int fbWidth, int fbHeight) {
   glUseProgram(m.program);
   glUniform2f(m.uViewport, float(fbWidth), float(fbHeight));
   glUniform1i(m.uAtlas, 0);
-  glUniform2f(m.uSdf, FontAtlas::kOnEdge / 255.f, FontAtlas::kDistScale / 255.f);
+  glUniform2f(m.uSdf, m.atlas.onEdge() / 255.f, m.atlas.distScale() / 255.f);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, m.texture);
   glEnable(GL_BLEND);

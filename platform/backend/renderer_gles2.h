@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/font_atlas.h"
 #include "platform/log.h"
 
 namespace plat {
@@ -33,11 +34,11 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // CPU side, once: the first assets/fonts/*.ttf (by name), else `fallback` (empty: the
-  // system's DejaVu Sans Bold). Without a usable font everything but text is drawn, after one
-  // log line. May run before init().
-  void loadFont(const std::string& assetsDir, const std::string& fallback = {});
-  // Or a given file; false (and nothing changed) when it cannot be read.
+  // CPU side, once: the first baked atlas assets/fonts/*.atlas (by name), else `fallback` (the
+  // atlas built into the program) after one log line when a file was there but is damaged.
+  // Without a usable atlas everything but text is drawn, after one log line. Before init().
+  void loadFont(const std::string& assetsDir, EmbeddedAtlas fallback = embeddedAtlas());
+  // Or a given atlas file; false (and nothing changed) when it cannot be read or is damaged.
   bool loadFontFile(const std::string& path, std::string& error);
   const std::string& fontPath() const;
 

@@ -542,12 +542,12 @@ TEST(BadInput, AMissingOrCorruptFontStillDrawsTheGame) {
   {
     Assets a;
     for (auto& f : fs::directory_iterator(a.file("fonts")))
-      if (f.path().extension() == ".ttf") writeFile(f.path(), "not a font");
+      if (f.path().extension() == ".atlas") writeFile(f.path(), "not a font");
     const Result r = runWindow(a, "press four_player\nwait 0.2\ndump\n");
     if (noWindow(r)) GTEST_SKIP() << r.err;
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("not a TrueType font"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("using the system font"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("not a baked atlas"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("using the built-in font"), std::string::npos) << r.err;
     EXPECT_EQ(lastDump(r)["scene"], "Crossboard");
   }
   {

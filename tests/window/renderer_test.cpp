@@ -35,7 +35,7 @@ struct Rig {
     engine = std::make_unique<plat::Engine>(registry, cfg);
     engine->start();
   }
-  bool init(const std::string& fallbackFont = {}) {
+  bool init(plat::EmbeddedAtlas fallbackFont = plat::embeddedAtlas()) {
     if (!gl.ok()) {
       error = gl.error();
       return false;
@@ -219,27 +219,29 @@ TEST(Renderer, WithoutAnyFontSaysSoOnceAndDrawsTheRest) {
     {"id": "card", "position": [0, 0], "size": [180, 100], "visual": {"shape": "rect", "colour": "#ffffff", "text": "III", "textColour": "#000000", "fontSize": 60}}
   ])";
   Rig rig(objects, 200, 400);
-  ASSERT_TRUE(rig.init("/nonexistent/font.ttf")) << rig.error;
-  rig.renderer.loadFont(rig.assets.dir(), "/nonexistent/font.ttf");
+  ASSERT_TRUE(rig.init({})) << rig.error;
+  rig.renderer.loadFont(rig.assets.dir(), {});
   const wtest::Pixels px = rig.draw();
   ASSERT_EQ(rig.logged.size(), 1u);
   EXPECT_NE(rig.logged[0].find("no font"), std::string::npos) << rig.logged[0];
-  EXPECT_NE(rig.logged[0].find("/nonexistent/font.ttf"), std::string::npos) << rig.logged[0];
+  EXPECT_NE(rig.logged[0].find("no fonts/*.atlas in " + rig.assets.dir()), std::string::npos)
+      << rig.logged[0];
   EXPECT_EQ(px.darkBlobs(12, 152, 188, 248, 100), 0);
   EXPECT_TRUE(wtest::near(px.at(100, 200), Rgba{255, 255, 255, 255}));
 }
 
-TEST(Renderer, BrokenFontInTheAssetsFallsBackToTheSystemFont) {
+TEST(Renderer, DamagedAtlasInTheAssetsFallsBackToTheBuiltInFont) {
   const char* objects = R"([
     {"id": "card", "position": [0, 0], "size": [180, 100], "visual": {"shape": "rect", "colour": "#ffffff", "text": "III", "textColour": "#000000", "fontSize": 60}}
   ])";
   Rig rig(objects, 200, 400);
   std::filesystem::create_directories(rig.assets.dir() + "/fonts");
-  std::ofstream(rig.assets.dir() + "/fonts/broken.ttf") << "not a font";
+  std::ofstream(rig.assets.dir() + "/fonts/broken.atlas") << "CBATLAS1 but cut short";
   ASSERT_TRUE(rig.init()) << rig.error;
   ASSERT_EQ(rig.logged.size(), 1u);
-  EXPECT_NE(rig.logged[0].find("broken.ttf"), std::string::npos) << rig.logged[0];
-  EXPECT_NE(rig.renderer.fontPath().find("DejaVu"), std::string::npos);
+  EXPECT_NE(rig.logged[0].find("fonts/broken.atlas"), std::string::npos) << rig.logged[0];
+  EXPECT_NE(rig.logged[0].find("using the built-in font"), std::string::npos) << rig.logged[0];
+  EXPECT_EQ(rig.renderer.fontPath(), "(built in)");
   EXPECT_EQ(rig.draw().darkBlobs(12, 152, 188, 248, 100), 3);
 }
 
