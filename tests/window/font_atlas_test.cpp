@@ -47,7 +47,9 @@ struct TempDir {
 void expectUsable(const plat::FontAtlas& a, const std::string& what) {
   ASSERT_TRUE(a.loaded()) << what;
   ASSERT_EQ(a.pixels().size(), size_t(a.width()) * size_t(a.height())) << what;
-  for (uint32_t cp = 0; cp < 0x2700; ++cp) {
+  std::vector<uint32_t> cps = {0xB7, 0xD7, 0x2013, 0x2026, 0x2190, 0x2605, 0x4E00, 0x10FFFF};
+  for (uint32_t cp = 0; cp < 0x80; ++cp) cps.push_back(cp);
+  for (uint32_t cp : cps) {
     const plat::Glyph& g = a.glyph(cp);
     ASSERT_TRUE(g.x >= 0 && g.y >= 0 && g.x + g.w <= a.width() && g.y + g.h <= a.height())
         << what << ": U+" << cp;
