@@ -1,5 +1,5 @@
-// Engine costs: one headless frame with a tween running among ~90 trigger areas, and an idle
-// second skipped.
+// Engine costs: one headless frame with a tween running among ~90 trigger areas, an idle second
+// skipped, and the load of a scene whose objects form one long chain of parents.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/engine.h"
+#include "platform/scene_loader.h"
 
 namespace {
 
@@ -36,13 +37,23 @@ class GridWorld {
   std::string dir_;
 };
 
-void BM_FrameWithOneTween(benchmark::State& state) {
+// An engine over the grid world, not started.
+struct GridEngine {
+  explicit GridEngine(bool recordEvents = true) : engine(registry, config(recordEvents)) {}
+  plat::EngineConfig config(bool recordEvents) const {
+    plat::EngineConfig cfg;
+    cfg.assetsDir = world.dir();
+    cfg.recordEvents = recordEvents;
+    return cfg;
+  }
   GridWorld world;
   plat::ComponentRegistry registry;
-  plat::EngineConfig cfg;
-  cfg.assetsDir = world.dir();
-  cfg.recordEvents = false;
-  plat::Engine e(registry, cfg);
+  plat::Engine engine;
+};
+
+void BM_FrameWithOneTween(benchmark::State& state) {
+  GridEngine grid(false);
+  plat::Engine& e = grid.engine;
   e.start();
   plat::Object* runner = e.scene()->findById("runner");
   auto request = [&] {
@@ -67,16 +78,31 @@ void BM_FrameWithOneTween(benchmark::State& state) {
 BENCHMARK(BM_FrameWithOneTween);
 
 void BM_IdleSecondSkipped(benchmark::State& state) {
-  GridWorld world;
-  plat::ComponentRegistry registry;
-  plat::EngineConfig cfg;
-  cfg.assetsDir = world.dir();
-  plat::Engine e(registry, cfg);
+  GridEngine grid;
+  plat::Engine& e = grid.engine;
   e.start();
   e.step();
   for (auto _ : state) e.advance(plat::kStepsPerSecond);
   benchmark::DoNotOptimize(e.frame());
 }
 BENCHMARK(BM_IdleSecondSkipped);
+
+// N objects, each the parent of the next: the load (parse included) should grow linearly.
+void BM_LoadParentChain(benchmark::State& state) {
+  GridEngine grid;
+  std::string text = R"({"scene": "Chain", "objects": [{"id": "o0", "position": [0, 0]})";
+  for (int64_t i = 1; i < state.range(0); ++i)
+    text += ",{\"id\": \"o" + std::to_string(i) + "\", \"parent\": \"o" + std::to_string(i - 1) +
+            "\", \"position\": [" + std::to_string(i % 100) + ", 0]}";
+  text += "]}";
+  // Parsed trees are kept for a few texts: a different tail every time parses afresh.
+  size_t n = 0;
+  for (auto _ : state) {
+    auto scene = plat::loadSceneText(grid.engine, text + std::string(++n % 8, ' '), "chain.json");
+    benchmark::DoNotOptimize(scene.get());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_LoadParentChain)->Arg(12500)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

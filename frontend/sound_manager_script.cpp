@@ -1,6 +1,7 @@
 // The six sound players: created on this component's object, in the order the fields declare.
 #include "frontend/sound_manager_script.h"
 
+#include "platform/engine.h"
 #include "platform/object.h"
 
 namespace cb {
@@ -12,6 +13,14 @@ const std::array<std::string, SFX_NB>& SoundManagerScript::clipFieldNames() {
 
 void SoundManagerScript::fields(plat::Fields& f) {
   for (int i = 0; i < SFX_NB; ++i) f.field(clipFieldNames()[i], clips[i]);
+}
+
+void SoundManagerScript::awake() {
+  for (int i = 0; i < SFX_NB; ++i)
+    if (!clips[i])
+      throw plat::SceneError(object().scene().file() + ": object \"" + object().id() +
+                             "\": field \"" + clipFieldNames()[i] +
+                             "\": not bound by the scene data; a sound clip is expected");
 }
 
 void SoundManagerScript::sceneStart() {

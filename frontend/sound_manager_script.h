@@ -19,6 +19,8 @@ class SoundManagerScript : public plat::Component, public SoundPlayers {
   std::array<plat::ClipRef, SFX_NB> clips;  // bound by the scene data
 
   void fields(plat::Fields& f) override;
+  // Every clip must be bound: a scene whose sounds are left out is refused at load.
+  void awake() override;
   void sceneStart() override;
 
  private:

@@ -1,17 +1,123 @@
-// Refuses a board whose squares share a name, before the match trusts those names.
+// Refuses a board whose data the rules could not play on, before the match trusts it.
 #include "match/board_check.h"
 
 #include <map>
 #include <string>
+#include <tuple>
+#include <vector>
 
+#include "match/game_script.h"
 #include "platform/engine.h"
 #include "tokens/names.h"
+#include "tokens/token_script.h"
 
 namespace cb {
 
 namespace {
+
 constexpr std::string_view kBlockTag = "blocks";
-}  // namespace
+// A token leaves its yard on a six; a list of six squares or fewer leaves no room to walk.
+constexpr size_t kShortestWalk = 7;
+
+[[noreturn]] void refuse(const plat::Object& host, const std::string& field,
+                         const std::string& what) {
+  throw plat::SceneError(host.scene().file() + ": object \"" + host.id() + "\": field \"" + field +
+                         "\": " + what);
+}
+
+// The reference fields and lists in declaration order, with the kind each is used as.
+class References final : public plat::Fields {
+ public:
+  struct Ref {
+    const std::string* name;
+    const plat::Object* object;
+    const char* kind;
+  };
+  std::vector<Ref> refs;
+  std::vector<std::pair<const std::string*, const plat::ObjectList*>> lists;
+  void field(const std::string&, int32_t&) override {}
+  void field(const std::string&, float&) override {}
+  void field(const std::string&, std::string&) override {}
+  void field(const std::string&, plat::Vec3&) override {}
+  void field(const std::string& n, plat::Object*& v) override { refs.push_back({&n, v, "object"}); }
+  void field(const std::string& n, plat::Placement& v) override {
+    refs.push_back({&n, v.object, "object"});
+  }
+  void field(const std::string& n, plat::ButtonRef& v) override {
+    refs.push_back({&n, v.object, "object with a button"});
+  }
+  void field(const std::string& n, plat::TextRef& v) override {
+    refs.push_back({&n, v.object, "text label"});
+  }
+  void field(const std::string& n, plat::ObjectList& v) override { lists.push_back({&n, &v}); }
+  void field(const std::string&, plat::ClipRef&) override {}
+  void field(const std::string&, plat::SoundPlayerRef&) override {}
+  void field(const std::string&, plat::Random&) override {}
+};
+
+void checkBound(const plat::Object& host, const References& r) {
+  constexpr size_t kNamed = 4;  // more unbound fields are counted, not named
+  std::vector<const std::string*> unbound;
+  for (const auto& ref : r.refs)
+    if (!ref.object) unbound.push_back(ref.name);
+  if (unbound.empty()) return;
+  std::string also;
+  for (size_t i = 1; i < unbound.size() && i <= kNamed; ++i)
+    also += (i > 1 ? ", " : "") + *unbound[i];
+  if (unbound.size() > kNamed + 1)
+    also += " and " + std::to_string(unbound.size() - kNamed - 1) + " more";
+  refuse(host, *unbound[0],
+         "not bound by the scene data; the rules need every reference" +
+             (also.empty() ? std::string() : " (also unbound: " + also + ")"));
+}
+
+void checkTokens(const GameScript& g) {
+  const plat::Object& host = g.object();
+  for (int t = 0; t < kTokenNb; ++t) {
+    const plat::Object& o = *g.tokens[size_t(t)].object;
+    const std::string& field = tokenNames()[size_t(t)].object;
+    const auto* script = o.component<TokenScript>();
+    if (!script || script->token() != t)
+      refuse(host, field,
+             "object \"" + o.id() + "\" carries no " + tokenNames()[size_t(t)].script +
+                 " component; it records where the token landed");
+    if (!o.trigger)
+      refuse(host, field,
+             "object \"" + o.id() + "\" has no trigger area; the token would touch no square");
+  }
+}
+
+void checkLists(const GameScript& g, const References& r) {
+  const plat::Object& host = g.object();
+  // The length most lists have; a list of another length is the odd one out.
+  std::map<size_t, int> lengths;
+  for (const auto& entry : r.lists) ++lengths[entry.second->size()];
+  size_t common = 0;
+  int most = 0;
+  for (auto [length, count] : lengths)
+    if (count > most) std::tie(common, most) = std::tie(length, count);
+  for (const auto& [name, list] : r.lists) {
+    if (list->size() < kShortestWalk)
+      refuse(host, *name,
+             "holds " + std::to_string(list->size()) + " squares; a token needs at least " +
+                 std::to_string(kShortestWalk) + " to leave its yard and reach its house");
+    if (list->size() != common)
+      refuse(host, *name,
+             "holds " + std::to_string(list->size()) + " squares, but the other colours' lists " +
+                 std::to_string(common) + "; every colour walks as far");
+    for (size_t i = 0; i < list->size(); ++i) {
+      const plat::Object& b = *(*list)[i];
+      const std::string item = *name + "[" + std::to_string(i) + "]";
+      if (b.tag != kBlockTag)
+        refuse(host, item,
+               "object \"" + b.id() + "\" is tagged \"" + b.tag +
+                   "\", not \"blocks\"; tokens only record blocks they touch");
+      if (!b.trigger)
+        refuse(host, item,
+               "object \"" + b.id() + "\" has no trigger area; no token would touch it");
+    }
+  }
+}
 
 void checkBlockNames(const plat::Scene& scene) {
   std::map<std::string, const plat::Object*> first;
@@ -23,6 +129,17 @@ void checkBlockNames(const plat::Scene& scene) {
                            o->name + "\" is already the name of block \"" + it->second->id() +
                            "\"; tokens meet by block name, so only \"Star\" squares may share one");
   }
+}
+
+}  // namespace
+
+void checkBoard(GameScript& game) {
+  checkBlockNames(game.object().scene());
+  References r;
+  game.fields(r);
+  checkBound(game.object(), r);
+  checkTokens(game);
+  checkLists(game, r);
 }
 
 }  // namespace cb

@@ -1,4 +1,5 @@
-// GameScript's fields in declaration order, its operations by name, and the unbound-field check.
+// GameScript's fields in declaration order, its operations by name, and the check of its scene
+// data.
 #include "match/game_script.h"
 
 #include "match/board_check.h"
@@ -24,30 +25,6 @@ const std::string kSelectDice = "selectDiceNumAnimation";
 const std::string kRandomNo = "randomNo";
 const std::string kConfirmScreen = "confirmScreen";
 const std::string kGameCompletedScreen = "gameCompletedScreen";
-
-// Names of the reference fields left empty by the scene data.
-class Unbound final : public plat::Fields {
- public:
-  std::string names;
-  void field(const std::string&, int32_t&) override {}
-  void field(const std::string&, float&) override {}
-  void field(const std::string&, std::string&) override {}
-  void field(const std::string&, plat::Vec3&) override {}
-  void field(const std::string& n, plat::Object*& v) override { note(n, v); }
-  void field(const std::string& n, plat::Placement& v) override { note(n, v.object); }
-  void field(const std::string& n, plat::ButtonRef& v) override { note(n, v.object); }
-  void field(const std::string& n, plat::TextRef& v) override { note(n, v.object); }
-  void field(const std::string&, plat::ObjectList&) override {}
-  void field(const std::string&, plat::ClipRef&) override {}
-  void field(const std::string&, plat::SoundPlayerRef&) override {}
-  void field(const std::string&, plat::Random&) override {}
-
- private:
-  void note(const std::string& n, const plat::Object* o) {
-    if (o) return;
-    names += names.empty() ? n : ", " + n;
-  }
-};
 
 }  // namespace
 
@@ -90,14 +67,6 @@ void GameScript::operations(plat::Operations& ops) {
   ops.routine("GameCompletedRoutine", [this] { return GameCompletedRoutine(); });
 }
 
-void GameScript::awake() {
-  checkBlockNames(object().scene());
-  // The rules trust the scene data; say once, at load, what it forgot to bind.
-  Unbound unbound;
-  fields(unbound);
-  if (!unbound.names.empty())
-    engine().log("GameScript on object \"" + object().id() +
-                 "\": these references are not bound by the scene data: " + unbound.names);
-}
+void GameScript::awake() { checkBoard(*this); }
 
 }  // namespace cb

@@ -8,10 +8,17 @@ namespace plat {
 
 namespace {
 // True when the subtree holds an object that stacks: only those change the stacking layout.
-bool markSubtreeMoved(Scene& scene, Object& o) {
-  scene.markMoved(o);
-  bool stacks = o.stacks;
-  for (Object* c : o.children()) stacks |= markSubtreeMoved(scene, *c);
+// A loop, not recursion: a scene file may nest objects as deep as it likes.
+bool markSubtreeMoved(Scene& scene, Object& root) {
+  bool stacks = false;
+  std::vector<Object*> todo{&root};
+  while (!todo.empty()) {
+    Object* o = todo.back();
+    todo.pop_back();
+    scene.markMoved(*o);
+    stacks |= o->stacks;
+    todo.insert(todo.end(), o->children().rbegin(), o->children().rend());
+  }
   return stacks;
 }
 }  // namespace

@@ -23,13 +23,13 @@ Object& Scene::addObject(const std::string& id) {
   objects_.push_back(std::make_unique<Object>(*this, id));
   Object& o = *objects_.back();
   o.index = int(objects_.size()) - 1;
+  byId_.emplace(o.id(), &o);  // the first of a repeated id stays, as a search in order finds it
   return o;
 }
 
 Object* Scene::findById(const std::string& id) const {
-  for (auto& o : objects_)
-    if (o->id() == id) return o.get();
-  return nullptr;
+  auto it = byId_.find(id);
+  return it == byId_.end() ? nullptr : it->second;
 }
 
 Object* Scene::findByName(const std::string& name) const {
@@ -58,6 +58,18 @@ void Scene::setParent(Object& child, Object* parent) {
   child.parent_ = parent;
   if (parent) parent->children_.push_back(&child);
   child.local_ = world - (parent ? parent->position() : Vec3{});
+}
+
+void Scene::setParents(const std::vector<std::pair<Object*, Object*>>& links) {
+  // With no parents yet, every local position is the world position.
+  for (auto [child, parent] : links) {
+    child->parent_ = parent;
+    parent->children_.push_back(child);
+  }
+  std::vector<Vec3> world(objects_.size());
+  for (auto& o : objects_) world[size_t(o->index)] = o->local_;
+  for (auto [child, parent] : links)
+    child->local_ = world[size_t(child->index)] - world[size_t(parent->index)];
 }
 
 void Scene::markMoved(Object& o) {

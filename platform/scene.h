@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -43,6 +45,9 @@ class Scene {
   const std::vector<Component*>& components() const { return components_; }
   Component& addComponent(Object& o, std::unique_ptr<Component> c, const std::string& type);
   void setParent(Object& child, Object* parent);
+  // Parents for objects that have none yet (a scene being loaded), keeping every world position;
+  // linear in the number of links, however deep the chains.
+  void setParents(const std::vector<std::pair<Object*, Object*>>& links);
 
   TweenService& tweens() { return tweens_; }
   const TweenService& tweens() const { return tweens_; }
@@ -67,6 +72,7 @@ class Scene {
   std::string name_;
   std::string file_;
   std::vector<std::unique_ptr<Object>> objects_;
+  std::unordered_map<std::string_view, Object*> byId_;  // views of the objects' own ids
   std::vector<Component*> components_;
   TweenService tweens_;
   std::vector<PendingRoutine> routines_;

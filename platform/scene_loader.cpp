@@ -9,6 +9,7 @@
 
 #include "platform/engine.h"
 #include "platform/file_read.h"
+#include "platform/quote.h"
 #include "platform/registry.h"
 
 namespace plat {
@@ -261,6 +262,111 @@ class Binder final : public Fields {
   const json& j_;
 };
 
+// The library's own tree builder, told of every key as the text is parsed: it finds the first
+// key that an object repeats (the library keeps the last, which would hide the first) and says
+// where, the object of "objects" it is in and the field's path within it. (Its callback parser
+// would do the same but rescans a whole array at the end of each item: quadratic.)
+class KeyCheckingParser : public nlohmann::detail::json_sax_dom_parser<json> {
+  using Base = nlohmann::detail::json_sax_dom_parser<json>;
+
+ public:
+  explicit KeyCheckingParser(json& tree) : Base(tree, true) {}
+
+  bool start_object(std::size_t n) {
+    enter(false);
+    return Base::start_object(n);
+  }
+  bool start_array(std::size_t n) {
+    enter(true);
+    return Base::start_array(n);
+  }
+  bool end_object() {
+    stack_.pop_back();
+    return Base::end_object();
+  }
+  bool end_array() {
+    stack_.pop_back();
+    return Base::end_array();
+  }
+  bool key(json::string_t& k) {
+    Frame& f = stack_.back();
+    f.key = k;
+    if (!f.keys.insert(k).second && !found_) describe();
+    return Base::key(k);
+  }
+  bool string(json::string_t& v) {
+    item();
+    if (!stack_.empty() && !stack_.back().array && stack_.back().key == "id") stack_.back().id = v;
+    return Base::string(v);
+  }
+  bool null() { return item(), Base::null(); }
+  bool boolean(bool v) { return item(), Base::boolean(v); }
+  bool number_integer(json::number_integer_t v) { return item(), Base::number_integer(v); }
+  bool number_unsigned(json::number_unsigned_t v) { return item(), Base::number_unsigned(v); }
+  bool number_float(json::number_float_t v, const json::string_t& s) {
+    return item(), Base::number_float(v, s);
+  }
+  bool binary(json::binary_t& v) { return item(), Base::binary(v); }
+
+  // Throws SceneError when a key was repeated.
+  void check(const std::string& file) const {
+    if (found_) fail(file, object_, field_, "duplicate key; each key may appear once in an object");
+  }
+
+ private:
+  struct Frame {
+    bool array = false;
+    size_t next = 0;  // arrays: index of the next item
+    std::string key;  // objects: the key being read
+    std::unordered_set<std::string> keys;
+    std::string id;  // objects: their "id", once read
+  };
+  void item() {
+    if (!stack_.empty() && stack_.back().array) ++stack_.back().next;
+  }
+  void enter(bool array) {
+    item();
+    stack_.emplace_back();
+    stack_.back().array = array;
+  }
+  void describe() {
+    found_ = true;
+    // An object of the scene's "objects" array sits at depth 2 below the top.
+    size_t from = 0;
+    if (stack_.size() >= 3 && stack_[0].key == "objects" && stack_[1].array) {
+      object_ = stack_[2].id.empty() ? "#" + std::to_string(stack_[1].next - 1) : stack_[2].id;
+      from = 2;
+    }
+    for (size_t i = from; i < stack_.size(); ++i) {
+      const Frame& f = stack_[i];
+      if (f.array)
+        field_ += "[" + std::to_string(f.next - 1) + "]";
+      else
+        field_ += (field_.empty() ? "" : ".") + f.key;
+    }
+  }
+  std::vector<Frame> stack_;
+  bool found_ = false;
+  std::string object_, field_;
+};
+
+// Parses a scene file or the index: syntax errors, numbers out of range and repeated keys are
+// refused with the file named.
+json parseJson(const std::string& body, const std::string& file) {
+  json tree;
+  KeyCheckingParser parser(tree);
+  try {
+    json::sax_parse(body, &parser);
+  } catch (const json::parse_error& e) {
+    fail(file, "", "", std::string("JSON syntax error: ") + e.what());
+  } catch (const json::exception& e) {
+    // A number too large for a double (1e400) is not a syntax error, but bad all the same.
+    fail(file, "", "", std::string("bad JSON: ") + e.what());
+  }
+  parser.check(file);
+  return tree;
+}
+
 }  // namespace
 
 bool assetPathIsSafe(const std::string& path) {
@@ -281,20 +387,27 @@ void loadSceneIndex(const std::string& assetsDir, std::vector<std::string>& name
   const std::string file = assetsDir + "/scenes/index.json";
   std::string in, error;
   if (!readFile(file, in, error)) fail(file, "", "", "cannot open the scene index: " + error);
-  json j = json::parse(in, nullptr, false);
+  const json j = parseJson(in, file);
   Ctx c{file, ""};
-  if (j.is_discarded()) fail(file, "", "", "JSON syntax error");
   c.expect(j.is_object() && j.contains("scenes") && j["scenes"].is_array(), "scenes",
            "an object with an array \"scenes\"", j);
+  onlyKeys(c, j, {"scenes"}, "");
   names.clear();
   files.clear();
   for (auto& s : j["scenes"]) {
     c.expect(s.is_object() && s.contains("name") && s.contains("file"), "scenes",
              "entries {\"name\", \"file\"}", s);
+    onlyKeys(c, s, {"name", "file"}, "scenes.");
     std::string f = text(c, s["file"], "scenes.file");
     if (!assetPathIsSafe(f))
       c.error("scenes.file", "scene file \"" + f + "\" must stay inside scenes/");
-    names.push_back(text(c, s["name"], "scenes.name"));
+    std::string name = text(c, s["name"], "scenes.name");
+    // Scenes load by name and a file holds one scene: a repeat would make one of them unreachable.
+    if (std::find(names.begin(), names.end(), name) != names.end())
+      c.error("scenes.name", "scene \"" + name + "\" is listed twice");
+    if (std::find(files.begin(), files.end(), f) != files.end())
+      c.error("scenes.file", "file \"" + f + "\" is listed twice");
+    names.push_back(std::move(name));
     files.push_back(f);
   }
   if (names.empty()) c.error("scenes", "the index lists no scene");
@@ -308,15 +421,7 @@ std::shared_ptr<const json> parseScene(const std::string& body, const std::strin
   thread_local std::vector<std::pair<std::string, std::shared_ptr<const json>>> kept;
   for (auto& [text, tree] : kept)
     if (text == body) return tree;
-  std::shared_ptr<const json> tree;
-  try {
-    tree = std::make_shared<const json>(json::parse(body));
-  } catch (const json::parse_error& e) {
-    fail(file, "", "", std::string("JSON syntax error: ") + e.what());
-  } catch (const json::exception& e) {
-    // A number too large for a double (1e400) is not a syntax error, but bad all the same.
-    fail(file, "", "", std::string("bad JSON: ") + e.what());
-  }
+  auto tree = std::make_shared<const json>(parseJson(body, file));
   if (kept.size() == kKept) kept.erase(kept.begin());
   kept.emplace_back(body, tree);
   return tree;
@@ -400,7 +505,10 @@ std::unique_ptr<Scene> loadSceneText(Engine& engine, const std::string& body,
       obj.button = btn;
     }
   }
-  // Parents: world positions stay as written.
+  // Parents: world positions stay as written. Linear in the number of objects, however long
+  // the chains of parents are.
+  std::vector<std::pair<Object*, Object*>> links;
+  std::vector<int> parentOf(objs.size(), -1);
   for (size_t i = 0; i < objs.size(); ++i) {
     const json& o = objs[i];
     if (!o.contains("parent") || o["parent"].is_null()) continue;
@@ -408,11 +516,32 @@ std::unique_ptr<Scene> loadSceneText(Engine& engine, const std::string& body,
     Ctx c{file, obj.id()};
     std::string pid = text(c, o["parent"], "parent");
     Object* p = scene->findById(pid);
-    if (!p) c.error("parent", "no object with id \"" + pid + "\"");
-    for (Object* a = p; a; a = a->parent())
-      if (a == &obj) c.error("parent", "object \"" + pid + "\" would contain itself");
-    scene->setParent(obj, p);
+    if (!p) c.error("parent", "no object with id " + plat::quoted(pid));
+    parentOf[i] = p->index;
+    links.emplace_back(&obj, p);
   }
+  // Each walk up a chain stops at an object that an earlier walk cleared; meeting an object of
+  // its own walk again means a cycle.
+  std::vector<size_t> walkOf(objs.size(), SIZE_MAX);
+  std::vector<uint8_t> cleared(objs.size(), 0);
+  for (size_t i = 0; i < objs.size(); ++i) {
+    for (size_t a = i; !cleared[a];) {
+      if (walkOf[a] == i) {
+        Ctx c{file, scene->objects()[a]->id()};
+        c.error("parent", "object " + plat::quoted(scene->objects()[size_t(parentOf[a])]->id()) +
+                              " would contain itself");
+      }
+      walkOf[a] = i;
+      if (parentOf[a] < 0) break;
+      a = size_t(parentOf[a]);
+    }
+    for (size_t a = i; !cleared[a];) {
+      cleared[a] = 1;
+      if (parentOf[a] < 0) break;
+      a = size_t(parentOf[a]);
+    }
+  }
+  scene->setParents(links);
   // Components, created and bound in file order.
   for (size_t i = 0; i < objs.size(); ++i) {
     const json& o = objs[i];

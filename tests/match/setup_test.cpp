@@ -115,28 +115,24 @@ TEST(Setup, FieldsAreDeclaredInTheirOrderAndAllBound) {
   for (const auto& line : g.logs()) EXPECT_EQ(line.find("not bound"), std::string::npos) << line;
 }
 
-TEST(Setup, AnUnboundReferenceIsReportedAtLoadAndTheRulesCarryOn) {
+TEST(Setup, AnUnboundReferenceIsRefusedAtLoadWithFileObjectAndField) {
   Game g;
-  plat::ComponentRegistry reg;
-  app::registerGame(reg);
   std::string text = fixture::boardJson();
   const std::string bound = "\"frameGreen\": \"frameGreen\",";
   const auto at = text.find(bound);
   ASSERT_NE(at, std::string::npos);
   text.erase(at, bound.size());
-  cb::MainMenuScript::howManyPlayers = 4;
   auto scene = plat::loadSceneText(g.engine(), text, "crossboard.json");
   cb::GameScript* gs = driver::findGameScript(*scene);
   ASSERT_NE(gs, nullptr);
-  gs->awake();
-  gs->sceneStart();
-  gs->playerTurn = "GREEN";
-  gs->invoke(gs->findOperation("InitializeDice"));
-  bool reported = false;
-  for (const auto& line : g.logs())
-    reported = reported || (line.find("frameGreen") != std::string::npos &&
-                            line.find("GameScript on object \"game\"") != std::string::npos);
-  EXPECT_TRUE(reported);
+  try {
+    gs->awake();
+    FAIL() << "an unbound frameGreen was accepted";
+  } catch (const plat::SceneError& e) {
+    EXPECT_STREQ(e.what(),
+                 "crossboard.json: object \"game\": field \"frameGreen\": not bound by the scene "
+                 "data; the rules need every reference");
+  }
 }
 
 }  // namespace

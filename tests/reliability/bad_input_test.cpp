@@ -218,6 +218,126 @@ std::vector<Row> rows() {
        3,
        {"crossboard.json", "object \"track05\"", "field \"name\"",
         "\"Track 4\" is already the name of block \"track03\""}},
+      {"a key given twice, the second hiding a bad first",
+       [board](const Assets& a) {
+         std::string t = readFile(a.file(board));
+         const std::string key = "\"frameRed\": ";
+         t.insert(t.find(key), key + "\"noSuchObject\", ");
+         writeFile(a.file(board), t);
+       },
+       kHeadless,
+       kBoard,
+       3,
+       {"crossboard.json", "object \"game\"", "field \"components[0].fields.frameRed\"",
+        "duplicate key"}},
+      {"a key given twice in the scene index",
+       [](const Assets& a) {
+         writeFile(
+             a.file("scenes/index.json"),
+             R"({"scenes": [{"name": "Main Menu", "file": "main-menu.json"}], "scenes": []})");
+       },
+       kHeadless,
+       "dump\n",
+       3,
+       {"index.json", "field \"scenes\"", "duplicate key"}},
+      {"a scene listed twice in the index",
+       [](const Assets& a) {
+         writeFile(a.file("scenes/index.json"),
+                   R"({"scenes": [{"name": "Main Menu", "file": "main-menu.json"},
+                                  {"name": "Main Menu", "file": "crossboard.json"}]})");
+       },
+       kHeadless,
+       "dump\n",
+       3,
+       {"index.json", "field \"scenes.name\"", "scene \"Main Menu\" is listed twice"}},
+      {"an index name that is not the file's scene",
+       [](const Assets& a) { a.editBoard([](json& b) { b["scene"] = "Board"; }); },
+       kHeadless,
+       kBoard,
+       3,
+       {"crossboard.json", "field \"scene\"", "expected \"Crossboard\", got \"Board\""}},
+      {"a reference the rules need left out",
+       [](const Assets& a) { a.editBoard([](json& b) { gameFields(b).erase("diceRoll"); }); },
+       kHeadless,
+       kBoard,
+       3,
+       {"crossboard.json", "object \"game\"", "field \"diceRoll\"", "not bound by the scene data"}},
+      {"a sound clip left out",
+       [](const Assets& a) {
+         a.edit("main-menu.json", [](json& m) {
+           components(m, "SoundManagerScript")["fields"].erase("winAudioClip");
+         });
+       },
+       kHeadless,
+       "dump\n",
+       3,
+       {"main-menu.json", "field \"winAudioClip\"", "not bound by the scene data"}},
+      {"an empty movement-block list",
+       [](const Assets& a) {
+         a.editBoard([](json& b) { gameFields(b)["blueMovementBlocks"] = json::array(); });
+       },
+       kHeadless,
+       kBoard,
+       3,
+       {"object \"game\"", "field \"blueMovementBlocks\"", "holds 0 squares"}},
+      {"a movement-block list shorter than the others",
+       [](const Assets& a) {
+         a.editBoard([](json& b) {
+           json& list = gameFields(b)["greenMovementBlocks"];
+           list.erase(list.begin() + 10, list.end());
+         });
+       },
+       kHeadless,
+       kBoard,
+       3,
+       {"field \"greenMovementBlocks\"", "holds 10 squares, but the other colours' lists 57"}},
+      {"a list item that is not a block",
+       [](const Assets& a) {
+         a.editBoard([](json& b) { gameFields(b)["redMovementBlocks"][3] = "frameRed"; });
+       },
+       kHeadless,
+       kBoard,
+       3,
+       {"field \"redMovementBlocks[3]\"", "is tagged \"\", not \"blocks\""}},
+      {"a square without a trigger area",
+       [](const Assets& a) { a.editBoard([](json& b) { object(b, "track07").erase("trigger"); }); },
+       kHeadless,
+       kBoard,
+       3,
+       {"field \"redMovementBlocks[7]\"", "\"track07\" has no trigger area"}},
+      {"a token without a trigger area",
+       [](const Assets& a) {
+         a.editBoard([](json& b) {
+           object(b, gameFields(b)["bluePlayerII"].get<std::string>()).erase("trigger");
+         });
+       },
+       kHeadless,
+       kBoard,
+       3,
+       {"field \"bluePlayerII\"", "has no trigger area; the token would touch no square"}},
+      {"a token without its token component",
+       [](const Assets& a) {
+         a.editBoard([](json& b) {
+           object(b, gameFields(b)["redPlayerIII"].get<std::string>()).erase("components");
+         });
+       },
+       kHeadless,
+       kBoard,
+       3,
+       {"field \"redPlayerIII\"", "carries no RedPlayerIII_Script component"}},
+      {"fifty thousand objects in one chain of parents load",
+       [](const Assets& a) {
+         a.edit("main-menu.json", [](json& m) {
+           m["objects"].push_back({{"id", "link0"}});
+           for (int i = 1; i < 50000; ++i)
+             m["objects"].push_back(
+                 {{"id", "link" + std::to_string(i)}, {"parent", "link" + std::to_string(i - 1)}});
+         });
+       },
+       kHeadless,
+       "dump\n",
+       0,
+       {}},
       {"an integer beyond 64 bits that would wrap into range",
        [](const Assets& a) {
          a.editBoard([](json& b) { gameFields(b)["redPlayerI_Steps"] = UINT64_MAX; });
@@ -428,7 +548,9 @@ TEST(BadInput, EachCaseGivesItsStatusAndSaysWhatIsWrong) {
     std::istringstream lines(r.err);
     for (std::string line; std::getline(lines, line);)
       EXPECT_LE(line.size(), row.longestLine) << line.substr(0, 2000);
-    EXPECT_EQ(r.err.rfind("crossboard: ", 0), 0u) << r.err;
+    if (row.status != 0) {
+      EXPECT_EQ(r.err.rfind("crossboard: ", 0), 0u) << r.err;
+    }
     // A refusal is one line (the usage text follows only a bad command line).
     if (row.status == 3) {
       EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
