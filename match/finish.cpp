@@ -26,7 +26,7 @@ constexpr ColourSet kAnyTurn = 0xFF;  // the row applies whatever playerTurn hol
 constexpr Colour kEnds = COLOUR_NB;   // playerTurn becomes "NONE"
 
 struct FinishRow {
-  ColourSet finished;  // exactly the colours in play whose counts exceed 3
+  ColourSet finished;  // the colours in play whose counts exceed 3 (exactly these, but see below)
   ColourSet turns;     // the playerTurn values (at the start of the check) the row needs
   ColourList screens;  // winner screens shown, in this order
   bool routine;        // starts GameCompletedRoutine
@@ -81,12 +81,16 @@ constexpr FinishRow kTwo[] = {
 
 struct FinishTable {
   std::span<const FinishRow> rows;
-  bool soundEveryTime;  // two players: the win sound without asking whether the screen shows
+  // Two players: each row applies when its own colours have finished, whatever the others did,
+  // so with both finished both rows apply, one after the other; and the win sound plays without
+  // asking whether the screen shows.
+  bool rowsByThemselves;
+  bool soundEveryTime;
 };
 constexpr std::array<FinishTable, kCounts> kFinish = {{
-    {kTwo, true},
-    {kThree, false},
-    {kFour, false},
+    {kTwo, true, true},
+    {kThree, false, false},
+    {kFour, false, false},
 }};
 
 }  // namespace
@@ -102,7 +106,9 @@ void GameScript::checkFinish() {
   // Every row compares the turn the check started with, not one an earlier row set.
   const std::optional<Colour> turn = colourFromId(playerTurn);
   for (const FinishRow& row : table.rows) {
-    if (row.finished != finished) continue;
+    const bool applies = table.rowsByThemselves ? (finished & row.finished) == row.finished
+                                                : finished == row.finished;
+    if (!applies) continue;
     if (row.turns != kAnyTurn && !(turn && (row.turns & bit(*turn)))) continue;
     for (Colour c : row.screens)
       if (table.soundEveryTime || !isShown(colours[c].screen)) SoundManagerScript::play(SFX_WIN);

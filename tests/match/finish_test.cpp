@@ -15,7 +15,7 @@ struct FinishCase {
   int winSounds;
   const char* log;  // "" for none
   const char* turnAfter;
-  bool routine;
+  int routines;  // GameCompletedRoutine started this many times
 };
 
 class FinishRows : public ::testing::TestWithParam<FinishCase> {};
@@ -38,7 +38,9 @@ TEST_P(FinishRows, ScreensSoundLogAndTurn) {
       std::string(k.log).empty() ? std::vector<std::string>{} : std::vector<std::string>{k.log};
   EXPECT_EQ(g.logs(), expectedLog);
   EXPECT_EQ(gs.playerTurn, k.turnAfter);
-  EXPECT_EQ(g.pendingRoutine("GameCompletedRoutine"), k.routine);
+  int routines = 0;
+  for (const auto& r : g.scene().routines()) routines += r.name == "GameCompletedRoutine";
+  EXPECT_EQ(routines, k.routines);
   EXPECT_FALSE(gs.gameCompletedScreen->activeSelf());  // not at once
 }
 
@@ -229,7 +231,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The two-player table sounds whether or not the screen shows already.
         FinishCase{"soundsAgain", 2, {0, 5, 0, 0}, "NONE", {G}, {G}, 1, "", "NONE", true},
         FinishCase{"blueIsNeverRead", 2, {0, 0, 4, 4}, "GREEN", {}, {}, 0, "", "GREEN", false},
-        FinishCase{"bothIsNoRow", 2, {4, 4, 0, 0}, "RED", {}, {}, 0, "", "RED", false}),
+        // Each row by itself: with both finished both apply, each with its sound.
+        FinishCase{"bothRowsApply", 2, {4, 4, 0, 0}, "RED", {}, {R, G}, 2, "", "NONE", 2},
+        FinishCase{
+            "bothRowsSoundAgain", 2, {5, 4, 0, 0}, "NONE", {R, G}, {R, G}, 2, "", "NONE", 2}),
     [](const auto& row) { return std::string(row.param.what); });
 
 TEST(Finish, NoPlayerCountNoTable) {

@@ -1,4 +1,8 @@
 // Tests on the project's own board scene: bindings, list lengths and a first real move.
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/driver/script.h"
 #include "match/support/board_fixture.h"
 
 namespace {
@@ -38,6 +42,40 @@ TEST(RealBoard, BindsEverythingTheRulesUse) {
   EXPECT_EQ(cb::TokenScript::landing[0], gs->colours[cb::RED].blocks[5]->name);
   EXPECT_EQ(gs->playerTurn, "BLUE");
   for (const auto& p : driver::checkInvariants(*engine.scene())) ADD_FAILURE() << p;
+}
+
+// Two players, both counts above 3 through `set`: the pass's hand-over applies both rows of the
+// two-player table, each by itself.
+TEST(RealBoard, BothTwoPlayerRowsApplyWhenBothHaveFinished) {
+  plat::ComponentRegistry registry;
+  app::registerGame(registry);
+  plat::EngineConfig cfg;
+  cfg.assetsDir = CROSSBOARD_ASSETS_DIR;
+  plat::Engine engine(registry, cfg);
+  engine.start();
+  std::istringstream script(
+      "press two_player\nset totalRedInHouse 4\nset totalGreenInHouse 5\ndice 1\n"
+      "press DiceRoll\ndump\nwait 0.8\ndump\nsettle\ndump\n");
+  std::ostringstream out, err;
+  driver::ScriptRunner runner(engine, out, err, {});
+  ASSERT_EQ(runner.run(script), driver::kOk) << err.str();
+  std::istringstream lines(out.str());
+  std::string rolled, handedOver, settled;
+  std::getline(lines, rolled);
+  std::getline(lines, handedOver);
+  std::getline(lines, settled);
+  const auto after = nlohmann::json::parse(handedOver);
+  EXPECT_EQ(after["fields"]["playerTurn"], "NONE");
+  EXPECT_TRUE(after["objects"]["redScreen"]["shown"]);
+  EXPECT_TRUE(after["objects"]["greenScreen"]["shown"]);
+  EXPECT_EQ(after["sounds"], nlohmann::json::array({"winAudioSource", "winAudioSource"}));
+  EXPECT_TRUE(after["log"].empty());
+  int routines = 0;
+  for (const auto& r : after["pending"]["routines"])
+    routines += r["name"] == "GameCompletedRoutine";
+  EXPECT_EQ(routines, 2);
+  EXPECT_FALSE(after["objects"]["gameCompletedScreen"]["shown"]);
+  EXPECT_TRUE(nlohmann::json::parse(settled)["objects"]["gameCompletedScreen"]["shown"]);
 }
 
 }  // namespace
