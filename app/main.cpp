@@ -35,6 +35,7 @@ int runHeadless(const app::Options& o, const std::string& assets) {
   plat::EngineConfig cfg;
   cfg.assetsDir = assets;
   cfg.seed = o.seed;
+  cfg.muted = o.mute;  // nothing is heard headless; the switch still starts off
   std::ifstream file;
   std::istream* in = &std::cin;
   if (*o.script != "-") {

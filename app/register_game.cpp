@@ -4,7 +4,9 @@
 #include <memory>
 
 #include "frontend/main_menu_script.h"
+#include "frontend/presenter_script.h"
 #include "frontend/sound_manager_script.h"
+#include "frontend/sound_switch_script.h"
 #include "match/game_script.h"
 #include "tokens/token_script.h"
 
@@ -14,6 +16,8 @@ void registerGame(plat::ComponentRegistry& registry) {
   registry.add("GameScript", [] { return std::make_unique<cb::GameScript>(); });
   registry.add("MainMenuScript", [] { return std::make_unique<cb::MainMenuScript>(); });
   registry.add("SoundManagerScript", [] { return std::make_unique<cb::SoundManagerScript>(); });
+  registry.add("SoundSwitchScript", [] { return std::make_unique<cb::SoundSwitchScript>(); });
+  registry.add("PresenterScript", [] { return std::make_unique<cb::PresenterScript>(); });
   for (int t = 0; t < cb::kTokenNb; ++t)
     registry.add(cb::tokenNames()[t].script, [t] { return std::make_unique<cb::TokenScript>(t); });
 

@@ -28,12 +28,15 @@ int runWindowMode(const Options&, const std::string&) {
 int runWindowMode(const Options& o, const std::string& assets) {
   plat::ComponentRegistry registry;
   app::registerGame(registry);
-  std::unique_ptr<plat::OpenAlAudio> audio;
-  if (!o.mute) audio = std::make_unique<plat::OpenAlAudio>();
+  // Started muted, the device opens only when the sound switch is first turned on.
+  plat::OpenAlOptions ao;
+  ao.mute = o.mute;
+  auto audio = std::make_unique<plat::OpenAlAudio>(ao);
   plat::EngineConfig cfg;
   cfg.assetsDir = assets;
   cfg.seed = o.seed;
-  cfg.audio = audio ? audio->backend() : nullptr;
+  cfg.muted = o.mute;
+  cfg.audio = audio->backend();
   cfg.echo = [](const std::string& line) { std::cout << line << '\n'; };
   try {
     plat::Engine engine(registry, cfg);

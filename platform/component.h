@@ -37,6 +37,15 @@ struct Routine {
   std::function<void()> resume;
 };
 
+// What a watching component is told, right after the callback it names has run: a delivered
+// tap (its operation), a resumed timed routine (its name), a tween completion (its operation)
+// or a log line. Watchers present what happened; they must not call back into the game.
+struct Notice {
+  enum class Kind { Tap, Resumed, Completed, Log };
+  Kind kind;
+  const std::string& name;
+};
+
 // Visitor over a component's fields. Names are the scene file's and the driver's.
 class Fields {
  public:
@@ -74,6 +83,8 @@ class Component {
   virtual void awake() {}
   virtual void sceneStart() {}
   virtual void contactBegan(Object& /*other*/) {}
+  // Only for components that asked Engine::watch.
+  virtual void noticed(const Notice&) {}
 
   Object& object() const { return *object_; }
   Engine& engine() const { return *engine_; }

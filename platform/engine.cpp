@@ -29,8 +29,9 @@ const char* eventKindName(Event::Kind k) {
 }
 
 Engine::Engine(const ComponentRegistry& registry, EngineConfig config)
-    : registry_(registry), config_(std::move(config)) {
+    : registry_(registry), config_(std::move(config)), muted_(config_.muted) {
   loadSceneIndex(config_.assetsDir, sceneNames_, sceneFiles_);
+  if (muted_ && config_.audio) config_.audio->setMuted(true);
 }
 
 Engine::~Engine() {
@@ -47,6 +48,29 @@ void Engine::record(Event::Kind kind, const std::string& text) {
 void Engine::log(const std::string& line) {
   record(Event::Kind::Log, line);
   if (config_.echo) config_.echo(line);
+  notify(Notice::Kind::Log, line);
+}
+
+void Engine::watch(Component& c) {
+  auto& w = c.object().scene().watchers();
+  if (std::find(w.begin(), w.end(), &c) == w.end()) w.push_back(&c);
+}
+
+void Engine::notify(Notice::Kind kind, const std::string& name) {
+  if (!scene_) return;
+  const Notice n{kind, name};
+  for (Component* c : scene_->watchers()) c->noticed(n);
+}
+
+void Engine::setMuted(bool on) {
+  muted_ = on;
+  if (config_.audio) config_.audio->setMuted(on);
+  dirty_ = true;
+}
+
+void Engine::animateUntil(int64_t frame) {
+  animatedUntil_ = std::max(animatedUntil_, frame);
+  dirty_ = true;
 }
 
 void Engine::loadScene(const std::string& name) {
@@ -161,11 +185,17 @@ void Engine::step() {
       ++it;
     }
   }
-  for (auto& r : due) r.resume();
+  for (auto& r : due) {
+    r.resume();
+    notify(Notice::Kind::Resumed, r.name);
+  }
   auto completions = s.tweens().update(kStep);
   s.updateContacts(true);
-  for (auto& c : completions) callOperation(*c.target, c.operation);
-  if (active || !due.empty() || !completions.empty()) dirty_ = true;
+  for (auto& c : completions) {
+    callOperation(*c.target, c.operation);
+    notify(Notice::Kind::Completed, c.operation);
+  }
+  if (active || animating() || !due.empty() || !completions.empty()) dirty_ = true;
   if (config_.audio) config_.audio->update();
   ++frame_;
   endOfFrame();
@@ -237,6 +267,7 @@ void Engine::deliver(Object& o) {
   record(Event::Kind::Tap, b.operation);
   dirty_ = true;
   b.component->invoke(b.opIndex);
+  notify(Notice::Kind::Tap, b.operation);
 }
 
 Object* Engine::hitTest(float x, float y) {

@@ -52,6 +52,7 @@ struct EngineConfig {
   // inside the callback that asked (a scene load it asks for waits for the frame's end as
   // usual). Empty: the quit ends the run.
   std::function<void(Engine&)> quitInstead;
+  bool muted = false;  // the sound switch starts off
 };
 
 class Engine {
@@ -73,6 +74,16 @@ class Engine {
   void tween(TweenRequest request);
   Random newRandom();
   void setFramePacing(int swapInterval, int targetFps);
+  // Tells c of every delivered tap, resumed routine, tween completion and log line of its
+  // scene, after the callback (Notice). Ends with the scene.
+  void watch(Component& c);
+  // The sound switch: while muted, plays are recorded as usual and nothing is heard.
+  bool muted() const { return muted_; }
+  void setMuted(bool on);
+  // Drawn-only motion (a tumbling die, a flash) until that frame: the screen is redrawn every
+  // step meanwhile. Nothing of the game waits for it: not busy(), not a pending routine.
+  void animateUntil(int64_t frame);
+  bool animating() const { return frame_ < animatedUntil_; }
   const FramePacing& pacing() const { return pacing_; }
 
   // ---- the clock ----
@@ -141,6 +152,7 @@ class Engine {
 
  private:
   void endOfFrame();
+  void notify(Notice::Kind kind, const std::string& name);
   // Nothing moves and no load waits: only timed routines can change anything.
   bool stillUntilNextRoutine() const;
   void callOperation(Object& target, const std::string& operation);
@@ -159,6 +171,8 @@ class Engine {
   std::vector<Event> events_;
   bool dirty_ = true;
   int sceneLoads_ = 0;
+  bool muted_ = false;
+  int64_t animatedUntil_ = 0;
   std::vector<std::pair<std::string, ClipRef>> clips_;
 };
 

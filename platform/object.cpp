@@ -57,7 +57,8 @@ SoundPlayerRef Object::addSoundPlayer(const std::string& label) {
 void SoundPlayer::play() {
   engine_.record(Event::Kind::Sound, label_);
   engine_.markDirty();  // what shows a sound (a switch, a flash) is drawn with it
-  if (engine_.audio() && clip && !clip->empty()) engine_.audio()->play(clip, volume, loop);
+  if (engine_.audio() && !engine_.muted() && clip && !clip->empty())
+    engine_.audio()->play(clip, volume, loop);
 }
 
 }  // namespace plat

@@ -2,6 +2,7 @@
 // touch.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,14 @@ class Scene;
 
 enum class Shape { None, Rect, RoundRect, Circle, Ring, Triangle, Star, Die, Label };
 
+// Motion that is only drawn, from frame `start` to `end` of the engine's clock: a Die tumbles
+// through faces and lands on its pips; a Flash grows and fades out and is not drawn after it.
+struct Motion {
+  enum class Kind { None, Tumble, Flash };
+  Kind kind = Kind::None;
+  int64_t start = 0, end = 0;
+};
+
 // How an object is drawn; the renderer reads it, nothing else does.
 struct Visual {
   Shape shape = Shape::None;
@@ -31,6 +40,7 @@ struct Visual {
   float fontSize = 0;  // world units; 0 means no text
   std::string
       mark;  // a small symbol drawn inside (colour-blind aid): "dot", "bar", "cross", "ring"
+  Motion motion;
 };
 
 struct Button {

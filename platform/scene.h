@@ -53,6 +53,8 @@ class Scene {
   const TweenService& tweens() const { return tweens_; }
   std::vector<PendingRoutine>& routines() { return routines_; }
   const std::vector<PendingRoutine>& routines() const { return routines_; }
+  // Components told of taps, routines, completions and log lines (Engine::watch).
+  std::vector<Component*>& watchers() { return watchers_; }
 
   // Trigger contacts: recompute pairs for moved objects; report contacts that began.
   void markMoved(Object& o);
@@ -76,6 +78,7 @@ class Scene {
   std::vector<Component*> components_;
   TweenService tweens_;
   std::vector<PendingRoutine> routines_;
+  std::vector<Component*> watchers_;
   // Trigger areas in draw order; what the last update saw of each is kept in flat columns by
   // slot, refreshed for moved objects only. A moved object is checked against the slots in the
   // grid cells near it and those it touched; a query too large for the grid checks all slots.

@@ -29,6 +29,8 @@ class AudioBackend {
   virtual void play(const ClipRef& clip, float volume, bool loop) = 0;
   // Called once per frame so finished voices can be recycled.
   virtual void update() {}
+  // The player's sound switch: muted output stays silent; the plays themselves go on.
+  virtual void setMuted(bool /*on*/) {}
 };
 
 class Engine;

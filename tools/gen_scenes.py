@@ -108,11 +108,12 @@ def sound_manager():
     }}])
 
 
-def dialog(id_, message, yes, no, centre_y=0, height=400, backdrop="#000000b4"):
+def dialog(id_, message, yes, no, centre_y=0, height=400, backdrop="#000000b4", line_y=None,
+           buttons_y=None):
     """A hidden dialog: a backdrop that keeps taps off the board, a panel, a line, two buttons."""
     (yes_text, yes_op, yes_w), (no_text, no_op, no_w) = yes, no
-    line_y = centre_y + height * 0.21
-    buttons_y = centre_y - height * 0.21
+    line_y = centre_y + height * 0.21 if line_y is None else line_y
+    buttons_y = centre_y - height * 0.21 if buttons_y is None else buttons_y
     return [
         obj(id_, active=False, position=[0, 0], size=SCREEN),
         obj(id_ + "Backdrop", parent=id_, position=[0, 0], size=SCREEN,
@@ -126,6 +127,13 @@ def dialog(id_, message, yes, no, centre_y=0, height=400, backdrop="#000000b4"):
         button(id_ + "No", [145, buttons_y], [no_w, 96], no_text, 36, no_op, "#33334a",
                parent=id_),
     ]
+
+
+def sound_switch(pos):
+    """The one-tap sound switch; its component writes what it is set to."""
+    return button("soundSwitch", pos, [140, 72], "Sound on", 26, "SoundSwitchScript.toggleSound",
+                  "#33334a", components=[{"type": "SoundSwitchScript",
+                                          "fields": {"soundSwitch": "soundSwitch"}}])
 
 
 # ---- the board scene ----
@@ -245,14 +253,18 @@ def dice_positions_and_ranks():
 
 
 def winner_screens():
+    """Each banner says the colour is home; the presenter writes its place beneath."""
     objects = []
     for key, word, main, *_ in COLOURS:
-        objects.append(obj(key + "Screen", position=turn(RED_YARD, QUARTER[key]), size=[232, 84],
+        pos = turn(RED_YARD, QUARTER[key])
+        ink = "#3a2a00" if key == "yellow" else "#ffffff"
+        objects.append(obj(key + "Screen", position=pos, size=[232, 96],
                            visual={"shape": "roundrect", "colour": main, "outline": "#ffffff",
-                                   "outlineWidth": 5, "radius": 18,
-                                   "text": "%s WINS" % word.upper(),
-                                   "textColour": "#3a2a00" if key == "yellow" else "#ffffff",
-                                   "fontSize": 28}))
+                                   "outlineWidth": 5, "radius": 18}))
+        objects.append(label(key + "ScreenText", [pos[0], pos[1] + 20], [212, 34],
+                             "%s HOME" % word.upper(), 26, ink, parent=key + "Screen"))
+        objects.append(label(key + "PlaceText", [pos[0], pos[1] - 20], [212, 38], "", 34, ink,
+                             parent=key + "Screen"))
     return objects
 
 
@@ -270,7 +282,53 @@ def die():
                            visual={"shape": "die", "pips": n, "colour": "#ffffff",
                                    "outline": INK, "outlineWidth": 3, "radius": 14,
                                    "textColour": INK}))
+    # Drawn over the faces while the roll's pause lasts: it tumbles and lands on the value.
+    objects.append(obj("rollingDie", active=False, position=pos, size=DIE_SIZE,
+                       visual={"shape": "die", "pips": 1, "colour": "#ffffff", "outline": INK,
+                               "outlineWidth": 3, "radius": 14, "textColour": INK}))
     return objects
+
+
+def capture_flash():
+    return obj("captureFlash", active=False, position=[0, 0], size=[96, 96],
+               visual={"shape": "star", "colour": "#fff3b0", "outline": "#ff8c00",
+                       "outlineWidth": 4})
+
+
+# The game-completed panel: the message, the finishing order, a bar per die face, the buttons.
+DONE_Y = -430
+DONE_H = 380
+FACE_X = [-175 + 70 * n for n in range(6)]
+BAR_REST = -412  # centre of a full bar
+BAR_FULL = 56
+
+
+def completed_details():
+    parent = "gameCompletedScreen"
+    objects = [label("placesText", [0, DONE_Y + 118], [560, 36], "", 26, INK, parent=parent),
+               label("facesCaption", [0, DONE_Y + 84], [560, 28], "Die faces this match", 20,
+                     "#55556a", parent=parent)]
+    for n, x in enumerate(FACE_X, start=1):
+        objects.append(obj("face%dBar" % n, parent=parent, position=[x, BAR_REST],
+                           size=[30, BAR_FULL], visual={"shape": "rect", "colour": "#6f7bd8"}))
+        objects.append(label("face%dCountText" % n, [x, BAR_REST + BAR_FULL // 2 + 12], [64, 24],
+                             "0", 20, INK, parent=parent))
+        objects.append(obj("face%dIcon" % n, parent=parent, position=[x, BAR_REST - 48],
+                           size=[28, 28],
+                           visual={"shape": "die", "pips": n, "colour": "#ffffff",
+                                   "outline": INK, "outlineWidth": 2, "radius": 6,
+                                   "textColour": INK}))
+    return objects
+
+
+def presenter():
+    f = {"statusText": "statusText", "rollingDie": "rollingDie", "captureFlash": "captureFlash",
+         "placesText": "placesText", "faceBars": ["face%dBar" % n for n in range(1, 7)]}
+    for c in TOKEN_ORDER:
+        f[c + "PlaceText"] = c + "PlaceText"
+    for n in range(1, 7):
+        f["face%dCountText" % n] = "face%dCountText" % n
+    return obj("presenter", components=[{"type": "PresenterScript", "fields": f}])
 
 
 def game_script(lists):
@@ -303,7 +361,8 @@ def game_script(lists):
 
 def board_scene():
     squares, lists = board_squares()
-    objects = [game_script(lists), sound_manager()]
+    # The presenter after the match, so that it starts after the set-up and reads the first turn.
+    objects = [game_script(lists), sound_manager(), presenter()]
     objects.append(label("title", [0, 584], [400, 64], "Crossboard", 44))
     objects.append(button("exitButton", [282, 584], [128, 72], "Exit", 30,
                           "GameScript.ExitMethod", "#33334a"))
@@ -316,15 +375,18 @@ def board_scene():
     objects += tokens()
     objects += winner_screens()
     objects += die()
-    objects.append(label("hint", [0, -540], [680, 40], "Roll the die, then tap a ringed token",
-                         24, "#c9c9d6"))
+    objects.append(capture_flash())
+    objects.append(label("statusText", [0, -528], [680, 72], "", 28, "#e8e8f0"))
+    objects.append(sound_switch([-272, 584]))
     objects += dialog("confirmScreen", "Leave this match?",
                       ("Yes", "GameScript.yesMethod", 220), ("No", "GameScript.noMethod", 220))
     # Below the board and over a lighter backdrop, so the winner banners stay readable.
     objects += dialog("gameCompletedScreen", "Game over",
                       ("Play again", "GameScript.yesGameCompleted", 250),
                       ("Menu", "GameScript.noGameCompleted", 220),
-                      centre_y=-470, height=300, backdrop="#00000066")
+                      centre_y=DONE_Y, height=DONE_H, backdrop="#00000066",
+                      line_y=DONE_Y + 158, buttons_y=DONE_Y - 130)
+    objects += completed_details()
     check_board(objects, lists)
     return {"scene": "Crossboard", "screen": SCREEN, "background": BACKGROUND, "objects": objects}
 
@@ -365,6 +427,7 @@ def menu_scene():
                           "#33334a"))
     objects.append(label("note", [0, -540], [680, 40], "Pass and play on one device", 26,
                          "#9a9aae"))
+    objects.append(sound_switch([270, 584]))
     return {"scene": "Main Menu", "screen": SCREEN, "background": BACKGROUND, "objects": objects}
 
 

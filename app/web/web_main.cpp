@@ -62,6 +62,9 @@ EMSCRIPTEN_KEEPALIVE const char* crossboard_audio_state() {
   state = game ? game->audio.state() : "locked";
   return state.c_str();
 }
+
+// The gain of the page's audio output node (0 while the sound switch is off); -1 before audio.
+EMSCRIPTEN_KEEPALIVE double crossboard_audio_gain() { return game ? game->audio.gain() : -1; }
 }
 
 int main() {

@@ -28,6 +28,10 @@ struct OpenAlAudio::Impl {
   std::vector<Cached> cache;
   uint64_t serial = 0;
   bool warnedFormat = false;
+  bool muted = false;
+  bool opened = false;  // the device was asked for (once: a missing one is said once)
+
+  void open();
 
   void say(const std::string& line) const {
     if (options.log)
@@ -89,7 +93,14 @@ struct OpenAlAudio::Impl {
 OpenAlAudio::OpenAlAudio(OpenAlOptions options) : impl_(std::make_unique<Impl>()) {
   Impl& m = *impl_;
   m.options = std::move(options);
-  if (m.options.mute) return;
+  m.muted = m.options.mute;
+  if (!m.muted) m.open();
+}
+
+void OpenAlAudio::Impl::open() {
+  Impl& m = *this;
+  if (m.opened) return;
+  m.opened = true;
   m.device = alcOpenDevice(nullptr);
   if (!m.device) {
     m.say("crossboard: no audio device; playing silent");
@@ -126,9 +137,22 @@ OpenAlAudio::~OpenAlAudio() {
   alcCloseDevice(m.device);
 }
 
+void OpenAlAudio::setMuted(bool on) {
+  Impl& m = *impl_;
+  m.muted = on;
+  if (!on) m.open();  // a run started muted opens the device on its first unmute
+  if (!m.context) return;
+  // Muting silences what already sounds too, not only what is asked for later.
+  if (on)
+    for (Impl::Voice& v : m.voices) m.free(v);
+  alListenerf(AL_GAIN, on ? 0.0f : 1.0f);
+}
+
+bool OpenAlAudio::muted() const { return impl_->muted; }
+
 void OpenAlAudio::play(const ClipRef& clip, float volume, bool loop) {
   Impl& m = *impl_;
-  if (!m.context || !clip || clip->empty() || m.voices.empty()) return;
+  if (m.muted || !m.context || !clip || clip->empty() || m.voices.empty()) return;
   const ALuint buffer = m.bufferFor(clip);
   if (!buffer) return;
   Impl::Voice* v = m.freeVoice();

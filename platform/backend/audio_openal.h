@@ -11,7 +11,7 @@
 namespace plat {
 
 struct OpenAlOptions {
-  bool mute = false;  // opens no device at all
+  bool mute = false;  // starts muted: no device is opened until the first unmute
   LogSink log;        // the one line about a missing device; empty: standard error
   int sources = 16;   // voices that can sound at once
 };
@@ -26,9 +26,12 @@ class OpenAlAudio final : public AudioBackend {
   void play(const ClipRef& clip, float volume, bool loop) override;
   // Frees finished voices and the buffers of clips nobody else holds.
   void update() override;
+  // Muting stops what sounds and drops later plays; unmuting opens the device if needed.
+  void setMuted(bool on) override;
+  bool muted() const;
 
   AudioBackend* backend() { return this; }
-  bool silent() const;  // muted or no device
+  bool silent() const;  // no device open (a run started muted, or none found)
   int voices() const;   // voices still sounding
   int buffers() const;  // clips held in buffers
 

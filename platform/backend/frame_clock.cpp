@@ -18,7 +18,7 @@ int fpsOrDefault(int targetFps) { return targetFps > 0 ? targetFps : kStepsPerSe
 // Something moves: each step must be run (and shown) in turn.
 bool tweening(const Engine& engine) {
   const Scene* s = engine.scene();
-  return s && (s->tweens().busy() || engine.contactsPending());
+  return s && (s->tweens().busy() || engine.contactsPending() || engine.animating());
 }
 
 constexpr int64_t kNoRoutine = std::numeric_limits<int64_t>::max();

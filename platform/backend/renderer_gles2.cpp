@@ -339,46 +339,77 @@ struct Renderer::Impl {
     }
   }
 
+  // A new face every few frames of a tumble, never the same twice running, then the real one.
+  static int tumbleFace(int64_t frame, const Motion& mo, int landing) {
+    if (frame >= mo.end) return landing;
+    const auto steps = uint32_t(std::max<int64_t>(0, frame - mo.start) / 3);
+    int face = landing - 1;
+    for (uint32_t k = 0; k <= steps; ++k)
+      face = (face + 1 + int((k + 1) * 2654435761u >> 29) % 5) % 6;
+    return face + 1;
+  }
+
+  static Colour faded(Colour c, float alpha) {
+    c.a = uint8_t(std::lround(float(c.a) * std::clamp(alpha, 0.0f, 1.0f)));
+    return c;
+  }
+
   void object(const Engine& engine, const Object& o) {
     const Visual& v = o.visual;
+    const Motion& mo = v.motion;
+    const int64_t now = engine.frame();
+    float grow = 1, alpha = 1, spin = 0;
+    int pipsShown = v.pips;
+    if (mo.kind == Motion::Kind::Flash) {
+      if (now >= mo.end || now < mo.start) return;
+      const float p = float(now - mo.start) / float(std::max<int64_t>(1, mo.end - mo.start));
+      grow = 0.6f + 0.9f * p;
+      alpha = 1 - p * p;
+    } else if (mo.kind == Motion::Kind::Tumble && now < mo.end) {
+      pipsShown = tumbleFace(std::max(now, mo.start), mo, v.pips);
+      const float left = float(mo.end - now) / float(std::max<int64_t>(1, mo.end - mo.start));
+      spin = left * left * 3 * std::numbers::pi_v<float>;
+    }
     const Vec2 c = toPixels(engine, engine.drawnCentre(o));
     float stack = 1;  // as the hit test scales it
     for (const Object* a = &o; a; a = a->parent()) stack *= a->stackScale;
-    const float s = unit * stack;
+    const float s = unit * stack * grow;
     const float hw = o.size.x * 0.5f * s, hh = o.size.y * 0.5f * s;
-    const float rot = v.rotation * std::numbers::pi_v<float> / 180.0f;
+    const float rot = v.rotation * std::numbers::pi_v<float> / 180.0f + spin;
     const float ow = std::max(0.0f, v.outlineWidth) * s;
-    const Colour line = ow > 0 ? v.outline : v.colour;
+    const Colour fill = faded(v.colour, alpha);
+    const Colour line = faded(ow > 0 ? v.outline : v.colour, alpha);
     const float m = std::min(hw, hh);
     switch (v.shape) {
       case Shape::Rect:
-        quad(c, hw, hh, rot, kBox, 0, ow, v.colour, line);
+        quad(c, hw, hh, rot, kBox, 0, ow, fill, line);
         break;
       case Shape::RoundRect:
-        quad(c, hw, hh, rot, kBox, v.radius * s, ow, v.colour, line);
+        quad(c, hw, hh, rot, kBox, v.radius * s, ow, fill, line);
         break;
       case Shape::Circle:
-        quad(c, m, m, rot, kCircle, 0, ow, v.colour, line);
+        quad(c, m, m, rot, kCircle, 0, ow, fill, line);
         break;
       case Shape::Ring:
-        quad(c, m, m, rot, kRing, v.radius > 0 ? v.radius * s : m * 0.2f, ow, v.colour, line);
+        quad(c, m, m, rot, kRing, v.radius > 0 ? v.radius * s : m * 0.2f, ow, fill, line);
         break;
       case Shape::Triangle:
-        quad(c, hw, hh, rot, kTriangle, 0, ow, v.colour, line);
+        quad(c, hw, hh, rot, kTriangle, 0, ow, fill, line);
         break;
       case Shape::Star:
-        quad(c, m, m, rot, kStar, 0, ow, v.colour, line);
+        quad(c, m, m, rot, kStar, 0, ow, fill, line);
         break;
       case Shape::Die:
-        quad(c, m, m, rot, kBox, v.radius > 0 ? v.radius * s : m * 0.36f, ow, v.colour, line);
-        pips(c, m, rot, v.pips, v.textColour);
+        quad(c, m, m, rot, kBox, v.radius > 0 ? v.radius * s : m * 0.36f, ow, fill, line);
+        pips(c, m, rot, pipsShown, faded(v.textColour, alpha));
         break;
       case Shape::Label:
       case Shape::None:
         break;
     }
-    if (v.shape != Shape::Label && v.shape != Shape::None) mark(v.mark, c, m, rot, v.colour);
-    if (v.fontSize > 0 && !v.text.empty()) text(v.text, c, hw * 2, v.fontSize * s, v.textColour);
+    if (v.shape != Shape::Label && v.shape != Shape::None) mark(v.mark, c, m, rot, fill);
+    if (v.fontSize > 0 && !v.text.empty())
+      text(v.text, c, hw * 2, v.fontSize * s, faded(v.textColour, alpha));
   }
 
   void flush() {

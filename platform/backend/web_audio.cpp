@@ -25,6 +25,11 @@ EM_JS(char*, audioContextState, (), {
   return p;
 });
 
+EM_JS(double, audioContextGain, (), {
+  var c = typeof AL != "undefined" && AL.currentCtx;
+  return c && c.gain ? c.gain.gain.value : -1;
+});
+
 }  // namespace
 
 WebAudio::WebAudio(OpenAlOptions options) : options_(std::move(options)) {}
@@ -39,15 +44,28 @@ void WebAudio::update() {
   if (al_) al_->update();
 }
 
+void WebAudio::setMuted(bool on) {
+  muted_ = on;
+  if (!al_) return;  // the first gesture opens it, muted or not
+  al_->setMuted(on);
+  if (!on) resumeAudioContext();
+}
+
 void WebAudio::unlock() {
   if (options_.mute) return;
-  if (!al_) al_ = std::make_unique<OpenAlAudio>(options_);
+  if (!al_) {
+    OpenAlOptions o = options_;
+    o.mute = muted_;
+    al_ = std::make_unique<OpenAlAudio>(o);
+  }
   resumeAudioContext();
 }
 
 void WebAudio::resume() {
   if (al_) resumeAudioContext();
 }
+
+double WebAudio::gain() const { return al_ ? audioContextGain() : -1; }
 
 std::string WebAudio::state() const {
   if (!al_) return "locked";

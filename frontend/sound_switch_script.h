@@ -1,0 +1,22 @@
+// SoundSwitchScript: the players' sound switch, one tap to mute or unmute. The game's sound
+// plays go on as before (and are recorded); only what is heard changes.
+#pragma once
+
+#include "platform/component.h"
+
+namespace cb {
+
+class SoundSwitchScript : public plat::Component {
+ public:
+  plat::TextRef soundSwitch;  // the button; its text says what the switch is set to
+
+  void fields(plat::Fields& f) override;
+  void operations(plat::Operations& ops) override;
+  void sceneStart() override;
+  void toggleSound();
+
+ private:
+  void show();
+};
+
+}  // namespace cb

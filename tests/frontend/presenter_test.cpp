@@ -1,0 +1,221 @@
+// The board's presenter through the driver, on the real scenes: what the status line says in
+// each situation, the places, the face counts, the drawn-only die and flash, the sound switch.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/driver/script.h"
+#include "app/register_game.h"
+#include "platform/engine.h"
+
+namespace {
+
+using nlohmann::json;
+
+struct Played {
+  int status = 0;
+  std::string err;
+  std::vector<json> dumps;
+  const json& last() const { return dumps.back(); }
+};
+
+Played play(const std::string& script, bool muted = false) {
+  plat::ComponentRegistry registry;
+  app::registerGame(registry);
+  plat::EngineConfig cfg;
+  cfg.assetsDir = CROSSBOARD_ASSETS_DIR;
+  cfg.seed = 7;
+  cfg.muted = muted;
+  plat::Engine engine(registry, cfg);
+  engine.start();
+  std::istringstream in(script);
+  std::ostringstream out, err;
+  driver::ScriptRunner runner(engine, out, err, {});
+  Played r;
+  r.status = runner.run(in);
+  r.err = err.str();
+  std::istringstream lines(out.str());
+  for (std::string l; std::getline(lines, l);) r.dumps.push_back(json::parse(l));
+  return r;
+}
+
+std::string status(const json& dump) { return dump["objects"]["statusText"]["text"]; }
+std::string text(const json& dump, const std::string& field) {
+  return dump["objects"][field]["text"];
+}
+
+// One colour moves its token I from 56 into the house with a 1, its other three home already.
+std::string finishColour(const std::string& lower, const std::string& title,
+                         const std::string& id) {
+  std::string s = "set playerTurn \"" + id + "\"\n";
+  s += "place " + lower + "PlayerI 56\n";
+  for (const char* n : {"II", "III", "IV"}) s += "place " + lower + "Player" + n + " 57\n";
+  s += "set total" + title + "InHouse 3\n";
+  s += "dice 1\npress DiceRoll\nwait 1\npress " + lower + "PlayerI_UI\nsettle\ndump\n";
+  return s;
+}
+
+struct Situation {
+  const char* name;
+  const char* script;  // after "press four_player"; ends with a dump
+  const char* status;
+};
+
+const Situation kSituations[] = {
+    {"TheFirstTurn", "dump\n", "Red: roll the die"},
+    {"DuringTheRoll", "dice 5\npress DiceRoll\ndump\n", "Red rolls the die"},
+    {"PassWithAllTokensInTheYard", "dice 4\npress DiceRoll\nwait 1\ndump\n",
+     "Red rolled 4: no token can move (a 6 leaves the yard), Blue to roll"},
+    {"PassAtTheHouseEnd",
+     "place redPlayerI 55\nplace redPlayerII 57\nplace redPlayerIII 57\nplace redPlayerIV 57\n"
+     "set totalRedInHouse 3\ndice 5\npress DiceRoll\nwait 1\ndump\n",
+     "Red rolled 5: no token can move (Red needs 2 to reach the house), Blue to roll"},
+    {"PassWithBothReasons", "place redPlayerI 54\ndice 5\npress DiceRoll\nwait 1\ndump\n",
+     "Red rolled 5: no token can move (a 6 leaves the yard; Red needs 3 to reach the house), "
+     "Blue to roll"},
+    {"TokensOffered", "place redPlayerI 10\ndice 5\npress DiceRoll\nwait 1\ndump\n",
+     "Red rolled 5: tap a ringed token"},
+    {"ASix", "dice 6\npress DiceRoll\nwait 1\npress redPlayerI_UI\nsettle\ndump\n",
+     "Six! Red rolls again"},
+    {"AnOrdinaryMove",
+     "place redPlayerI 10\ndice 3\npress DiceRoll\nwait 1\npress redPlayerI_UI\nsettle\ndump\n",
+     "Blue: roll the die"},
+    // Red's square 3 is blue's 42: not a star.
+    {"ACapture",
+     "place redPlayerI 1\nplace bluePlayerI 42\ndice 2\npress DiceRoll\nwait 1\n"
+     "press redPlayerI_UI\nsettle\ndump\n",
+     "Red sent Blue home: Red rolls again"},
+    {"AHouseMove",
+     "place redPlayerI 55\ndice 2\npress DiceRoll\nwait 1\npress redPlayerI_UI\nsettle\ndump\n",
+     "Red's token is home: Red rolls again"},
+};
+
+class StatusLine : public ::testing::TestWithParam<Situation> {};
+
+TEST_P(StatusLine, SaysWhatHappenedInTheColourToMove) {
+  const Situation& s = GetParam();
+  const Played r = play(std::string("press four_player\n") + s.script);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(status(r.last()), s.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Situations, StatusLine, ::testing::ValuesIn(kSituations),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST(StatusLine, AddsNoRoutineTweenSoundOrIgnoredTap) {
+  const Played r = play(
+      "press four_player\ndice 6 4\npress DiceRoll\nwait 1\npress redPlayerI_UI\nsettle\n"
+      "press DiceRoll\nwait 1\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json& d = r.last();
+  EXPECT_EQ(d["fields"]["playerTurn"], "RED");  // 4 from the first square: red moves on
+  for (const json& ev : d["events"]) EXPECT_NE(ev[0], "ignored") << ev;
+  EXPECT_EQ(d["pending"]["routines"].size(), 0u) << "the tumbling die is not a routine";
+  EXPECT_EQ(d["pending"]["tweens"].size(), 0u);
+  EXPECT_EQ(d["sounds"], json::array({"buttonAudioSource", "diceAudioSource", "playerAudioSource",
+                                      "diceAudioSource"}));
+}
+
+TEST(StatusLine, TheRollingDieTumblesOnlyWhileTheRollWaitsAndTheFlashMarksTheSquare) {
+  const Played r = play(
+      "press four_player\ndice 6\npress DiceRoll\ndump\nwait 1\ndump\n"
+      "press redPlayerI_UI\nsettle\nplace bluePlayerI 42\n"
+      "dice 2\npress DiceRoll\nwait 1\npress redPlayerI_UI\nsettle\ndump\n"
+      "dice 3\npress DiceRoll\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.dumps[0]["objects"]["rollingDie"]["shown"]);
+  EXPECT_EQ(r.dumps[0]["objects"]["rollingDie"]["position"],
+            r.dumps[0]["objects"]["redDiceRollPos"]["position"]);
+  EXPECT_FALSE(r.dumps[1]["objects"]["rollingDie"]["shown"]);
+  EXPECT_TRUE(r.dumps[1]["objects"]["redPlayerI_Border"]["shown"]) << "the rules went on";
+  const json& flash = r.dumps[2]["objects"]["captureFlash"];
+  EXPECT_TRUE(flash["shown"]);
+  EXPECT_EQ(flash["position"], r.dumps[2]["objects"]["redPlayerI"]["position"]);
+  EXPECT_EQ(r.dumps[2]["fields"]["bluePlayerI_Steps"], 0);
+  EXPECT_FALSE(r.dumps[3]["objects"]["captureFlash"]["shown"]) << "gone by the next roll";
+}
+
+TEST(Places, GreenRedYellowFinishAndTheBannersAndTheListSaySo) {
+  const Played r = play("press four_player\n" + finishColour("green", "Green", "GREEN") +
+                        finishColour("red", "Red", "RED") +
+                        finishColour("yellow", "Yellow", "YELLOW") + "settle\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.dumps.size(), 4u);
+  EXPECT_EQ(status(r.dumps[0]), "Green has finished: 1st, Yellow to roll");
+  EXPECT_EQ(status(r.dumps[1]), "Red has finished: 2nd, Blue to roll");
+  EXPECT_EQ(status(r.dumps[2]), "Game over: 1st Green, 2nd Red, 3rd Yellow, 4th Blue");
+  const json& end = r.dumps[3];
+  EXPECT_EQ(end["fields"]["playerTurn"], "NONE");
+  EXPECT_TRUE(end["objects"]["gameCompletedScreen"]["shown"]);
+  EXPECT_EQ(text(end, "placesText"), "1st Green, 2nd Red, 3rd Yellow, 4th Blue");
+  EXPECT_EQ(text(end, "greenPlaceText"), "1st");
+  EXPECT_EQ(text(end, "redPlaceText"), "2nd");
+  EXPECT_EQ(text(end, "yellowPlaceText"), "3rd");
+  for (const char* c : {"green", "red", "yellow"})
+    EXPECT_TRUE(end["objects"][std::string(c) + "Screen"]["shown"]) << c;
+  EXPECT_FALSE(end["objects"]["blueScreen"]["shown"]);
+  // The rank labels keep what the scene says: true whatever the place.
+  EXPECT_EQ(text(end, "greenRankText"), "GREEN");
+}
+
+TEST(Places, TwoPlayersTheWinnerAndTheOtherColour) {
+  const Played r =
+      play("press two_player\n" + finishColour("green", "Green", "GREEN") + "settle\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(status(r.dumps[0]), "Game over: 1st Green, 2nd Red");
+  EXPECT_EQ(text(r.last(), "placesText"), "1st Green, 2nd Red");
+}
+
+TEST(FaceCounts, EqualTheRollsTheDriverMade) {
+  // A whole match of random rolls: every roll is read from the rules' own field.
+  std::string script = "press four_player\n";
+  for (int i = 0; i < 60; ++i)
+    script +=
+        "press DiceRoll\ndump\nwait 1\npress redPlayerI_UI\npress bluePlayerI_UI\n"
+        "press greenPlayerI_UI\npress yellowPlayerI_UI\nsettle\n";
+  script += "dump\n";
+  const Played r = play(script);
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::array<int, 6> counts{};
+  int rolls = 0;
+  for (size_t i = 0; i + 1 < r.dumps.size(); ++i) {
+    const json& ev = r.dumps[i]["events"];
+    bool rolled = false;
+    for (const json& e : ev) rolled |= e[0] == "tap" && e[1] == "DiceRoll";
+    if (!rolled) continue;
+    const int v = r.dumps[i]["fields"]["selectDiceNumAnimation"];
+    ASSERT_GE(v, 1);
+    ASSERT_LE(v, 6);
+    ++counts[size_t(v - 1)];
+    ++rolls;
+  }
+  EXPECT_GT(rolls, 30);
+  for (int n = 0; n < 6; ++n)
+    EXPECT_EQ(text(r.last(), "face" + std::to_string(n + 1) + "CountText"),
+              std::to_string(counts[size_t(n)]))
+        << "face " << n + 1;
+}
+
+TEST(SoundSwitch, MutedPlaysStillAppearAsSoundEvents) {
+  const Played r = play(
+      "dump\npress toggleSound\ndump\npress four_player\ndice 3\npress DiceRoll\ndump\n"
+      "press toggleSound\npress DiceRoll\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(text(r.dumps[0], "soundSwitch"), "Sound on");
+  EXPECT_EQ(text(r.dumps[1], "soundSwitch"), "Sound off");
+  EXPECT_EQ(text(r.dumps[2], "soundSwitch"), "Sound off") << "the choice outlives the scene";
+  EXPECT_EQ(r.dumps[2]["sounds"], json::array({"buttonAudioSource", "diceAudioSource"}));
+  EXPECT_EQ(text(r.dumps[3], "soundSwitch"), "Sound on");
+}
+
+TEST(SoundSwitch, StartsOffWhenTheRunIsMuted) {
+  const Played r = play("dump\npress four_player\ndump\n", true);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(text(r.dumps[0], "soundSwitch"), "Sound off");
+  EXPECT_EQ(text(r.dumps[1], "soundSwitch"), "Sound off");
+  EXPECT_EQ(r.dumps[1]["sounds"], json::array({"buttonAudioSource"}));
+}
+
+}  // namespace
