@@ -39,7 +39,7 @@ for n in $(seq 90 99); do
   if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
 done
 [ -n "$display" ] || { echo "measure.sh: no free X display number in :90-:99" >&2; exit 1; }
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+Xvfb "$display" -screen 0 1440x1440x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
 STARTED+=($!)
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
 export DISPLAY="$display"
@@ -91,22 +91,34 @@ row "  same, llvmpipe rasterising on one core" "$sw_ms ms" "< 2 ms" "$(verdict "
 echo
 
 # ---- start to first frame ----
-echo "== start to first frame in the window (exec to exit with CROSSBOARD_EXIT_AFTER_FIRST_FRAME=1, median of 9)"
-first_frame() {
-  local times=()
-  for _ in $(seq 9); do
-    local t0=$EPOCHREALTIME
-    CROSSBOARD_EXIT_AFTER_FIRST_FRAME=1 "$@" >/dev/null 2>&1
-    local t1=$EPOCHREALTIME
-    times+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN {printf "%.1f", (b - a) * 1000}')")
-  done
-  printf '%s\n' "${times[@]}" | median
+# Both at the size the budget is measured at; nine rounds, each starting the game muted, the bare
+# window and the game with audio one after another, so drift in the machine's load hits all alike.
+SIZE=720x1280
+echo "== start to first frame in the window ($SIZE, exec to exit with CROSSBOARD_EXIT_AFTER_FIRST_FRAME=1, median of 9 interleaved)"
+start_ms() {
+  local t0=$EPOCHREALTIME
+  CROSSBOARD_EXIT_AFTER_FIRST_FRAME=1 "$@" >/dev/null 2>&1
+  local t1=$EPOCHREALTIME
+  awk -v a="$t0" -v b="$t1" 'BEGIN {printf "%.1f\n", (b - a) * 1000}'
 }
-game_ms=$(first_frame "$GAME")
-game_mute_ms=$(first_frame "$GAME" --mute)
-bare_ms=$(first_frame "$BARE")
-echo "  game: $game_ms ms (muted: $game_mute_ms ms); bare window: $bare_ms ms"
-row "start to first frame" "$game_ms ms" "150 ms" "$(verdict "$game_ms" 150) ($(ratio "$game_ms" "$bare_ms") x bare window, $bare_ms ms)"
+start_ms "$GAME" --mute --window "$SIZE" >/dev/null  # a first start fills the disk caches
+start_ms "$BARE" "$SIZE" >/dev/null
+mute_runs=() bare_runs=() audio_runs=()
+for _ in $(seq 9); do
+  mute_runs+=("$(start_ms "$GAME" --mute --window "$SIZE")")
+  bare_runs+=("$(start_ms "$BARE" "$SIZE")")
+  audio_runs+=("$(start_ms "$GAME" --window "$SIZE")")
+done
+game_mute_ms=$(printf '%s\n' "${mute_runs[@]}" | median)
+bare_ms=$(printf '%s\n' "${bare_runs[@]}" | median)
+game_ms=$(printf '%s\n' "${audio_runs[@]}" | median)
+echo "  game muted: ${mute_runs[*]} -> $game_mute_ms ms"
+echo "  bare window: ${bare_runs[*]} -> $bare_ms ms"
+echo "  game with audio (no device here): ${audio_runs[*]} -> $game_ms ms"
+limit=$(awk -v b="$bare_ms" 'BEGIN {printf "%.1f", b * 1.2}')
+row "start to first frame (muted)" "$game_mute_ms ms" "1.2 x bare = $limit ms" \
+  "$(verdict "$game_mute_ms" "$limit") ($(ratio "$game_mute_ms" "$bare_ms") x bare window, $bare_ms ms)"
+row "  the same with audio (no device)" "$game_ms ms" "-" "$(ratio "$game_ms" "$bare_ms") x bare window"
 echo
 
 # ---- a still board: CPU and memory for 10 s ----
@@ -134,11 +146,11 @@ still() {
   awk -v a="$a" -v b="$b" -v t="$TICK" -v r="$rss" 'BEGIN {printf "%.2f %d\n", (b - a) / t / 10 * 100, r}'
 }
 echo "== nothing moving for 10 s (the main menu; the board after a click on four players)"
-read -r game_cpu game_rss < <(still "$GAME" --mute)
-# The menu's four-player button, at (360, 840) of the 720 x 1280 screen, in the 540 x 960 window.
-read -r board_cpu board_rss < <(CLICK=270,630 still "$GAME" --mute --record "$WORK/board.rec")
+read -r game_cpu game_rss < <(still "$GAME" --mute --window "$SIZE")
+# The menu's four-player button, at (360, 840) of the 720 x 1280 screen and window.
+read -r board_cpu board_rss < <(CLICK=360,840 still "$GAME" --mute --window "$SIZE" --record "$WORK/board.rec")
 grep -q "press four_player" "$WORK/board.rec" || echo "  (the click did not reach the four-player button: the board figure is the menu's)"
-read -r bare_cpu bare_rss < <(still "$BARE")
+read -r bare_cpu bare_rss < <(still "$BARE" "$SIZE")
 echo "  game menu: $game_cpu% of a core, $((game_rss / 1024)) MB resident"
 echo "  game board: $board_cpu% of a core, $((board_rss / 1024)) MB resident"
 echo "  bare window: $bare_cpu% of a core, $((bare_rss / 1024)) MB resident"
@@ -153,7 +165,7 @@ echo "== resident memory while a scripted match plays in the window (red moves b
   echo "dice 6 6 6 6 6 6 6 6 6 6 6 6 6 6 6 6"
   for _ in 1 2 3 4 5 6 7 8; do printf 'press DiceRoll\nsettle\npress redPlayerI_UI\nsettle\n'; done
 } >"$WORK/match.txt"
-"$GAME" --script "$WORK/match.txt" --seed 1 >"$WORK/match.log" 2>&1 &
+"$GAME" --script "$WORK/match.txt" --seed 1 --mute --window "$SIZE" >"$WORK/match.log" 2>&1 &
 pid=$!
 STARTED+=("$pid")
 peak=0
@@ -172,7 +184,7 @@ wait "$pid" 2>/dev/null || true
 secs=$(awk -v a="$t0" -v b="$EPOCHREALTIME" 'BEGIN {printf "%.1f", b - a}')
 match_cpu=$(awk -v a="$c0" -v b="$c1" -v t="$TICK" -v s="$secs" 'BEGIN {printf "%.1f", (b - a) / t / s * 100}')
 over=$(( (peak - bare_rss) / 1024 ))
-echo "  peak $((peak / 1024)) MB resident over $secs s, $match_cpu% of a core (with audio; llvmpipe's threads included)"
+echo "  peak $((peak / 1024)) MB resident over $secs s, $match_cpu% of a core (muted; llvmpipe's threads included)"
 echo "  bare window: $((bare_rss / 1024)) MB; difference $over MB"
 row "resident memory above a bare window (match)" "$over MB" "<= 20 MB" \
   "$(verdict "$over" 20) ($((peak / 1024)) MB vs $((bare_rss / 1024)) MB)"

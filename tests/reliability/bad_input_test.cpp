@@ -683,19 +683,26 @@ TEST(BadInput, AMissingOrCorruptFontStillDrawsTheGame) {
 
 TEST(BadInput, WithoutAnAudioDeviceTheWindowSaysSoOnceAndPlaysOn) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-  Assets a;
-  const fs::path conf = a.root() / "alsoft.conf";
-  writeFile(conf, "[general]\ndrivers=no-such-driver\n");
-  const Result r = run(a, "--script - --window 360x640 --assets {assets}", kRoll,
-                       kWindowEnv + " ALSOFT_CONF='" + conf.string() + "' ALSOFT_LOGLEVEL=0");
-  if (noWindow(r)) GTEST_SKIP() << r.err;
-  ASSERT_EQ(r.status, 0) << r.err;
-  const std::string line = "crossboard: no audio device; playing silent";
-  const std::string both = r.out + r.err;
-  size_t first = both.find(line);
-  EXPECT_NE(first, std::string::npos) << both;
-  EXPECT_EQ(both.find(line, first + 1), std::string::npos) << "said once";
-  EXPECT_TRUE(contains(lastDump(r)["events"], json::array({"sound", "diceAudioSource"})));
+  // No driver at all, and ALSA with no such device: the audio libraries' own error lines
+  // (OpenAL Soft's, alsa-lib's) stay quiet; only the game's one line is printed.
+  for (const char* conf : {"[general]\ndrivers=no-such-driver\n",
+                           "[general]\ndrivers=alsa\n[alsa]\ndevice=no-such-pcm\n"}) {
+    Assets a;
+    const fs::path file = a.root() / "alsoft.conf";
+    writeFile(file, conf);
+    const Result r = run(
+        a, "--script - --window 360x640 --assets {assets}", kRoll,
+        "env -u ALSOFT_LOGLEVEL ASAN_OPTIONS=detect_leaks=0 ALSOFT_CONF='" + file.string() + "'");
+    if (noWindow(r)) GTEST_SKIP() << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string line = "crossboard: no audio device; playing silent";
+    const std::string both = r.out + r.err;
+    size_t first = both.find(line);
+    EXPECT_NE(first, std::string::npos) << both;
+    EXPECT_EQ(both.find(line, first + 1), std::string::npos) << "said once";
+    EXPECT_EQ(r.err, line + "\n") << conf;
+    EXPECT_TRUE(contains(lastDump(r)["events"], json::array({"sound", "diceAudioSource"})));
+  }
 }
 
 }  // namespace
