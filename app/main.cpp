@@ -50,17 +50,23 @@ int runHeadless(const app::Options& o, const std::string& assets) {
   try {
     plat::Engine engine(registry, cfg);
     for (int v : o.dice) engine.forcedDraws().values.push_back(v);
+    engine.start();
+    // Only a run that started well replaces the replay file.
     std::unique_ptr<app::Recorder> recorder;
+    driver::ScriptHooks hooks;
     if (o.record) {
       recorder = std::make_unique<app::Recorder>(engine, *o.record);
-      if (!recorder->ok()) {
-        std::cerr << "crossboard: cannot write the replay file \"" << *o.record << "\"\n";
-        return driver::kBadScript;
-      }
+      hooks.record = [&](const std::string& line, bool ownFrame) {
+        recorder->command(line, ownFrame);
+      };
     }
-    engine.start();
-    driver::ScriptRunner runner(engine, std::cout, std::cerr, {});
-    return runner.run(*in);
+    driver::ScriptRunner runner(engine, std::cout, std::cerr, hooks);
+    const int status = recorder && !recorder->ok() ? driver::kOk : runner.run(*in);
+    if (recorder && !recorder->finish()) {
+      std::cerr << "crossboard: " << recorder->failure() << '\n';
+      return status != driver::kOk ? status : driver::kEnvironment;
+    }
+    return status;
   } catch (const plat::SceneError& e) {
     std::cerr << "crossboard: bad scene data: " << e.what() << '\n';
     return driver::kBadScene;
@@ -80,6 +86,10 @@ int main(int argc, char** argv) {
     std::cout << "Crossboard: a race board game for two to four players on one device.\n"
               << app::usage();
     return 0;
+  }
+  if (o.record && !app::checkRecordTarget(*o.record, o.script ? &*o.script : nullptr, error)) {
+    std::cerr << "crossboard: " << error << '\n';
+    return driver::kBadScript;
   }
   std::string assets = findAssets(o, argv[0]);
   if (o.simulate) {

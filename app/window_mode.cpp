@@ -49,14 +49,15 @@ int runWindowMode(const Options& o, const std::string& assets) {
       wo.height = o.windowHeight;
     }
     wo.fullscreen = o.fullscreen;
+    // The replay file is replaced only once the window shows: without a display it stays.
     std::unique_ptr<Recorder> recorder;
-    if (o.record) {
-      recorder = std::make_unique<Recorder>(engine, *o.record);
-      if (!recorder->ok()) {
-        std::cerr << "crossboard: cannot write the replay file \"" << *o.record << "\"\n";
-        return driver::kBadScript;
-      }
-    }
+    if (o.record)
+      wo.opened = [&] {
+        recorder = std::make_unique<Recorder>(engine, *o.record);
+        if (recorder->ok()) return true;
+        std::cerr << "crossboard: " << recorder->failure() << '\n';
+        return false;
+      };
     wo.keyHandler = tokenKeys(engine);
 
     std::ifstream scriptFile;
@@ -76,6 +77,9 @@ int runWindowMode(const Options& o, const std::string& assets) {
       hooks.screenshot = [](const std::string& file, std::string& error) {
         return plat::saveScreenshot(file, error);
       };
+      hooks.record = [&](const std::string& line, bool ownFrame) {
+        if (recorder) recorder->command(line, ownFrame);
+      };
       runner = std::make_unique<driver::ScriptRunner>(engine, std::cout, std::cerr, hooks);
       std::istream& in = *o.script == "-" ? std::cin : scriptFile;
       wo.perFrame = [&] {
@@ -88,6 +92,10 @@ int runWindowMode(const Options& o, const std::string& assets) {
       wo.perFrameDue = [&] { return runner->readyAt(); };
     }
     int w = plat::runWindow(engine, wo);
+    if (recorder && !recorder->finish()) {
+      std::cerr << "crossboard: " << recorder->failure() << '\n';
+      if (w == 0 && status == 0) w = driver::kEnvironment;
+    }
     return w != 0 ? w : status;
   } catch (const plat::SceneError& e) {
     std::cerr << "crossboard: bad scene data: " << e.what() << '\n';

@@ -1,24 +1,93 @@
 // Replay recording: taps as `press OP` (or `tap X Y` when no button took them), each roll's
-// value as `dice V` before its press, and the time between them as `wait`.
+// value as `dice V` before its press, script commands that change the state as they were given,
+// and the time between them as `wait`.
 #include "app/driver/recorder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 
 #include "app/driver/json_out.h"
 #include "platform/engine.h"
+#include "platform/file_read.h"
+#include "platform/quote.h"
 
 namespace app {
 
-Recorder::Recorder(plat::Engine& engine, const std::string& file) : engine_(engine), out_(file) {
-  if (!out_) return;
-  out_ << "# crossboard replay: run with crossboard --headless --script FILE\n";
-  out_.flush();
+namespace {
+
+// What a signal handler may touch: the paths of the recording under way.
+char gTemp[4096];
+char gTarget[4096];
+volatile sig_atomic_t gActive = 0;
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+
+// The program is ending: put what was recorded in place (whole lines: each is one write), then
+// end as the signal would have.
+extern "C" void onSignal(int sig) {
+  if (gActive) ::rename(gTemp, gTarget);
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+bool copyPath(char (&to)[4096], const std::string& from) {
+  if (from.size() >= sizeof to) return false;
+  std::memcpy(to, from.c_str(), from.size() + 1);
+  return true;
+}
+
+}  // namespace
+
+bool checkRecordTarget(const std::string& record, const std::string* script, std::string& error) {
+  struct stat target {};
+  if (::stat(record.c_str(), &target) == 0) {
+    if (S_ISDIR(target.st_mode)) {
+      error = "--record " + plat::quoted(record) + " names a folder, not a file";
+      return false;
+    }
+    struct stat in {};
+    if (script && *script != "-" && ::stat(script->c_str(), &in) == 0 &&
+        in.st_dev == target.st_dev && in.st_ino == target.st_ino) {
+      error =
+          "--record " + plat::quoted(record) + " is the --script file; recording would replace it";
+      return false;
+    }
+  }
+  return true;
+}
+
+Recorder::Recorder(plat::Engine& engine, const std::string& file) : engine_(engine), target_(file) {
+  // A write beyond the file size limit fails with EFBIG instead of ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
+  temp_ = target_ + ".recording-XXXXXX";
+  fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
+  if (fd_ < 0) {
+    error_ = std::strerror(errno);
+    temp_.clear();
+    return;
+  }
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd_, 0666 & ~mask);
+  if (copyPath(gTemp, temp_) && copyPath(gTarget, target_)) {
+    gActive = 1;
+    for (int sig : kSignals)
+      if (std::signal(sig, onSignal) == SIG_IGN) std::signal(sig, SIG_IGN);  // keep nohup's choice
+  }
+  line("# crossboard replay: run with crossboard --headless --script FILE");
+  if (!ok()) return;
   engine_.forcedDraws().keepDrawn = true;
   engine_.forcedDraws().drawn.clear();
   nextFrame_ = engine_.frame();
   engine_.inputObserver = [this](const plat::Engine::InputRecord& r) {
     if (r.result == plat::Engine::TapResult::Missed && !r.pointer) return;
     // The tap is delivered before this frame's step; a replay reaches the same frame by waiting.
-    int64_t gap = engine_.frame() - nextFrame_;
-    if (gap > 0) line("wait " + driver::formatReal(double(gap) * plat::kStep));
+    waitUntilNow();
     auto& drawn = engine_.forcedDraws().drawn;
     if (!drawn.empty()) {
       std::string d = "dice";
@@ -34,11 +103,72 @@ Recorder::Recorder(plat::Engine& engine, const std::string& file) : engine_(engi
   };
 }
 
-Recorder::~Recorder() { engine_.inputObserver = nullptr; }
+Recorder::~Recorder() {
+  engine_.inputObserver = nullptr;
+  if (fd_ >= 0) publish();
+}
+
+void Recorder::waitUntilNow() {
+  const int64_t gap = engine_.frame() - nextFrame_;
+  if (gap > 0) line("wait " + driver::formatReal(double(gap) * plat::kStep));
+  nextFrame_ = engine_.frame();
+}
+
+void Recorder::command(const std::string& text, bool ownFrame) {
+  waitUntilNow();
+  line(text);
+  nextFrame_ = engine_.frame() + (ownFrame ? 1 : 0);
+}
 
 void Recorder::line(const std::string& text) {
-  out_ << text << '\n';
-  out_.flush();
+  if (fd_ < 0 || !ok()) return;
+  const std::string l = text + '\n';
+  size_t done = 0;
+  while (done < l.size()) {
+    const ssize_t n = ::write(fd_, l.data() + done, l.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      fail(n < 0 ? std::strerror(errno) : "nothing could be written");
+      return;
+    }
+    done += size_t(n);
+  }
+  written_ += l.size();
+}
+
+void Recorder::fail(const std::string& what) {
+  error_ = what;
+  // Only whole lines stay: a replay of the prefix runs.
+  if (::ftruncate(fd_, off_t(written_)) != 0)
+    error_ += std::string(", and its last line could not be cut off: ") + std::strerror(errno);
+  publish();
+}
+
+void Recorder::publish() {
+  gActive = 0;
+  ::close(fd_);
+  fd_ = -1;
+  // Not even the first line could be written: the previous file stays.
+  if (written_ == 0) {
+    ::unlink(temp_.c_str());
+    return;
+  }
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+    if (error_.empty()) error_ = std::strerror(errno);
+    ::unlink(temp_.c_str());
+  }
+}
+
+std::string Recorder::failure() const {
+  return "cannot write the replay file " + plat::quoted(target_) + ": " + error_ +
+         (written_ > 0 ? "; it holds the match up to the failed write"
+                       : "; the previous file, if any, is left as it was");
+}
+
+bool Recorder::finish() {
+  if (fd_ >= 0 && ok()) waitUntilNow();
+  if (fd_ >= 0) publish();
+  return ok();
 }
 
 }  // namespace app

@@ -1,8 +1,10 @@
-// Writes the match being played as a driver script, a line at a time, so a crash loses nothing.
+// Writes the match being played as a driver script. Lines go to a temporary file beside the
+// target as they happen; the target is replaced by it at the end, on a failed write (what was
+// written, whole lines only) and when a signal ends the program, so the previous replay stays
+// until a new one exists and a full disk leaves a valid prefix.
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <string>
 
 namespace plat {
@@ -13,15 +15,39 @@ namespace app {
 
 class Recorder {
  public:
+  // Start it once the run has started well: it creates the temporary file at once.
   Recorder(plat::Engine& engine, const std::string& file);
   ~Recorder();
-  bool ok() const { return bool(out_); }
+  Recorder(const Recorder&) = delete;
+  Recorder& operator=(const Recorder&) = delete;
+
+  // False once a write failed (or the file could not be created); error() says why.
+  bool ok() const { return error_.empty(); }
+  const std::string& error() const { return error_; }
+  // The line to show: the file, the reason, and what was kept.
+  std::string failure() const;
+  // A script command that changes the state without a tap (set, place, load); ownFrame: it
+  // takes a frame of its own, as `load` does.
+  void command(const std::string& line, bool ownFrame);
+  // Writes the time since the last line, so a replay ends where the run ended, and puts the
+  // file in place. False with error() when that failed.
+  bool finish();
 
  private:
   void line(const std::string& text);
+  void waitUntilNow();
+  void fail(const std::string& what);
+  void publish();
   plat::Engine& engine_;
-  std::ofstream out_;
+  std::string target_, temp_;
+  int fd_ = -1;
+  uint64_t written_ = 0;   // bytes of whole lines in the temporary file
   int64_t nextFrame_ = 0;  // the frame a replay stands at after the last line written
+  std::string error_;
 };
+
+// Refuses a replay target that cannot be one before anything is written: a folder, or the
+// script file the run reads (recording over it would destroy the script).
+bool checkRecordTarget(const std::string& record, const std::string* script, std::string& error);
 
 }  // namespace app

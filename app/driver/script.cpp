@@ -96,6 +96,13 @@ std::string joined(const std::vector<Token>& t, size_t from) {
   return s;
 }
 
+// The command again as a line that gives the same tokens: strings quoted, comment dropped.
+std::string commandLine(const std::vector<Token>& t) {
+  std::string s;
+  for (const Token& k : t) s += (s.empty() ? "" : " ") + (k.quoted ? "\"" + k.text + "\"" : k.text);
+  return s;
+}
+
 // Sets one field from the line's remaining tokens, by the field's kind.
 bool setField(plat::FieldSlot& slot, const std::vector<Token>& t, std::string& error) {
   auto kindError = [&](const char* expected) {
@@ -308,6 +315,7 @@ bool ScriptRunner::runLine(const std::string& line, std::string& error) {
       if (s.name == t[1].text) {
         if (!setField(s, t, error)) return false;
         engine_.markDirty();
+        if (hooks_.record) hooks_.record(commandLine(t), false);
         return true;
       }
     error = "unknown field " + quoted(t[1].text);
@@ -322,6 +330,7 @@ bool ScriptRunner::runLine(const std::string& line, std::string& error) {
     if (!engine_.scene() || !driver::placeToken(*engine_.scene(), t[1].text, int(steps), error))
       return false;
     engine_.markDirty();
+    if (hooks_.record) hooks_.record(commandLine(t), false);
   } else if (cmd == "load") {
     if (t.size() < 2) {
       error = "usage: load SCENE";
@@ -335,6 +344,7 @@ bool ScriptRunner::runLine(const std::string& line, std::string& error) {
       error = "no scene named " + quoted(name) + " (scenes: " + list + ")";
       return false;
     }
+    if (hooks_.record) hooks_.record("load " + name, true);
     engine_.loadScene(name);
     frame();
   } else if (cmd == "dump") {

@@ -17,6 +17,9 @@ struct ScriptHooks {
   std::function<void(int64_t frames)> advance;
   // Writes what the window shows; empty in headless runs, which refuse `screenshot`.
   std::function<bool(const std::string& file, std::string& error)> screenshot;
+  // Told of every command that changes the state without a tap (set, place, load), as a line
+  // that replays it, before its frame when it takes one (ownFrame): the replay recorder.
+  std::function<void(const std::string& line, bool ownFrame)> record;
   // A window moves time itself: commands that take time only set what to wait for, and the
   // caller runs the next line once ready() says so.
   bool realTime = false;

@@ -190,7 +190,9 @@ int runWindow(Engine& engine, const WindowOptions& options) {
       // For start-up measurements (bench/measure.sh): end right after the first frame is shown.
       const char* firstOnly = std::getenv("CROSSBOARD_EXIT_AFTER_FIRST_FRAME");
       const bool exitAfterFirstFrame = firstOnly && std::string(firstOnly) == "1";
-      while (!glfwWindowShouldClose(handle)) {
+      const bool go = !options.opened || options.opened();
+      if (!go) status = 1;
+      while (go && !glfwWindowShouldClose(handle)) {
         win.clock.advance(engine, glfwGetTime());
         if (AudioBackend* audio = engine.audio()) audio->update();
         if (engine.quitRequested()) break;

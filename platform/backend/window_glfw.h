@@ -20,6 +20,9 @@ struct WindowOptions {
   std::string title = "Crossboard";
   // Digits and letters (upper-case ASCII); Space, Enter and Escape are handled by the engine.
   KeyHandler keyHandler;
+  // Once the window is open and can draw, before the first frame; returning false ends the run
+  // (status 1).
+  std::function<bool()> opened;
   // Once per loop iteration, before drawing; returning false ends the loop (status 0).
   std::function<bool()> perFrame;
   // The game frame by which perFrame next has work (it also runs after every input);

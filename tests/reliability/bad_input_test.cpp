@@ -2,104 +2,17 @@
 // command line or script, and expects its exit status and a message that names what is wrong.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "reliability/support/program.h"
+
 namespace {
 
-namespace fs = std::filesystem;
-using nlohmann::json;
-
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void writeFile(const fs::path& p, const std::string& text) {
-  std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
-}
-
-// A private copy of the project's assets, there to be corrupted.
-class Assets {
- public:
-  Assets() {
-    std::string pattern = (fs::temp_directory_path() / "crossboard-bad-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    root_ = pattern;
-    fs::copy(CROSSBOARD_ASSETS_DIR, root_ / "assets", fs::copy_options::recursive);
-  }
-  ~Assets() {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-  fs::path dir() const { return root_ / "assets"; }
-  fs::path root() const { return root_; }
-  fs::path file(const std::string& relative) const { return dir() / relative; }
-
-  // Edits a scene file as JSON and writes it back.
-  void edit(const std::string& scene, const std::function<void(json&)>& change) const {
-    json j = json::parse(readFile(file("scenes/" + scene)));
-    change(j);
-    writeFile(file("scenes/" + scene), j.dump(1));
-  }
-  void editBoard(const std::function<void(json&)>& change) const {
-    edit("crossboard.json", change);
-  }
-
- private:
-  fs::path root_;
-};
-
-json& object(json& scene, const std::string& id) {
-  for (json& o : scene["objects"])
-    if (o["id"] == id) return o;
-  throw std::runtime_error("no object " + id);
-}
-
-json& components(json& scene, const std::string& type) {
-  for (json& o : scene["objects"])
-    if (o.contains("components"))
-      for (json& c : o["components"])
-        if (c["type"] == type) return c;
-  throw std::runtime_error("no component " + type);
-}
-json& gameFields(json& board) { return components(board, "GameScript")["fields"]; }
-
-struct Result {
-  int status = -1;
-  std::string out, err;
-};
-
-// Runs the program; {assets} in args stands for the corrupted copy.
-Result run(const Assets& a, std::string args, const std::string& script,
-           const std::string& env = "") {
-  const std::string dir = a.dir().string();
-  for (size_t at; (at = args.find("{assets}")) != std::string::npos;) args.replace(at, 8, dir);
-  const fs::path in = a.root() / "script.txt", out = a.root() / "out.txt",
-                 err = a.root() / "err.txt";
-  writeFile(in, script);
-  std::string cmd = env + " '" + std::string(CROSSBOARD_BINARY) + "' " + args + " < '" +
-                    in.string() + "' > '" + out.string() + "' 2> '" + err.string() + "'";
-  int rc = std::system(cmd.c_str());
-  Result r;
-  r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc);
-  r.out = readFile(out);
-  r.err = readFile(err);
-  return r;
-}
-
-const std::string kHeadless = "--headless --script - --seed 7 --assets {assets}";
-const std::string kBoard = "press four_player\ndump\n";
+using namespace program;
 
 struct Row {
   const char* name;
@@ -556,25 +469,6 @@ TEST(BadInput, EachCaseGivesItsStatusAndSaysWhatIsWrong) {
       EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
   }
-}
-
-// The dumps on standard output; a window also echoes log lines there.
-std::vector<json> dumps(const Result& r) {
-  std::vector<json> out;
-  std::istringstream lines(r.out);
-  for (std::string line; std::getline(lines, line);)
-    if (!line.empty() && line[0] == '{') out.push_back(json::parse(line));
-  return out;
-}
-json lastDump(const Result& r) {
-  auto d = dumps(r);
-  return d.empty() ? json() : d.back();
-}
-
-bool contains(const json& list, const json& item) {
-  for (const json& x : list)
-    if (x == item) return true;
-  return false;
 }
 
 // A roll and the pause after it: the die's sound plays through whatever clip it has.

@@ -1,0 +1,206 @@
+// Replay files under faults, through the real program: a replay never replaces its own script or
+// any file before the run started well; a full disk or a signal leaves the previous file or a
+// prefix of whole lines that replays; a headless recording replays to where its run ended.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "reliability/support/program.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace program;
+
+const std::string kPrevious = "# the previous replay\npress four_player\n";
+const std::string kHeader = "# crossboard replay: run with crossboard --headless --script FILE\n";
+
+// A script of many turns: its recording is several kilobytes.
+std::string longMatch() {
+  std::string s = "press four_player\n";
+  for (int i = 0; i < 300; ++i) s += "press DiceRoll\nwait 1\npress redPlayerI_UI\nsettle\n";
+  return s;
+}
+
+// The state a dump shows, less what a replay cannot repeat: what happened since the last dump
+// and the clock-seeded generator.
+json state(json d) {
+  for (const char* k : {"events", "log", "sounds"}) d.erase(k);
+  d["fields"].erase("randomNo");
+  return d;
+}
+
+// A prefix of whole lines that the driver runs from start to end.
+void expectReplayablePrefix(const Assets& a, const fs::path& replay) {
+  const std::string text = readFile(replay);
+  ASSERT_EQ(text.rfind(kHeader, 0), 0u) << text.substr(0, 200);
+  EXPECT_EQ(text.back(), '\n');
+  const Result r = run(a, "--headless --script '" + replay.string() + "' --assets {assets}", "");
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST(ReplayFile, EachFaultLeavesThePreviousFileOrAPrefixThatReplays) {
+  struct Row {
+    const char* name;
+    std::string args;  // {replay} is the replay file
+    std::string script;
+    std::string shell;
+    int status;
+    std::string said;
+    bool previousStays;        // else a new prefix of whole lines
+    bool corruptMenu = false;  // the first scene
+  };
+  const std::string headless = "--headless --assets {assets} --record {replay}";
+  const std::vector<Row> rows = {
+      {"the script file as the replay",
+       "--headless --assets {assets} --script {replay} --record {replay}", "", "", 2,
+       "is the --script file; recording would replace it", true},
+      {"the script file as the replay by another path",
+       "--headless --assets {assets} --script {replay} --record {root}/./replay.txt", "", "", 2,
+       "is the --script file", true},
+      {"bad scene data: the run never started well", headless + " --script -", "dump\n", "", 3,
+       "bad scene data", true, true},
+      {"no display for the window", "--assets {assets} --record {replay}", "", "env -u DISPLAY", 1,
+       "", true},
+      {"a file size limit of 4 KB", headless + " --script - --seed 5", longMatch(), "ulimit -f 4;",
+       1, "cannot write the replay file", false},
+      // Standard error is a file too, so it says nothing here.
+      {"a file size limit of nothing", headless + " --script - --seed 5", longMatch(),
+       "ulimit -f 0;", 1, "", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Assets a;
+    const fs::path replay = a.root() / "replay.txt";
+    writeFile(replay, kPrevious);
+    if (row.corruptMenu) writeFile(a.file("scenes/main-menu.json"), "{");
+    std::string args = row.args;
+    for (size_t at; (at = args.find("{replay}")) != std::string::npos;)
+      args.replace(at, 8, "'" + replay.string() + "'");
+    const Result r = run(a, args, row.script, row.shell);
+    EXPECT_EQ(r.status, row.status) << r.err;
+    EXPECT_NE(r.err.find(row.said), std::string::npos) << r.err;
+    if (row.previousStays) {
+      EXPECT_EQ(readFile(replay), kPrevious);
+    } else {
+      EXPECT_NE(r.err.find("it holds the match up to the failed write"), std::string::npos)
+          << r.err;
+      expectReplayablePrefix(a, replay);
+    }
+    // No temporary file is left beside it.
+    for (auto& e : fs::directory_iterator(a.root()))
+      EXPECT_EQ(e.path().filename().string().find(".recording-"), std::string::npos) << e.path();
+  }
+}
+
+TEST(ReplayFile, AHeadlessRecordingReplaysToWhereTheRunEnded) {
+  Assets a;
+  const fs::path replay = a.root() / "replay.txt";
+  const std::string script =
+      "press four_player\nwait 0.5\ndice 6 6 3\npress DiceRoll\nwait 1\npress redPlayerI_UI\n"
+      "settle\nset playerTurn \"GREEN\" # a comment\nset redPlayerII_Pos 1 2.5 0\n"
+      "place bluePlayerII 5\ntap 3 3\nwait 2\nload Crossboard\nplace greenPlayerI 9\n"
+      "wait 1.5\ndump\n";
+  const Result played =
+      run(a, "--headless --script - --seed 3 --assets {assets} --record '" + replay.string() + "'",
+          script);
+  ASSERT_EQ(played.status, 0) << played.err;
+  const std::string text = readFile(replay);
+  for (const char* line : {"set playerTurn \"GREEN\"\n", "set redPlayerII_Pos 1 2.5 0\n",
+                           "place bluePlayerII 5\n", "load Crossboard\n", "place greenPlayerI 9\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+  const Result replayed = run(a, "--headless --script - --assets {assets}", text + "dump\n");
+  ASSERT_EQ(replayed.status, 0) << replayed.err;
+  EXPECT_EQ(state(lastDump(replayed)), state(lastDump(played)));
+}
+
+// The program reading its script from a pipe that stays open, so a signal meets it mid-run.
+class Running {
+ public:
+  Running(const Assets& a, const std::vector<std::string>& args) : out_(a.root() / "out.txt") {
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> all = {CROSSBOARD_BINARY};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& s : all) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, CROSSBOARD_BINARY, &actions, nullptr, argv.data(), environ) != 0)
+      throw std::runtime_error("spawn failed");
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[0]);
+    in_ = fds[1];
+  }
+  ~Running() {
+    if (in_ >= 0) close(in_);
+    if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  void send(const std::string& lines) {
+    if (write(in_, lines.data(), lines.size()) != ssize_t(lines.size()))
+      throw std::runtime_error("write failed");
+  }
+  // Waits (10 s at most) for the first dump on standard output.
+  json firstDump() {
+    for (int i = 0; i < 1000; ++i) {
+      const std::string out = readFile(out_);
+      const size_t end = out.find('\n');
+      if (!out.empty() && out[0] == '{' && end != std::string::npos)
+        return json::parse(out.substr(0, end));
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return json();
+  }
+  // Signals it and returns how it ended: 128 + the signal, or its exit status.
+  int stop(int sig) {
+    kill(pid_, sig);
+    int st = 0;
+    waitpid(pid_, &st, 0);
+    pid_ = -1;
+    return WIFSIGNALED(st) ? 128 + WTERMSIG(st) : WEXITSTATUS(st);
+  }
+
+ private:
+  fs::path out_;
+  pid_t pid_ = -1;
+  int in_ = -1;
+};
+
+TEST(ReplayFile, ASignalMidRunLeavesTheRecordingSoFar) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    Assets a;
+    const fs::path replay = a.root() / "replay.txt";
+    writeFile(replay, kPrevious);
+    Running p(a, {"--headless", "--script", "-", "--seed", "4", "--assets", a.dir().string(),
+                  "--record", replay.string()});
+    p.send("press four_player\nwait 1\npress DiceRoll\nwait 1\nset playerTurn \"BLUE\"\ndump\n");
+    const json seen = p.firstDump();
+    ASSERT_FALSE(seen.is_null()) << "no dump within 10 s";
+    EXPECT_EQ(p.stop(sig), 128 + sig);
+    const std::string text = readFile(replay);
+    ASSERT_NE(text, kPrevious);
+    expectReplayablePrefix(a, replay);
+    const Result replayed = run(a, "--headless --script - --assets {assets}", text + "dump\n");
+    EXPECT_EQ(state(lastDump(replayed))["fields"], state(seen)["fields"]);
+  }
+}
+
+}  // namespace
