@@ -53,7 +53,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
       auto v = value("a number");
       if (!v) return false;
       if (!toInt(*v, 0, 4294967295LL, n)) {
-        error = "--seed expects a whole number from 0 to 4294967295, got " + quoted(*v);
+        error = "--seed expects a whole number from 0 to 4294967295, got " + plat::quoted(*v);
         return false;
       }
       o.seed = uint32_t(n);
@@ -65,7 +65,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         const size_t comma = v->find(',', at);
         const std::string part = v->substr(at, comma == std::string::npos ? comma : comma - at);
         if (!toInt(part, 1, 6, n)) {
-          error = "--dice values must be whole numbers from 1 to 6, got " + quoted(part);
+          error = "--dice values must be whole numbers from 1 to 6, got " + plat::quoted(part);
           return false;
         }
         o.dice.push_back(int(n));
@@ -76,7 +76,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
       auto v = value("a number of matches");
       if (!v) return false;
       if (!toInt(*v, 1, 100000000, n)) {
-        error = "--simulate expects a number of matches of at least 1, got " + quoted(*v);
+        error = "--simulate expects a number of matches of at least 1, got " + plat::quoted(*v);
         return false;
       }
       o.simulate = int(n);
@@ -86,7 +86,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
       auto v = value("2, 3 or 4");
       if (!v) return false;
       if (!toInt(*v, 2, 4, n)) {
-        error = "--players expects 2, 3 or 4, got " + quoted(*v);
+        error = "--players expects 2, 3 or 4, got " + plat::quoted(*v);
         return false;
       }
       o.players = int(n);
@@ -105,7 +105,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
       long long w, h;
       if (x == std::string::npos || !toInt(v->substr(0, x), 100, 16384, w) ||
           !toInt(v->substr(x + 1), 100, 16384, h)) {
-        error = "--window expects WIDTHxHEIGHT, each 100 to 16384, got " + quoted(*v);
+        error = "--window expects WIDTHxHEIGHT, each 100 to 16384, got " + plat::quoted(*v);
         return false;
       }
       o.windowWidth = int(w);
@@ -115,7 +115,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
       if (!v) return false;
       o.record = *v;
     } else {
-      error = "unknown option " + quoted(a);
+      error = "unknown option " + plat::quoted(a);
       return false;
     }
   }

@@ -25,8 +25,6 @@ namespace {
 
 constexpr int64_t kSettleLimit = 300 * plat::kStepsPerSecond;
 
-using plat::quoted;
-
 enum class LineRead { Line, End, TooLong };
 
 // getline with a bound: a line longer than kMaxScriptLine is refused, not read into memory whole.
@@ -265,8 +263,8 @@ bool ScriptRunner::runLine(const std::string& line, std::string& error) {
     if (!args(1, "press OPERATION")) return false;
     auto r = engine_.press(t[1].text);
     if (r == plat::Engine::TapResult::NoSuchOperation) {
-      error = "no button of scene " + quoted(engine_.scene() ? engine_.scene()->name() : "") +
-              " is bound to operation " + quoted(t[1].text);
+      error = "no button of scene " + plat::quoted(engine_.scene() ? engine_.scene()->name() : "") +
+              " is bound to operation " + plat::quoted(t[1].text);
       return false;
     }
     frame();
@@ -299,7 +297,7 @@ bool ScriptRunner::runLine(const std::string& line, std::string& error) {
     for (size_t i = 1; i < t.size(); ++i) {
       int64_t v;
       if (t[i].quoted || !parseInt(t[i].text, v) || v < 1 || v > 6) {
-        error = "dice values must be whole numbers from 1 to 6, got " + quoted(t[i].text);
+        error = "dice values must be whole numbers from 1 to 6, got " + plat::quoted(t[i].text);
         return false;
       }
       values.push_back(int(v));
@@ -318,7 +316,7 @@ bool ScriptRunner::runLine(const std::string& line, std::string& error) {
         if (hooks_.record) hooks_.record(commandLine(t), false);
         return true;
       }
-    error = "unknown field " + quoted(t[1].text);
+    error = "unknown field " + plat::quoted(t[1].text);
     return false;
   } else if (cmd == "place") {
     int64_t steps;
@@ -341,7 +339,7 @@ bool ScriptRunner::runLine(const std::string& line, std::string& error) {
     if (std::find(names.begin(), names.end(), name) == names.end()) {
       std::string list;
       for (auto& n : names) list += (list.empty() ? "\"" : ", \"") + n + "\"";
-      error = "no scene named " + quoted(name) + " (scenes: " + list + ")";
+      error = "no scene named " + plat::quoted(name) + " (scenes: " + list + ")";
       return false;
     }
     if (hooks_.record) hooks_.record("load " + name, true);
@@ -359,7 +357,7 @@ bool ScriptRunner::runLine(const std::string& line, std::string& error) {
     }
     if (!hooks_.screenshot(t[1].text, error)) return false;
   } else {
-    error = "unknown command " + quoted(cmd) +
+    error = "unknown command " + plat::quoted(cmd) +
             " (commands: press, tap, wait, settle, dice, set, place, load, dump, screenshot)";
     return false;
   }
