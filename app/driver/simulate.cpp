@@ -31,6 +31,7 @@ constexpr int64_t kMaxTurns = 20000;
 // Named fields of the board scene, resolved once per load.
 struct Board {
   std::string* playerTurn = nullptr;
+  int32_t* rolled = nullptr;  // selectDiceNumAnimation
   std::array<int32_t*, 4> house{};
   Object* dice = nullptr;
   Object* completed = nullptr;
@@ -56,6 +57,7 @@ class Match {
     auto obj = [&](const std::string& n) { return plat::referencedObject(by.at(n)); };
     try {
       board_.playerTurn = str("playerTurn");
+      board_.rolled = num("selectDiceNumAnimation");
       for (size_t c = 0; c < 4; ++c) {
         board_.house[c] = num(std::string("total") + kColourWords[c] + "InHouse");
         for (size_t k = 0; k < 4; ++k)
@@ -203,6 +205,7 @@ SimulateResult simulate(const SimulateOptions& opt, std::ostream& out, std::ostr
           fail("the dice button takes no tap at the start of a turn");
           break;
         }
+        if (*b.rolled >= 1 && *b.rolled <= 6) ++res.faces[size_t(*b.rolled - 1)];
         match.settle();
         int c = colourIndex(*b.playerTurn);
         std::vector<Object*> offered;

@@ -1,6 +1,7 @@
 // Whole matches played headless through real taps, with the rules' invariants checked.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -21,6 +22,7 @@ struct SimulateResult {
   int64_t captures = 0;
   int failures = 0;
   double seconds = 0;
+  std::array<int64_t, 6> faces{};  // how often each value came up, 1 to 6
 };
 
 // Prints the summary line on out, failures with their seed and replay script on err.

@@ -197,6 +197,36 @@ TEST_F(Audio, MutedOpensNoDeviceAndSaysNothing) {
   EXPECT_FALSE(fs::exists(wave_)) << "a muted run opened the wave device";
 }
 
+TEST_F(Audio, MutingCutsWhatSoundsAndDropsPlaysUntilUnmuted) {
+  EXPECT_EXIT(
+      {
+        useDriver("wave");
+        {
+          plat::OpenAlAudio audio;
+          if (audio.silent()) fail("no wave device");
+          const plat::ClipRef clip = tone();
+          audio.play(clip, 1.0f, false);
+          std::this_thread::sleep_for(std::chrono::milliseconds(60));
+          audio.setMuted(true);
+          if (audio.voices() != 0) fail("a voice sounds on after the mute");
+          audio.play(clip, 1.0f, false);
+          if (audio.voices() != 0) fail("a muted play started a voice");
+          std::this_thread::sleep_for(std::chrono::milliseconds(400));
+          audio.setMuted(false);
+          audio.play(clip, 1.0f, false);
+          waitQuiet(audio);
+        }
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  const Wave w = wave();
+  const auto sounds = wtest::soundsIn(w, 0.02f, 0.1);
+  ASSERT_EQ(sounds.size(), 2u) << "the cut one, then the one after the unmute";
+  EXPECT_LT(double(sounds[0].end - sounds[0].begin) / w.rate, kClipSeconds * 0.7) << "not cut";
+  EXPECT_GT(double(sounds[1].begin - sounds[0].end) / w.rate, 0.3) << "heard while muted";
+  EXPECT_NEAR(double(sounds[1].end - sounds[1].begin) / w.rate, kClipSeconds, 0.05);
+}
+
 TEST_F(Audio, ManyVoicesAtOnceStealTheOldestAndNeverFail) {
   EXPECT_EXIT(
       {

@@ -326,6 +326,87 @@ TEST_F(EndToEnd, TheOutputIsSilentUntilASoundIsAskedForAndAMenuClickOutlivesItsS
       << "something sounded after the die";
 }
 
+// The sound switch is tapped with the real pointer where it is drawn.
+bool clickAt(wtest::LiveProgram& program, const json& screen) {
+  const plat::Vec2 p =
+      plat::Letterbox::fit({720, 1280}, kWidth, kHeight).toPixels({screen[0], screen[1]});
+  return program.click(int(p.x), int(p.y));
+}
+
+std::string waveConf(const std::string& dir, int rate) {
+  const std::string conf = dir + "/alsoft.conf";
+  std::ofstream(conf) << "[general]\ndrivers=wave\nsample-type=float32\nfrequency=" << rate
+                      << "\n[wave]\nfile=" << dir << "/heard.wav\n";
+  return conf;
+}
+
+TEST_F(EndToEnd, TheSoundSwitchSilencesWhatIsHeardWhileThePlaysGoOn) {
+  wtest::WaveData dice;
+  std::string error;
+  ASSERT_TRUE(
+      wtest::readWaveFile(std::string(CROSSBOARD_ASSETS_DIR) + "/sounds/dice.wav", dice, error))
+      << error;
+  auto program = start({}, {"ALSOFT_CONF=" + waveConf(dir_, dice.rate), "ALSOFT_LOGLEVEL=0"});
+  ASSERT_TRUE(program->started()) << program->error();
+  const json menu = program->runAndDump("wait 0.5");
+  ASSERT_STATE(menu, *program);
+  EXPECT_EQ(menu["objects"]["soundSwitch"]["text"], "Sound on");
+  ASSERT_TRUE(clickAt(*program, menu["objects"]["soundSwitch"]["screen"]));
+  const json off = program->runAndDump("wait 0.5");
+  ASSERT_STATE(off, *program);
+  EXPECT_TRUE(hasEvent(off, "tap", "toggleSound")) << off["events"];
+  EXPECT_EQ(off["objects"]["soundSwitch"]["text"], "Sound off");
+  // Muted: the click and the die are played as ever, and not heard.
+  const json mutedRoll =
+      program->runAndDump("press four_player\nwait 0.5\ndice 3\npress DiceRoll\nwait 1.2");
+  ASSERT_STATE(mutedRoll, *program);
+  EXPECT_EQ(mutedRoll["sounds"], json::array({"buttonAudioSource", "diceAudioSource"}));
+  EXPECT_EQ(mutedRoll["objects"]["soundSwitch"]["text"], "Sound off") << "one switch for both";
+  ASSERT_TRUE(clickAt(*program, mutedRoll["objects"]["soundSwitch"]["screen"]));
+  const json on = program->runAndDump("wait 0.5");
+  ASSERT_STATE(on, *program);
+  EXPECT_EQ(on["objects"]["soundSwitch"]["text"], "Sound on");
+  const json heardRoll = program->runAndDump("dice 4\npress DiceRoll\nwait 1.2");
+  ASSERT_STATE(heardRoll, *program);
+  EXPECT_EQ(heardRoll["sounds"], json::array({"diceAudioSource"}));
+  ASSERT_EQ(program->finish(), 0) << program->errorOutput();
+
+  wtest::WaveData heard;
+  ASSERT_TRUE(wtest::readWaveFile(dir_ + "/heard.wav", heard, error)) << error;
+  const auto sounds = wtest::soundsIn(heard, 0.01f, 0.1);
+  ASSERT_EQ(sounds.size(), 1u) << "only the roll after the switch went back on";
+  const wtest::ClipMatch d = wtest::findClip(heard, dice, sounds[0].begin, size_t(heard.rate / 20));
+  EXPECT_GT(d.score, 0.95);
+  EXPECT_LT(wtest::peakIn(heard, 0, d.at), 1e-4f) << "something was heard while muted";
+  EXPECT_GT(double(d.at) / heard.rate, 2.0) << "heard before the switch went back on";
+}
+
+TEST_F(EndToEnd, StartedMutedTheSwitchOpensTheSoundDeviceWhenTurnedOn) {
+  wtest::WaveData click;
+  std::string error;
+  ASSERT_TRUE(
+      wtest::readWaveFile(std::string(CROSSBOARD_ASSETS_DIR) + "/sounds/click.wav", click, error))
+      << error;
+  auto program =
+      start({"--mute"}, {"ALSOFT_CONF=" + waveConf(dir_, click.rate), "ALSOFT_LOGLEVEL=0"});
+  ASSERT_TRUE(program->started()) << program->error();
+  const json menu = program->runAndDump("wait 0.5");
+  ASSERT_STATE(menu, *program);
+  EXPECT_EQ(menu["objects"]["soundSwitch"]["text"], "Sound off");
+  EXPECT_FALSE(fs::exists(dir_ + "/heard.wav")) << "a muted start opened the sound device";
+  ASSERT_TRUE(clickAt(*program, menu["objects"]["soundSwitch"]["screen"]));
+  const json on = program->runAndDump("wait 0.5");
+  ASSERT_STATE(on, *program);
+  EXPECT_EQ(on["objects"]["soundSwitch"]["text"], "Sound on");
+  ASSERT_STATE(program->runAndDump("press four_player\nwait 1"), *program);
+  ASSERT_EQ(program->finish(), 0) << program->errorOutput();
+  wtest::WaveData heard;
+  ASSERT_TRUE(wtest::readWaveFile(dir_ + "/heard.wav", heard, error)) << error;
+  const auto sounds = wtest::soundsIn(heard, 0.01f, 0.1);
+  ASSERT_EQ(sounds.size(), 1u) << "expected the menu's click";
+  EXPECT_GT(wtest::findClip(heard, click, sounds[0].begin, size_t(heard.rate / 20)).score, 0.95);
+}
+
 TEST_F(EndToEnd, AMatchInPlayShowsTokensOfSeveralColoursAndASharedSquare) {
   auto program = start({"--mute"});
   ASSERT_TRUE(program->started()) << program->error();
