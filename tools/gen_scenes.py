@@ -427,7 +427,7 @@ def menu_scene():
                           "#33334a"))
     objects.append(label("note", [0, -540], [680, 40], "Pass and play on one device", 26,
                          "#9a9aae"))
-    objects.append(sound_switch([270, 584]))
+    objects.append(sound_switch([-272, 584]))
     return {"scene": "Main Menu", "screen": SCREEN, "background": BACKGROUND, "objects": objects}
 
 

@@ -264,7 +264,8 @@ struct Renderer::Impl {
   }
 
   // Lines centred in the box (pixels); shrunk to the box width when they would not fit.
-  void text(const std::string& s, Vec2 c, float boxWidth, float sizePx, Colour colour) {
+  void text(const std::string& s, Vec2 c, float boxWidth, float boxHeight, float sizePx,
+            Colour colour) {
     if (!atlas.loaded() || s.empty() || sizePx <= 0 || colour.a == 0) return;
     std::vector<std::string> lines;
     for (size_t start = 0;;) {
@@ -274,6 +275,17 @@ struct Renderer::Impl {
       start = nl + 1;
     }
     float k = sizePx / atlas.bakeHeight();
+    // A line too wide for a box tall enough for two is broken at the space nearest its middle.
+    if (lines.size() == 1 && boxWidth > 0 && lineWidth(s) * k > boxWidth &&
+        boxHeight >= 2 * atlas.lineHeight() * k) {
+      const double middle = double(s.size()) / 2;
+      size_t best = std::string::npos;
+      for (size_t i = s.find(' '); i != std::string::npos; i = s.find(' ', i + 1))
+        if (best == std::string::npos ||
+            std::abs(double(i) - middle) < std::abs(double(best) - middle))
+          best = i;
+      if (best != std::string::npos) lines = {s.substr(0, best), s.substr(best + 1)};
+    }
     std::vector<float> widths;
     float widest = 0;
     for (const auto& l : lines) {
@@ -409,7 +421,7 @@ struct Renderer::Impl {
     }
     if (v.shape != Shape::Label && v.shape != Shape::None) mark(v.mark, c, m, rot, fill);
     if (v.fontSize > 0 && !v.text.empty())
-      text(v.text, c, hw * 2, v.fontSize * s, faded(v.textColour, alpha));
+      text(v.text, c, hw * 2, hh * 2, v.fontSize * s, faded(v.textColour, alpha));
   }
 
   void flush() {

@@ -5,7 +5,9 @@
 // How a Visual is drawn: outlines lie inside the shape's edge; Circle, Ring, Star and Die use
 // the smaller side of the size; a Ring without a thickness gets a fifth of its radius; a Die's
 // pips take textColour; marks are drawn dark on light fills and light on dark ones; text is
-// centred in the size, shrunk to its width when longer, not rotated; Label draws text only.
+// centred in the size, broken into two lines when one is too wide and the size is tall enough
+// for two, shrunk to its width when still longer, not rotated; Label draws text only. A Die in
+// a Tumble shows changing faces until the motion ends; a Flash grows, fades and then vanishes.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 // (CROSSBOARD_UPDATE_DOCS=1 writes them to docs/).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <numbers>
 #include <string>
+#include <tuple>
 
 #include "platform/backend/letterbox.h"
 #include "window/support/display.h"
@@ -452,24 +454,68 @@ TEST_F(EndToEnd, AMatchInPlayShowsTokensOfSeveralColoursAndASharedSquare) {
   EXPECT_EQ(program->finish(), 0) << program->error() << program->errorOutput();
 }
 
-TEST_F(EndToEnd, AFinishedMatchShowsTheGameCompletedScreen) {
+TEST_F(EndToEnd, APassIsToldOnTheStatusLineInTheColourToMove) {
   auto program = start({"--mute"});
   ASSERT_TRUE(program->started()) << program->error();
-  ASSERT_STATE(program->runAndDump("press two_player\nwait 0.3"), *program);
-  // Red has three tokens home and its last one a step before the house; a one ends the match.
-  const json over = program->runAndDump(
-      "place greenPlayerI 23\nplace greenPlayerIII 40\nplace greenPlayerII 8\n"
-      "set totalRedInHouse 3\nplace redPlayerII 57\nplace redPlayerIII 57\nplace redPlayerIV 57\n"
-      "place redPlayerI 56\ndice 1\npress DiceRoll\nwait 1\npress redPlayerI_UI\nsettle\nwait 2\n"
+  ASSERT_STATE(program->runAndDump("press four_player\nwait 0.3"), *program);
+  // Red has every token in its yard; the others are on their way.
+  const json passed = program->runAndDump(
+      "place bluePlayerI 12\nplace bluePlayerIII 30\nplace greenPlayerII 20\n"
+      "place yellowPlayerI 6\nplace yellowPlayerIV 44\ndice 4\npress DiceRoll\nwait 1.2\n"
       "screenshot " +
-      docShot("completed.png"));
+      docShot("pass.png"));
+  ASSERT_STATE(passed, *program);
+  const json& status = passed["objects"]["statusText"];
+  EXPECT_EQ(status["text"], "Red rolled 4: no token can move (a 6 leaves the yard), Blue to roll");
+  EXPECT_EQ(passed["fields"]["playerTurn"], "BLUE");
+  const Shot shot(docShot("pass.png"));
+  ASSERT_TRUE(shot.ok());
+  // The line is written in blue, the colour to move, on two lines inside its box.
+  const wtest::Rgba blue = hex(objectIn(board_, "blueRankText")["visual"]["textColour"]);
+  const json& box = objectIn(board_, "statusText");
+  const float bx = box["position"][0], by = box["position"][1];
+  const float hw = box["size"][0].get<float>() / 2, hh = box["size"][1].get<float>() / 2;
+  int upper = 0, lower = 0;
+  for (float y = by - hh; y <= by + hh; y += 1)
+    for (float x = bx - hw; x <= bx + hw; x += 1)
+      if (wtest::near(shot.world(x, y), blue, 60)) ++(y > by ? upper : lower);
+  EXPECT_GT(upper, 150) << "no blue writing on the status line's first line";
+  EXPECT_GT(lower, 150) << "no blue writing on its second line";
+  EXPECT_EQ(program->finish(), 0) << program->error() << program->errorOutput();
+}
+
+TEST_F(EndToEnd, AFinishedMatchShowsThePlacesAndTheFaceCounts) {
+  auto program = start({"--mute"});
+  ASSERT_TRUE(program->started()) << program->error();
+  ASSERT_STATE(program->runAndDump("press four_player\nwait 0.3"), *program);
+  // Eight passes round the board, then green, red and yellow bring their last token home.
+  std::string script;
+  for (int v : {1, 2, 3, 4, 5, 2, 3, 5})
+    script += "dice " + std::to_string(v) + "\npress DiceRoll\nwait 1\n";
+  for (const auto& [lower, title, id] : {std::tuple{"green", "Green", "GREEN"},
+                                         {"red", "Red", "RED"},
+                                         {"yellow", "Yellow", "YELLOW"}}) {
+    script += std::string("set playerTurn \"") + id + "\"\nplace " + lower + "PlayerI 56\n";
+    for (const char* n : {"II", "III", "IV"})
+      script += std::string("place ") + lower + "Player" + n + " 57\n";
+    script += std::string("set total") + title +
+              "InHouse 3\ndice 1\npress DiceRoll\nwait 1\npress " + lower + "PlayerI_UI\nsettle\n";
+  }
+  script +=
+      "place bluePlayerI 20\nplace bluePlayerII 33\nwait 2\nscreenshot " + docShot("completed.png");
+  const json over = program->runAndDump(script);
   ASSERT_STATE(over, *program);
   const json& objects = over["objects"];
   EXPECT_EQ(objects["gameCompletedScreen"]["shown"], true) << over["events"];
-  EXPECT_EQ(objects["redScreen"]["shown"], true);
-  EXPECT_EQ(objects["greenScreen"]["shown"], false);
+  for (const char* c : {"redScreen", "greenScreen", "yellowScreen"})
+    EXPECT_EQ(objects[c]["shown"], true) << c;
+  EXPECT_EQ(objects["blueScreen"]["shown"], false);
   EXPECT_TRUE(hasEvent(over, "sound", "winAudioSource")) << over["events"];
-  EXPECT_EQ(over["fields"]["redPlayerI_Steps"], 57);
+  EXPECT_EQ(objects["placesText"]["text"], "1st Green, 2nd Red, 3rd Yellow, 4th Blue");
+  const std::array<const char*, 6> counts = {"4", "2", "2", "1", "2", "0"};  // passes and 1 1 1
+  for (int n = 0; n < 6; ++n)
+    EXPECT_EQ(objects["face" + std::to_string(n + 1) + "CountText"]["text"], counts[size_t(n)])
+        << n + 1;
 
   const Shot done(docShot("completed.png"));
   ASSERT_TRUE(done.ok());
@@ -483,13 +529,23 @@ TEST_F(EndToEnd, AFinishedMatchShowsTheGameCompletedScreen) {
     EXPECT_TRUE(wtest::near(done.world(left, o["position"][1]), colourOf(board_, b)))
         << b << ": " << wtest::describe(done.world(left, o["position"][1]));
   }
-  // "Game over" is written on the panel in ink.
-  const json& text = objectIn(board_, "gameCompletedScreenText");
-  const float tx = text["position"][0], ty = text["position"][1];
-  const plat::Vec2 a = done.box.toPixels({360 + tx - 200, 640 - ty - 30});
-  const plat::Vec2 b = done.box.toPixels({360 + tx + 200, 640 - ty + 30});
-  EXPECT_GE(done.pixels.darkBlobs(int(a.x), int(a.y), int(b.x), int(b.y), 90), 6)
-      << "no words on the game-over panel";
+  // "Game over" and the places are written on the panel in ink; the bars of faces rolled rise.
+  for (const char* id : {"gameCompletedScreenText", "placesText"}) {
+    const json& text = objectIn(board_, id);
+    const float tx = text["position"][0], ty = text["position"][1];
+    const plat::Vec2 a = done.box.toPixels({360 + tx - 200, 640 - ty - 16});
+    const plat::Vec2 b = done.box.toPixels({360 + tx + 200, 640 - ty + 16});
+    EXPECT_GE(done.pixels.darkBlobs(int(a.x), int(a.y), int(b.x), int(b.y), 90), 6)
+        << "no words in " << id;
+  }
+  const json& bar1 = objectIn(board_, "face1Bar");
+  const json& bar6 = objectIn(board_, "face6Bar");
+  const wtest::Rgba barColour = hex(bar1["visual"]["colour"]);
+  const float top = bar1["position"][1].get<float>() + bar1["size"][1].get<float>() / 2 - 4;
+  EXPECT_TRUE(wtest::near(done.world(bar1["position"][0], top), barColour))
+      << "the most rolled face has a full bar";
+  EXPECT_FALSE(wtest::near(done.world(bar6["position"][0], top), barColour))
+      << "a face never rolled has none";
   EXPECT_EQ(program->finish(), 0) << program->error() << program->errorOutput();
 }
 

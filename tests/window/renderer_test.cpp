@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/backend/letterbox.h"
@@ -27,8 +28,9 @@ struct Rig {
   plat::Renderer renderer{[this](const std::string& l) { logged.push_back(l); }};
   std::string error;
 
-  Rig(const std::string& objects, int w, int h, const std::string& screen = "[200, 400]")
-      : gl(w, h), assets(objects, screen) {
+  Rig(const std::string& objects, int w, int h, const std::string& screen = "[200, 400]",
+      const std::string& background = "#102030")
+      : gl(w, h), assets(objects, screen, background) {
     if (!gl.ok()) return;
     plat::EngineConfig cfg;
     cfg.assetsDir = assets.dir();
@@ -282,6 +284,42 @@ TEST(Renderer, StackedTokensAreDrawnWhereTheyAreTapped) {
     }
   }
   EXPECT_NE(rig.engine->hitRect(rig.object("a")).x0, rig.engine->hitRect(rig.object("b")).x0);
+}
+
+TEST(Renderer, ATumblingDieChangesFacesThenLandsAndAFlashFadesAway) {
+  // On white, so that the die's pips are the only dark blobs.
+  const char* objects = R"([
+    {"id": "die", "position": [0, 100], "size": [120, 120],
+     "visual": {"shape": "die", "pips": 4, "colour": "#ffffff", "textColour": "#000000"}},
+    {"id": "flash", "position": [0, -100], "size": [80, 80],
+     "visual": {"shape": "star", "colour": "#000000"}}
+  ])";
+  Rig rig(objects, 200, 400, "[200, 400]", "#ffffff");
+  ASSERT_TRUE(rig.init()) << rig.error;
+  rig.object("die").visual.motion = {plat::Motion::Kind::Tumble, 0, 24};
+  rig.object("flash").visual.motion = {plat::Motion::Kind::Flash, 0, 18};
+  rig.engine->animateUntil(24);
+  std::set<int> faces;
+  int last = -1, repeats = 0;
+  for (int64_t f = 0; f < 24; f += 3) {
+    const wtest::Pixels px = rig.draw();
+    const int pips = px.darkBlobs(20, 20, 180, 180, 90);
+    faces.insert(pips);
+    repeats += pips == last ? 1 : 0;
+    last = pips;
+    if (f == 0) {
+      EXPECT_GE(px.darkBlobs(40, 260, 160, 340, 200), 1) << "the flash at its start";
+    }
+    EXPECT_TRUE(rig.engine->animating());
+    rig.engine->advance(3);
+  }
+  EXPECT_GE(faces.size(), 3u) << "the die tumbles through faces";
+  EXPECT_EQ(repeats, 0) << "a face is never shown twice running";
+  EXPECT_FALSE(rig.engine->animating());
+  EXPECT_FALSE(rig.engine->busy()) << "a drawn motion is nothing the game waits for";
+  const wtest::Pixels landed = rig.draw();
+  EXPECT_EQ(landed.darkBlobs(20, 20, 180, 180, 90), 4) << "it lands on the value";
+  EXPECT_EQ(landed.darkBlobs(0, 220, 200, 400, 200), 0) << "the flash has gone";
 }
 
 }  // namespace

@@ -127,7 +127,7 @@ describe('a match played by taps', () => {
         assert.equal(d.fields.howManyPlayers, 4);
         await checkBoardDrawn(game, 'at the start');
 
-        // The die: its face shows the value rolled.
+        // The die: its face shows the value rolled once it has landed.
         const dieHit = d.objects.DiceRollButton.hit;
         const [dx, dy] = centre(dieHit);
         const r = (dieHit[2] - dieHit[0]) * 0.36;
@@ -137,11 +137,12 @@ describe('a match played by taps', () => {
         assert.ok(rollEvents.some((e) => e[0] === 'sound' && e[1] === 'diceAudioSource'),
           'the dice sound is requested after the roll');
         assert.equal(game.last.objects.dice6_Roll_Animation.shown, true);
-        assert.equal((await game.look({ blobsIn: dieRect })).blobs, 6, 'the die face shows six pips');
 
-        // After the pause the red tokens are highlighted: the finger finds a ringed token.
+        // After the pause, in which the die tumbles, it shows the value and the red tokens are
+        // highlighted: the finger finds a ringed token.
         const button = `RedPlayer${c.token}_Button`;
         d = await game.until('the red tokens are highlighted', (x) => x.objects[button].interactable);
+        assert.equal((await game.look({ blobsIn: dieRect })).blobs, 6, 'the die face shows six pips');
         const around = ([x0, y0, x1, y1]) => [x0 - 10, y0 - 10, x1 + 10, y1 + 10];
         const glow = await game.look({ glowIn: around(d.objects[button].hit) });
         const greenGlow = await game.look({ glowIn: around(d.objects.GreenPlayerI_Button.hit) });
@@ -235,6 +236,51 @@ describe('sound', () => {
       await context.close();
     }
   });
+});
+
+describe('the sound switch', () => {
+  test('one tap mutes what is heard on the menu and the board for the visit; the plays go on',
+    { timeout: 90000 }, async () => {
+      const c = { viewport: { width: 390, height: 844 }, ratio: 3, input: 'touch' };
+      const { context, game } = await phonePage(c);
+      const gain = () => game.js(() => Module.ccall('crossboard_audio_gain', 'number', [], []));
+      const switchText = (d) => d.objects.soundSwitch.text;
+      try {
+        let d = await game.open(server.url);
+        assert.equal(switchText(d), 'Sound on');
+        // The very first tap, on the switch: it unlocks audio and then mutes it.
+        await tapOnce(game, c, 'toggleSound', (x) => switchText(x) === 'Sound off');
+        assert.ok(['suspended', 'running'].includes(await game.audioState()), 'audio was opened');
+        assert.equal(await gain(), 0, 'muted: the output gain is 0');
+
+        const menuEvents = await tapOnce(game, c, 'four_player', (x) => x.scene === 'Crossboard');
+        assert.ok(menuEvents.some((e) => e[0] === 'sound' && e[1] === 'buttonAudioSource'),
+          'a muted click is still played');
+        d = await game.dump();
+        assert.equal(switchText(d), 'Sound off', 'the board shows the same choice');
+        assert.equal(await gain(), 0);
+        await game.forceDice(3);
+        const rolled = await tapOnce(game, c, 'DiceRoll', (x) => x.fields.selectDiceNumAnimation === 3);
+        assert.ok(rolled.some((e) => e[0] === 'sound' && e[1] === 'diceAudioSource'));
+
+        await tapOnce(game, c, 'toggleSound', (x) => switchText(x) === 'Sound on');
+        assert.equal(await gain(), 1, 'unmuted: the output gain is back');
+        let audio = await game.audioState();
+        for (const end = Date.now() + 5000; audio !== 'running' && Date.now() < end;) {
+          await new Promise((r) => setTimeout(r, 50));
+          audio = await game.audioState();
+        }
+        assert.equal(audio, 'running');
+
+        // Nothing is stored: a new visit starts with the sound on.
+        await tapOnce(game, c, 'toggleSound', (x) => switchText(x) === 'Sound off');
+        d = await game.open(server.url);
+        assert.equal(switchText(d), 'Sound on');
+        assert.deepEqual(game.errors, []);
+      } finally {
+        await context.close();
+      }
+    });
 });
 
 describe('a browser that cannot run the game says so', () => {
