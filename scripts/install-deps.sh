@@ -8,7 +8,7 @@ core=(build-essential cmake ninja-build pkg-config nlohmann-json3-dev libstb-dev
       libgtest-dev libgmock-dev libbenchmark-dev python3 sox clang-format git)
 window=(libglfw3-dev libgles-dev libegl-dev libopenal-dev libopenal1 libgl1-mesa-dri
         xvfb xauth xdotool libx11-dev fonts-dejavu-core python3-fonttools)
-web=(emscripten chromium clang-14 libclang-rt-14-dev)
+web=(emscripten chromium clang-14 libclang-rt-14-dev pngquant)
 
 pkgs=("${core[@]}")
 # The machine image ships Node.js with npm bundled; Debian's nodejs is only a fallback.

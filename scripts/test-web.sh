@@ -15,4 +15,4 @@ NODE_PATH=/usr/share/nodejs cmake --build build/web --target crossboard_headless
 cmake --preset release -S "$ROOT" >/dev/null
 cmake --build --preset release --target crossboard -j "$JOBS"
 cd web/test
-node --test page.test.mjs replay.test.mjs
+node --test page.test.mjs app.test.mjs replay.test.mjs

@@ -1,16 +1,30 @@
 #!/usr/bin/env bash
-# Draws the page's PNG icons (for home screens that take no SVG) from web/icon.svg with chromium.
+# Draws the page's PNG icons (home screens that take no SVG) from web/icon.svg with chromium:
+# 192 and 512 px as drawn, and a 512 px maskable one whose board sits inside the middle 80 %
+# that every launcher's mask keeps; pngquant then keeps them small. Commit the PNGs.
 set -euo pipefail
-cd "$(dirname "${BASH_SOURCE[0]}")"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+bash "$here/../scripts/install-deps.sh" web
+cd "$here"
 sandbox=()
 [ "$(id -u)" -ne 0 ] || sandbox=(--no-sandbox)
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
-for size in 192; do
-  printf '<!doctype html><style>html,body{margin:0;background:transparent}</style><img src="%s" width="%s" height="%s">' \
-    "file://$PWD/icon.svg" "$size" "$size" >"$tmp/icon.html"
+
+# draw NAME SIZE BOARD_SCALE: the icon drawn at SIZE px, its art at BOARD_SCALE of the square on
+# the game's background (1: as drawn, with its own rounded corners).
+draw() {
+  local name="$1" size="$2" scale="$3" art=$(( $2 * $3 / 100 ))
+  local pad=$(( (size - art) / 2 )) bg=transparent
+  [ "$scale" -eq 100 ] || bg='#1e1e28'
+  printf '<!doctype html><style>html,body{margin:0;background:%s}img{display:block;margin:%spx}</style><img src="%s" width="%s" height="%s">' \
+    "$bg" "$pad" "file://$PWD/icon.svg" "$art" "$art" >"$tmp/$name.html"
   chromium --headless "${sandbox[@]}" --disable-gpu --hide-scrollbars --default-background-color=00000000 \
-    --window-size="$size,$size" --screenshot="$tmp/icon-$size.png" "file://$tmp/icon.html" >/dev/null 2>&1
-  cp "$tmp/icon-$size.png" "icon-$size.png"
-  echo "icon-$size.png: $(stat -c%s "icon-$size.png") bytes"
-done
+    --window-size="$size,$size" --screenshot="$tmp/$name.png" "file://$tmp/$name.html" >/dev/null 2>&1
+  pngquant --force --strip --speed 1 --output "$name.png" 32 "$tmp/$name.png"
+  echo "$name.png: $(stat -c%s "$name.png") bytes"
+}
+draw icon-192 192 100
+draw icon-512 512 100
+# The mask keeps a circle of 40 % radius: the board's corners at 68 % reach just inside it.
+draw icon-maskable-512 512 68

@@ -1,5 +1,6 @@
-// The browser entry: the game on the page's canvas, and two calls the browser test makes from JS
-// (the driver's dump, and a die value to queue).
+// The browser entry: the game on the page's canvas, the screen in words for the page's
+// accessible controls, and the calls the browser test makes from JS (the driver's dump, a die
+// value to queue).
 #include <emscripten.h>
 
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "app/driver/dump.h"
+#include "app/driver/screen_text.h"
 #include "app/driver/token_keys.h"
 #include "app/register_game.h"
 #include "platform/backend/web_audio.h"
@@ -23,6 +25,14 @@ EM_JS(void, pageFailed, (const char* why), {
   if (Module.onFatal) Module.onFatal(UTF8ToString(why));
 });
 
+// The page's controls and live region (index.html) follow the screen.
+EM_JS(void, pageScreen, (const char* json, double scale, double offsetX, double offsetY), {
+  if (Module.onScreen) Module.onScreen(JSON.parse(UTF8ToString(json)), scale, offsetX, offsetY);
+});
+EM_JS(void, pageBuzz, (const char* what), {
+  if (Module.onBuzz) Module.onBuzz(UTF8ToString(what));
+});
+
 void fail(const std::string& why) {
   std::fprintf(stderr, "crossboard: %s\n", why.c_str());
   pageFailed(why.c_str());
@@ -35,8 +45,31 @@ struct Game {
   std::unique_ptr<plat::Engine> engine;
   plat::PageOptions page;
   std::string dump;
+  std::string screen;  // what the page was last told
+  plat::PageView view;
+  app::BuzzWatch buzz;
 };
 Game* game = nullptr;
+
+void screenChanged(const plat::PageView& view) {
+  switch (game->buzz.update(*game->engine)) {
+    case app::BuzzWatch::Buzz::Capture:
+      pageBuzz("capture");
+      break;
+    case app::BuzzWatch::Buzz::Win:
+      pageBuzz("win");
+      break;
+    case app::BuzzWatch::Buzz::None:
+      break;
+  }
+  std::string json = app::screenTextJson(app::describeScreen(*game->engine));
+  if (json == game->screen && view.scale == game->view.scale &&
+      view.offsetX == game->view.offsetX && view.offsetY == game->view.offsetY)
+    return;
+  game->screen = std::move(json);
+  game->view = view;
+  pageScreen(game->screen.c_str(), view.scale, view.offsetX, view.offsetY);
+}
 
 }  // namespace
 
@@ -54,6 +87,18 @@ EMSCRIPTEN_KEEPALIVE int crossboard_force_dice(int value) {
   if (!game || !game->engine || value < 1 || value > 6) return 0;
   game->engine->forcedDraws().values.push_back(value);
   return 1;
+}
+
+// A press of the page's control for this object: a tap where it reaches the object, through the
+// same hit test and gate as a finger's. False when nothing there takes it now.
+EMSCRIPTEN_KEEPALIVE int crossboard_activate(const char* id) {
+  if (!game || !game->engine || !game->engine->scene() || !id) return 0;
+  const plat::Object* o = game->engine->scene()->findById(id);
+  if (!o) return 0;
+  const auto at = app::reachPoint(*game->engine, *o);
+  if (!at) return 0;
+  const auto result = plat::tapPage(at->x, at->y);
+  return result && *result == plat::Engine::TapResult::Delivered;
 }
 
 // "locked" until the first tap, then the Web Audio context's state ("running" once it plays).
@@ -86,6 +131,7 @@ int main() {
   game->page.audio = &game->audio;
   game->page.keyHandler = app::tokenKeys(*game->engine);
   game->page.shown = [] { pageShown(); };
+  game->page.changed = screenChanged;
   std::string error;
   if (!plat::runPage(*game->engine, game->page, error)) fail(error);
   return 0;

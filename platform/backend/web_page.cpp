@@ -27,6 +27,11 @@ constexpr const char* kCanvas = "#canvas";
 
 double nowSeconds() { return emscripten_get_now() / 1000.0; }
 
+EM_JS(void, sceneStarted, (const char* name), {
+  window.dispatchEvent(
+      new CustomEvent('crossboard:scene', {detail : {scene : UTF8ToString(name)}}));
+});
+
 struct Page {
   Engine& engine;
   const PageOptions& options;
@@ -38,6 +43,8 @@ struct Page {
   // The canvas was cleared (resized, restored, shown again): draw this frame, whatever the cap.
   bool mustDraw = true;
   bool shownOnce = false;
+  bool viewChanged = true;
+  int sceneLoads = -1;
   int fbWidth = 0, fbHeight = 0;
   double cssWidth = 0, cssHeight = 0;
   std::vector<long> fingers;  // touches that came down on the canvas and are still down
@@ -66,7 +73,7 @@ struct Page {
     if (fw == fbWidth && fh == fbHeight) return;
     emscripten_set_canvas_element_size(kCanvas, fw, fh);
     emscripten_get_canvas_element_size(kCanvas, &fbWidth, &fbHeight);
-    redraw = mustDraw = true;
+    redraw = mustDraw = viewChanged = true;
   }
 
   void unlockAudio() const {
@@ -83,12 +90,32 @@ struct Page {
     redraw = true;
   }
 
+  // The page's script hears of every scene change once the new scene has started.
+  void noticeScene() {
+    if (engine.sceneLoads() == sceneLoads || !engine.scene()) return;
+    sceneLoads = engine.sceneLoads();
+    sceneStarted(engine.scene()->name().c_str());
+  }
+
+  void tell() {
+    if (!options.changed || fbWidth <= 0 || cssWidth <= 0) return;
+    const Letterbox box = sceneLetterbox(engine, fbWidth, fbHeight);
+    const double cssPerPixel = cssWidth / fbWidth;
+    options.changed(
+        {box.scale * cssPerPixel, box.offsetX * cssPerPixel, box.offsetY * cssPerPixel});
+  }
+
   void frame() {
     const double now = nowSeconds();
     clock.advance(engine, now);
     if (AudioBackend* audio = engine.audio()) audio->update();
     fit();
-    if (engine.takeDirty()) redraw = true;
+    noticeScene();
+    if (engine.takeDirty()) redraw = viewChanged = true;
+    if (viewChanged) {
+      viewChanged = false;
+      tell();
+    }
     if (lost || !renderer.ready()) return;
     if (!mustDraw && !clock.drawDue(now, redraw, engine.pacing().targetFps)) return;
     renderer.draw(engine, fbWidth, fbHeight);
@@ -253,6 +280,16 @@ bool runPage(Engine& engine, const PageOptions& options, std::string& error) {
   // and drifts). Not an infinite loop: main returns and the page lives on.
   emscripten_set_main_loop_arg(onFrame, p, 0, EM_FALSE);
   return true;
+}
+
+std::optional<Engine::TapResult> tapPage(float x, float y) {
+  if (!running) return std::nullopt;
+  Page& page = *running;
+  page.unlockAudio();
+  page.clock.advance(page.engine, nowSeconds());
+  const Engine::TapResult result = page.engine.tapAt(x, y);
+  page.redraw = true;
+  return result;
 }
 
 }  // namespace plat

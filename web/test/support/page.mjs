@@ -11,11 +11,11 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 export const root = path.resolve(here, '../../..');
 export const dist = process.env.CROSSBOARD_WEB_DIST || path.join(root, 'web/dist');
 
-// The page's server on 127.0.0.1 and a port the system picks.
-export async function serve() {
-  if (!existsSync(path.join(dist, 'index.html')))
-    throw new Error(`${dist} has no index.html: build the browser version first (bash scripts/web.sh --build-only)`);
-  const child = spawn('python3', [path.join(root, 'web/serve.py'), '--dir', dist, '--host', '127.0.0.1', '--port', '0'],
+// The page's server on 127.0.0.1 and a port the system picks, serving the build or a copy of it.
+export async function serve(dir = dist) {
+  if (!existsSync(path.join(dir, 'index.html')))
+    throw new Error(`${dir} has no index.html: build the browser version first (bash scripts/web.sh --build-only)`);
+  const child = spawn('python3', [path.join(root, 'web/serve.py'), '--dir', dir, '--host', '127.0.0.1', '--port', '0'],
     { stdio: ['ignore', 'pipe', 'inherit'] });
   const url = await new Promise((resolve, reject) => {
     let seen = '';
@@ -26,7 +26,8 @@ export async function serve() {
     });
     child.on('exit', (code) => reject(new Error(`serve.py exited with status ${code} before printing its address`)));
   });
-  return { url, close: () => child.kill() };
+  const exited = new Promise((resolve) => child.once('exit', resolve));
+  return { url, close: () => { child.kill(); return exited; } };
 }
 
 export function chromiumPath() {

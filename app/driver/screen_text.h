@@ -1,0 +1,52 @@
+// What a screen reader hears of the current screen: the status line, and every thing a finger
+// could tap there as a named control with the point a tap on it lands; and what to buzz about.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace plat {
+class Engine;
+class Object;
+}  // namespace plat
+
+namespace app {
+
+struct Control {
+  std::string id;     // the scene object's id
+  std::string label;  // "4 Players", "Red token 2, on square 14, can move"
+  plat::Rect rect;    // logical screen, where it is drawn
+  bool pressable = false;
+};
+
+struct ScreenText {
+  std::string status;  // what the live region says
+  std::vector<Control> controls;
+};
+
+// Non-const: the hit test brings stacking offsets up to date first.
+ScreenText describeScreen(plat::Engine& engine);
+
+// A logical point where a tap reaches this object through the hit test, if there is one.
+std::optional<plat::Vec2> reachPoint(plat::Engine& engine, const plat::Object& object);
+
+// Watches the board from one changed frame to the next for a capture or a won place.
+class BuzzWatch {
+ public:
+  enum class Buzz { None, Capture, Win };
+  Buzz update(const plat::Engine& engine);
+
+ private:
+  int loads_ = -1;  // the scene load the figures below belong to
+  std::vector<int> steps_;
+  std::vector<bool> winners_;
+};
+
+// The screen text as one JSON object for the page: {"status", "controls": [{id, label, x, y, w,
+// h, pressable}]}, the rectangles in logical units.
+std::string screenTextJson(const ScreenText& text);
+
+}  // namespace app

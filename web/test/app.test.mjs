@@ -1,0 +1,340 @@
+// The page as an app in Debian's chromium: it opens and plays with no network after one visit,
+// a new build replaces the old one whole at the next load, the manifest and its icons, the
+// controls a screen reader or a keyboard uses, and the screen kept awake during a match.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { Game, dist, launch, root, serve } from './support/page.mjs';
+
+const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+
+let browser;
+before(async () => { browser = await launch(); });
+after(async () => { await browser?.close(); });
+
+// A copy of the build to serve, so a test can put another build in its place.
+function copyOfBuild() {
+  const dir = mkdtempSync(path.join(os.tmpdir(), 'crossboard-page-'));
+  cpSync(dist, dir, { recursive: true });
+  return dir;
+}
+
+async function offlineCopyReady(game) {
+  await game.waitFor('the service worker keeps the build and controls the page', async () => {
+    const reg = await navigator.serviceWorker.getRegistration();
+    return !!(reg && reg.active && reg.active.state === 'activated' && navigator.serviceWorker.controller);
+  }, null, 30000);
+}
+
+// The first frame after a load, waited for without the dump (which would take its events).
+async function shown(game) {
+  await game.waitFor('the first frame is shown',
+    () => window.Module && document.getElementById('status').className === 'gone', null, 30000);
+}
+
+// Four players, a roll of 6 and red's first token out, by touch.
+async function playRollAndMove(game) {
+  let d = await game.dump();
+  await game.tapButton('four_player', 'touch');
+  d = await game.until('the board is loaded', (x) => x.scene === 'Crossboard');
+  assert.equal(await game.forceDice(6), 1);
+  await game.tapButton('DiceRoll', 'touch');
+  d = await game.until('the red tokens are highlighted', (x) => x.objects.RedPlayerI_Button.interactable);
+  await game.tapButton('redPlayerI_UI', 'touch');
+  return game.until('red token I stands on its entry square',
+    (x) => x.fields.redPlayerI_Steps === 1 && x.pending.tweens.length === 0);
+}
+
+describe('offline', () => {
+  test('after one visit the page opens and plays with the network gone', { timeout: 120000 }, async () => {
+    const dir = copyOfBuild();
+    const server = await serve(dir);
+    const context = await browser.newContext(PHONE);
+    try {
+      const game = new Game(await context.newPage());
+      await game.open(server.url);
+      await offlineCopyReady(game);
+
+      await context.setOffline(true);
+      await server.close();  // and no server either: nothing can come from anywhere but the cache
+      const failed = [];
+      game.page.on('requestfailed', (r) => failed.push(r.url()));
+      await game.page.reload();
+      await shown(game);
+      const d = await playRollAndMove(game);
+      assert.equal(d.fields.redPlayerI_Steps, 1);
+      assert.deepEqual(failed, [], 'no request went unanswered');
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await context.close();
+      await server.close();
+      rmSync(dir, { recursive: true, force: true });
+    }
+  });
+
+  test('a new build served next is taken whole when the app opens next, and not before', { timeout: 120000 }, async () => {
+    const dir = copyOfBuild();
+    const server = await serve(dir);
+    const context = await browser.newContext(PHONE);
+    try {
+      const page = await context.newPage();
+      const game = new Game(page);
+      await game.open(server.url);
+      await offlineCopyReady(game);
+      const oldCache = await game.js(() => caches.keys());
+      assert.equal(oldCache.length, 1);
+
+      // Build B: marked in the page and in the game's script, its own service worker.
+      const next = copyOfBuild();
+      writeFileSync(path.join(next, 'index.html'), readFileSync(path.join(next, 'index.html'), 'utf8')
+        .replace('<title>', '<meta name="crossboard-build" content="B"><title>'));
+      writeFileSync(path.join(next, 'crossboard.js'),
+        'window.crossboardBuild = "B";\n' + readFileSync(path.join(next, 'crossboard.js'), 'utf8'));
+      execFileSync('python3', [path.join(root, 'web/make_sw.py'), path.join(root, 'web/sw.js'), next]);
+      for (const f of readdirSync(next)) cpSync(path.join(next, f), path.join(dir, f));
+      rmSync(next, { recursive: true, force: true });
+
+      // The next load still plays build A, whole, and says nothing while B arrives.
+      let loads = 0;
+      page.on('load', () => ++loads);
+      await page.reload();
+      await shown(game);
+      const built = () => ({ page: document.querySelector('meta[name="crossboard-build"]')?.content || 'A',
+        script: window.crossboardBuild || 'A' });
+      assert.deepEqual(await game.js(built), { page: 'A', script: 'A' });
+      await game.waitFor('build B is ready and waiting', async () => {
+        const reg = await navigator.serviceWorker.getRegistration();
+        return !!(reg && reg.waiting);
+      }, null, 30000);
+      assert.deepEqual(await game.js(built), { page: 'A', script: 'A' }, 'nothing of B mixed into A');
+      assert.equal(loads, 1, 'no reload while playing');
+      assert.equal(await game.js(() => document.getElementById('status').className), 'gone',
+        'no message over the game');
+
+      // The app closed and opened again runs B, every file from B's cache, the old cache gone.
+      await page.close();
+      const again = new Game(await context.newPage());
+      const fromWorker = [];
+      again.page.on('response', (r) => { if (r.fromServiceWorker()) fromWorker.push(new URL(r.url()).pathname); });
+      await again.page.goto(server.url);
+      await shown(again);
+      assert.deepEqual(await again.js(built), { page: 'B', script: 'B' });
+      const caches = await again.js(() => caches.keys());
+      assert.equal(caches.length, 1);
+      assert.notEqual(caches[0], oldCache[0]);
+      const sw = readFileSync(path.join(dir, 'sw.js'), 'utf8');
+      assert.ok(sw.includes(JSON.stringify(caches[0].replace('crossboard-', ''))), 'the cache is the new worker\'s');
+      for (const f of ['/crossboard.js', '/crossboard.wasm', '/crossboard.data'])
+        assert.ok(fromWorker.includes(f), `${f} came from the cache`);
+      assert.deepEqual(game.errors, []);
+      assert.deepEqual(again.errors, []);
+    } finally {
+      await context.close();
+      await server.close();
+      rmSync(dir, { recursive: true, force: true });
+    }
+  });
+});
+
+// Width and height of a PNG, from its header.
+function pngSize(bytes) {
+  assert.equal(bytes.subarray(1, 4).toString('latin1'), 'PNG', 'a PNG file');
+  return [bytes.readUInt32BE(16), bytes.readUInt32BE(20)];
+}
+
+describe('installable', () => {
+  test('the manifest carries what a home screen needs, and its icons are there at their sizes', { timeout: 60000 }, async () => {
+    const server = await serve();
+    const context = await browser.newContext(PHONE);
+    try {
+      const page = await context.newPage();
+      await page.goto(server.url);
+      const res = await fetch(new URL('manifest.webmanifest', server.url));
+      assert.equal(res.headers.get('content-type'), 'application/manifest+json');
+      const m = await res.json();
+      assert.equal(m.name, 'Crossboard');
+      assert.equal(m.short_name, 'Crossboard');
+      assert.equal(new URL(m.start_url, server.url).href, server.url);
+      assert.ok(['fullscreen', 'standalone'].includes(m.display));
+      assert.ok(['any', 'natural'].includes(m.orientation), 'portrait and landscape both allowed');
+      // The colours of the game's own background, which the page shows too.
+      const scene = JSON.parse(readFileSync(path.join(root, 'assets/scenes/crossboard.json'), 'utf8'));
+      assert.equal(m.background_color, scene.background);
+      assert.equal(m.theme_color, scene.background);
+      assert.equal(await page.getAttribute('meta[name="theme-color"]', 'content'), m.theme_color);
+
+      const sizes = new Set();
+      for (const icon of m.icons.filter((i) => i.type === 'image/png')) {
+        const bytes = Buffer.from(await (await fetch(new URL(icon.src, server.url))).arrayBuffer());
+        const [w, h] = pngSize(bytes);
+        assert.equal(`${w}x${h}`, icon.sizes, `${icon.src} is the size it says`);
+        for (const p of icon.purpose.split(' ')) sizes.add(`${p} ${icon.sizes}`);
+      }
+      for (const want of ['any 192x192', 'any 512x512', 'maskable 512x512'])
+        assert.ok(sizes.has(want), `an icon for ${want}`);
+
+      // Chromium's own reading of it: no errors, and nothing keeps it from installing.
+      const cdp = await context.newCDPSession(page);
+      await page.evaluate(() => navigator.serviceWorker.register('sw.js').then(() => navigator.serviceWorker.ready));
+      const parsed = await cdp.send('Page.getAppManifest');
+      assert.deepEqual(parsed.errors.filter((e) => e.critical), [], 'the browser reads the manifest');
+      assert.match(parsed.url, /manifest\.webmanifest$/);
+    } finally {
+      await context.close();
+      await server.close();
+    }
+  });
+});
+
+describe('screen reader and keyboard', () => {
+  const speech = (page) => page.locator('#speech');
+
+  // The same opening played once by the page's controls, once by taps: the same game.
+  const OPENING = [
+    { control: /^4 players$/i, tap: 'four_player', says: 'Red to roll.' },
+    { dice: 3, control: /^roll the die$/i, tap: 'DiceRoll', says: 'Blue to roll.' },
+    { dice: 6, control: /^roll the die$/i, tap: 'DiceRoll', says: 'Blue rolled 6. Choose a token.' },
+    { control: /^blue token 1, in the yard, can move$/i, tap: 'bluePlayerI_UI', says: 'Blue to roll.' },
+  ];
+
+  async function play(game, byControls) {
+    const page = game.page;
+    for (const step of OPENING) {
+      if (step.dice) assert.equal(await game.forceDice(step.dice), 1);
+      if (!byControls) await game.dump();
+      const mark = game.mark();
+      if (byControls) {
+        const control = page.getByRole('button', { name: step.control, disabled: false });
+        await control.waitFor({ timeout: 10000 });
+        await control.focus();
+        await page.keyboard.press('Enter');
+      } else {
+        await game.tapButton(step.tap, 'touch');
+      }
+      await game.until(`${step.tap} took effect`, () => game.since(mark).some((e) => e[0] === 'tap'));
+      assert.deepEqual(game.tapsSince(mark), [['tap', step.tap]], `one press, delivered to ${step.tap}`);
+      await page.waitForFunction((t) => document.getElementById('speech').textContent === t, step.says,
+        { timeout: 10000 });
+      await game.until('nothing moves', (d) => d.pending.tweens.length === 0 && d.pending.routines.length === 0);
+    }
+    const d = await game.dump();
+    delete d.fields.randomNo;  // seeded from the clock
+    return { fields: d.fields, objects: d.objects };
+  }
+
+  test('the controls name what is on the screen and play as taps do', { timeout: 120000 }, async () => {
+    const results = [];
+    for (const byControls of [true, false]) {
+      const context = await browser.newContext(PHONE);
+      const server = await serve();
+      try {
+        const game = new Game(await context.newPage());
+        await game.open(server.url);
+        const page = game.page;
+        if (byControls) {
+          assert.equal(await page.getByRole('img', { name: /game board/i }).count(), 1, 'the canvas is labelled');
+          for (const n of ['2 Players', '3 Players', '4 Players'])
+            assert.equal(await page.getByRole('button', { name: n, exact: true }).count(), 1);
+          // Each control sits where its button is drawn, for touch exploration.
+          const box = await page.getByRole('button', { name: /4 players/i }).boundingBox();
+          const [x, y] = await game.toPage([(game.last.buttons.four_player[0].hit[0] + game.last.buttons.four_player[0].hit[2]) / 2,
+            (game.last.buttons.four_player[0].hit[1] + game.last.buttons.four_player[0].hit[3]) / 2]);
+          assert.ok(Math.abs(box.x + box.width / 2 - x) < 2 && Math.abs(box.y + box.height / 2 - y) < 2);
+        }
+        results.push(await play(game, byControls));
+        if (byControls) {
+          // The mover's tokens that may not move now are there, and say where they stand.
+          assert.equal(await page.getByRole('button', { name: /^blue token 1, on square 1$/i, disabled: true }).count(), 1);
+          assert.equal(await page.getByRole('button', { name: /^blue token 2, in the yard$/i, disabled: true }).count(), 1);
+          assert.equal(await page.getByRole('button', { name: /^red token/i }).count(), 0, 'not the mover\'s: not offered');
+          // An open dialog leaves only its own buttons.
+          const exit = page.getByRole('button', { name: 'Exit', exact: true });
+          await exit.focus();
+          await page.keyboard.press('Enter');
+          await page.getByRole('button', { name: 'Yes', exact: true }).waitFor();
+          assert.deepEqual(await page.locator('#controls button').allTextContents(), ['Yes', 'No']);
+          await page.getByRole('button', { name: 'No', exact: true }).dispatchEvent('click');  // a screen reader's activation
+          await page.getByRole('button', { name: /roll the die/i }).waitFor();
+        }
+        assert.deepEqual(game.errors, []);
+      } finally {
+        await context.close();
+        await server.close();
+      }
+    }
+    assert.deepEqual(results[0], results[1], 'the same game by controls as by taps');
+  });
+});
+
+describe('awake', () => {
+  // A stand-in for the Screen Wake Lock API that logs what the page asks of it.
+  function stubWakeLock() {
+    window.wakeLog = [];
+    let hidden = false;
+    Object.defineProperty(document, 'visibilityState', { get: () => (hidden ? 'hidden' : 'visible') });
+    window.setHidden = (h) => { hidden = h; document.dispatchEvent(new Event('visibilitychange')); };
+    Object.defineProperty(navigator, 'wakeLock', { value: {
+      request: async (type) => {
+        window.wakeLog.push(`request ${type}`);
+        const lock = new EventTarget();
+        lock.release = async () => { window.wakeLog.push('release'); lock.dispatchEvent(new Event('release')); };
+        return lock;
+      } } });
+  }
+
+  test('the screen is held awake during a match, let go on the menu and while hidden', { timeout: 90000 }, async () => {
+    const server = await serve();
+    const context = await browser.newContext(PHONE);
+    try {
+      const page = await context.newPage();
+      await page.addInitScript(stubWakeLock);
+      const game = new Game(page);
+      await game.open(server.url);
+      const log = () => game.js(() => window.wakeLog);
+      assert.deepEqual(await log(), [], 'not on the menu');
+      await game.tapButton('four_player', 'touch');
+      await game.waitFor('the lock is taken', () => window.wakeLog.length === 1);
+      assert.deepEqual(await log(), ['request screen']);
+
+      await game.js(() => window.setHidden(true));
+      await game.waitFor('the lock is let go', () => window.wakeLog.length === 2);
+      await game.js(() => window.setHidden(false));
+      await game.waitFor('the lock is taken again', () => window.wakeLog.length === 3);
+
+      await game.until('the board is up', (d) => d.scene === 'Crossboard');
+      await game.tapButton('ExitMethod', 'touch');
+      await game.until('the dialog is open', (d) => d.buttons.yesMethod?.[0]?.shown);
+      await game.tapButton('yesMethod', 'touch');
+      await game.until('back on the menu', (d) => d.scene === 'Main Menu');
+      await game.waitFor('the lock is let go', () => window.wakeLog.length === 4);
+      assert.deepEqual(await log(), ['request screen', 'release', 'request screen', 'release']);
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await context.close();
+      await server.close();
+    }
+  });
+
+  test('without the API the match plays as before', { timeout: 90000 }, async () => {
+    const server = await serve();
+    const context = await browser.newContext(PHONE);
+    try {
+      const page = await context.newPage();
+      await page.addInitScript(() => {
+        delete Navigator.prototype.wakeLock;
+        delete Navigator.prototype.vibrate;
+      });
+      const game = new Game(page);
+      await game.open(server.url);
+      assert.equal(await game.js(() => 'wakeLock' in navigator), false);
+      await playRollAndMove(game);
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await context.close();
+      await server.close();
+    }
+  });
+});
