@@ -1,11 +1,13 @@
 // The current screen in words: status line, tappable controls with their names, and buzzes.
 #include "app/driver/screen_text.h"
 
+#include "app/driver/board.h"
 #include "app/driver/json_out.h"
-#include "match/driver_hooks.h"
+#include "frontend/presenter_script.h"
 #include "match/game_script.h"
 #include "match/refs.h"
 #include "platform/engine.h"
+#include "tokens/names.h"
 
 namespace app {
 
@@ -69,6 +71,15 @@ std::string dialogText(const plat::Scene& scene, const plat::Object& backdrop) {
   return said;
 }
 
+// The presenter's status line, where the scene has one and it says something.
+std::string statusLine(const plat::Scene& scene) {
+  for (plat::Component* c : scene.components())
+    if (auto* p = dynamic_cast<cb::PresenterScript*>(c); p && p->statusText.object)
+      return p->statusText.object->visual.text;
+  return "";
+}
+
+// Without a presenter: the colour to move and the value rolled.
 std::string boardStatus(const cb::GameScript& game, bool anyToken) {
   if (!cb::colourFromId(game.playerTurn)) return "The match is over.";
   const std::string who = colourWord(game.playerTurn);
@@ -106,7 +117,7 @@ ScreenText describeScreen(plat::Engine& engine) {
   const plat::Scene* scene = engine.scene();
   if (!scene) return out;
   engine.refreshLayout();
-  const cb::GameScript* game = cb::findGameScript(*scene);
+  const cb::GameScript* game = driver::findGameScript(*scene);
 
   // A shown plain hit area is an open dialog: only what a tap reaches above it counts.
   const plat::Object* backdrop = nullptr;
@@ -147,6 +158,8 @@ ScreenText describeScreen(plat::Engine& engine) {
 
   if (backdrop)
     out.status = dialogText(*scene, *backdrop);
+  else if (std::string line = statusLine(*scene); !line.empty())
+    out.status = std::move(line);
   else if (game)
     out.status = boardStatus(*game, anyToken);
   else
@@ -156,7 +169,7 @@ ScreenText describeScreen(plat::Engine& engine) {
 
 BuzzWatch::Buzz BuzzWatch::update(const plat::Engine& engine) {
   const plat::Scene* scene = engine.scene();
-  const cb::GameScript* game = scene ? cb::findGameScript(*scene) : nullptr;
+  const cb::GameScript* game = scene ? driver::findGameScript(*scene) : nullptr;
   if (!game) {
     loads_ = -1;
     return Buzz::None;

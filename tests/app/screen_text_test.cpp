@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "app/driver/board.h"
 #include "app/driver/screen_text.h"
-#include "match/driver_hooks.h"
+#include "app/register_game.h"
 #include "match/game_script.h"
-#include "match/register_game.h"
 #include "platform/engine.h"
 
 namespace {
@@ -18,17 +18,17 @@ struct Screen : ::testing::Test {
   std::unique_ptr<plat::Engine> engine;
 
   void SetUp() override {
-    cb::registerGame(registry);
+    app::registerGame(registry);
     plat::EngineConfig cfg;
     cfg.assetsDir = CROSSBOARD_ASSETS_DIR;
     cfg.seed = 7;
     engine = std::make_unique<plat::Engine>(registry, cfg);
     engine->start();
   }
-  cb::GameScript& game() { return *cb::findGameScript(*engine->scene()); }
+  cb::GameScript& game() { return *driver::findGameScript(*engine->scene()); }
   void place(const std::string& token, int steps) {
     std::string error;
-    ASSERT_TRUE(cb::placeToken(*engine->scene(), token, steps, error)) << error;
+    ASSERT_TRUE(driver::placeToken(*engine->scene(), token, steps, error)) << error;
   }
   // The board of four with the die rolled to this value and the tokens offered.
   void rolled(int value) {
@@ -59,7 +59,8 @@ struct Screen : ::testing::Test {
 };
 
 TEST_F(Screen, TheMenuOffersItsButtonsByTheirText) {
-  EXPECT_EQ(labels(), (std::vector<std::string>{"2 Players", "3 Players", "4 Players", "Quit"}));
+  EXPECT_EQ(labels(),
+            (std::vector<std::string>{"2 Players", "3 Players", "4 Players", "Quit", "Sound on"}));
   EXPECT_EQ(app::describeScreen(*engine).status, "Choose the number of players.");
   EXPECT_EQ(activate("four_player"), plat::Engine::TapResult::Delivered);
   EXPECT_EQ(lastTap(), "four_player");
@@ -71,17 +72,17 @@ TEST_F(Screen, TheBoardOffersTheDieAndTheTokensOfTheColourToMove) {
   EXPECT_EQ(labels(),
             (std::vector<std::string>{"Roll the die", "Exit", "!Red token 1, in the yard",
                                       "!Red token 2, in the yard", "!Red token 3, in the yard",
-                                      "!Red token 4, in the yard"}));
-  EXPECT_EQ(app::describeScreen(*engine).status, "Red to roll.");
+                                      "!Red token 4, in the yard", "Sound on"}));
+  EXPECT_EQ(app::describeScreen(*engine).status, "Red: roll the die") << "the status line";
 
   engine->forcedDraws().values.push_back(6);
   ASSERT_EQ(activate("diceRoll"), plat::Engine::TapResult::Delivered);
   engine->advance(45);
   const auto shown = labels();
-  ASSERT_EQ(shown.size(), 6u);
+  ASSERT_EQ(shown.size(), 7u);
   EXPECT_EQ(shown[0], "!Die, showing 6");
   EXPECT_EQ(shown[2], "Red token 1, in the yard, can move");
-  EXPECT_EQ(app::describeScreen(*engine).status, "Red rolled 6. Choose a token.");
+  EXPECT_EQ(app::describeScreen(*engine).status, "Red rolled 6: tap a ringed token");
 
   ASSERT_EQ(activate("redPlayerII"), plat::Engine::TapResult::Delivered);
   EXPECT_EQ(lastTap(), "redPlayerII_UI");

@@ -194,10 +194,10 @@ describe('screen reader and keyboard', () => {
 
   // The same opening played once by the page's controls, once by taps: the same game.
   const OPENING = [
-    { control: /^4 players$/i, tap: 'four_player', says: 'Red to roll.' },
-    { dice: 3, control: /^roll the die$/i, tap: 'DiceRoll', says: 'Blue to roll.' },
-    { dice: 6, control: /^roll the die$/i, tap: 'DiceRoll', says: 'Blue rolled 6. Choose a token.' },
-    { control: /^blue token 1, in the yard, can move$/i, tap: 'bluePlayerI_UI', says: 'Blue to roll.' },
+    { control: /^4 players$/i, tap: 'four_player', says: /^Red: roll the die$/ },
+    { dice: 3, control: /^roll the die$/i, tap: 'DiceRoll', says: /^Red rolled 3: .*Blue to roll$/ },
+    { dice: 6, control: /^roll the die$/i, tap: 'DiceRoll', says: /^Blue rolled 6: tap a ringed token$/ },
+    { control: /^blue token 1, in the yard, can move$/i, tap: 'bluePlayerI_UI', says: /^Six! Blue rolls again$/ },
   ];
 
   async function play(game, byControls) {
@@ -216,8 +216,10 @@ describe('screen reader and keyboard', () => {
       }
       await game.until(`${step.tap} took effect`, () => game.since(mark).some((e) => e[0] === 'tap'));
       assert.deepEqual(game.tapsSince(mark), [['tap', step.tap]], `one press, delivered to ${step.tap}`);
-      await page.waitForFunction((t) => document.getElementById('speech').textContent === t, step.says,
-        { timeout: 10000 });
+      await page.waitForFunction((re) => new RegExp(re).test(document.getElementById('speech').textContent),
+        step.says.source, { timeout: 10000 });
+      // What the live region says is what the screen reader hears of it.
+      assert.match(await page.getByRole('status').filter({ hasText: step.says }).textContent(), step.says);
       await game.until('nothing moves', (d) => d.pending.tweens.length === 0 && d.pending.routines.length === 0);
     }
     const d = await game.dump();
