@@ -98,8 +98,12 @@ int main(int argc, char** argv) {
     so.players = o.players;
     so.seed = o.seed.value_or(1);
     so.assetsDir = assets;
-    if (o.storm) return driver::storm(so, std::cout, std::cerr).failures == 0 ? 0 : 1;
-    return driver::simulate(so, std::cout, std::cerr).failures == 0 ? 0 : 1;
+    // Bad scene data gives the status it gives in every other mode.
+    auto status = [](const auto& r) {
+      return r.badScene ? int(driver::kBadScene) : r.failures == 0 ? 0 : 1;
+    };
+    if (o.storm) return status(driver::storm(so, std::cout, std::cerr));
+    return status(driver::simulate(so, std::cout, std::cerr));
   }
   if (o.headless) return runHeadless(o, assets);
   return app::runWindowMode(o, assets);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "platform/scene_loader.h"
 
@@ -39,7 +40,43 @@ Engine::~Engine() {
   scene_.reset();
 }
 
-void Engine::start() { loadNow(sceneNames_.front()); }
+void Engine::start() {
+  checkScenes();
+  loadNow(sceneNames_.front());
+}
+
+void Engine::checkScenes() {
+  // What the check leaves behind is undone: its log lines, and the clips it read, so that a bad
+  // clip is said again when its scene loads.
+  const size_t events = events_.size(), clips = clips_.size();
+  LogSink echo = std::exchange(config_.echo, {});
+  auto undo = [&] {
+    events_.resize(std::min(events, events_.size()));
+    clips_.resize(std::min(clips, clips_.size()));
+    config_.echo = std::move(echo);
+  };
+  try {
+    for (const std::string& name : sceneNames_) {
+      std::unique_ptr<Scene> s = readScene(name);
+      for (Component* c : s->components()) c->awake();
+    }
+  } catch (...) {
+    undo();
+    throw;
+  }
+  undo();
+}
+
+std::unique_ptr<Scene> Engine::readScene(const std::string& name) {
+  auto it = std::find(sceneNames_.begin(), sceneNames_.end(), name);
+  if (it == sceneNames_.end())
+    throw SceneError("no scene named \"" + name + "\" in the scene index");
+  auto next = loadSceneFile(*this, sceneFiles_[size_t(it - sceneNames_.begin())]);
+  if (next->name() != name)
+    throw SceneError(next->file() + ": field \"scene\": expected \"" + name + "\", got \"" +
+                     next->name() + "\"");
+  return next;
+}
 
 void Engine::record(Event::Kind kind, const std::string& text) {
   if (config_.recordEvents) events_.push_back({kind, text});
@@ -93,14 +130,7 @@ void Engine::quit() {
 }
 
 void Engine::loadNow(const std::string& name) {
-  auto it = std::find(sceneNames_.begin(), sceneNames_.end(), name);
-  if (it == sceneNames_.end())
-    throw SceneError("no scene named \"" + name + "\" in the scene index");
-  const std::string& file = sceneFiles_[size_t(it - sceneNames_.begin())];
-  auto next = loadSceneFile(*this, file);
-  if (next->name() != name)
-    throw SceneError(next->file() + ": field \"scene\": expected \"" + name + "\", got \"" +
-                     next->name() + "\"");
+  auto next = readScene(name);
   pendingLoad_.reset();
   auto old = std::move(scene_);
   scene_ = std::move(next);

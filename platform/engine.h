@@ -62,7 +62,9 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  // Loads the first scene of the index. Throws SceneError on bad data.
+  // Checks every scene of the index, then loads the first. Throws SceneError on bad data, in
+  // any scene: each is read, bound and created (so its components check what they were given)
+  // once here, so that a bad scene is refused at start-up, not when a player first reaches it.
   void start();
 
   // ---- services for components ----
@@ -153,6 +155,8 @@ class Engine {
  private:
   void endOfFrame();
   void notify(Notice::Kind kind, const std::string& name);
+  void checkScenes();
+  std::unique_ptr<Scene> readScene(const std::string& name);  // read and bound, not created
   // Nothing moves and no load waits: only timed routines can change anything.
   bool stillUntilNextRoutine() const;
   void callOperation(Object& target, const std::string& operation);

@@ -251,6 +251,7 @@ SimulateResult simulate(const SimulateOptions& opt, std::ostream& out, std::ostr
     }
   } catch (const plat::SceneError& ex) {
     ++res.failures;
+    res.badScene = true;
     err << "crossboard: bad scene data: " << ex.what() << '\n';
   } catch (const std::exception& ex) {
     ++res.failures;

@@ -21,6 +21,7 @@ struct SimulateResult {
   int64_t moves = 0;
   int64_t captures = 0;
   int failures = 0;
+  bool badScene = false;  // refused scene data: the run stopped before it began
   double seconds = 0;
   std::array<int64_t, 6> faces{};  // how often each value came up, 1 to 6
 };

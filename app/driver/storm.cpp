@@ -469,6 +469,7 @@ StormResult storm(const SimulateOptions& opt, std::ostream& out, std::ostream& e
       script = s.script();
     } catch (const plat::SceneError& ex) {
       ++res.failures;
+      res.badScene = true;
       err << "crossboard: bad scene data: " << ex.what() << '\n';
       break;
     } catch (const std::exception& ex) {

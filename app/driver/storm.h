@@ -22,6 +22,7 @@ struct StormResult {
   int64_t menuTrips = 0;  // boards left for the menu and entered again
   int64_t moves = 0;
   int failures = 0;
+  bool badScene = false;  // refused scene data: the run stopped before it began
   double seconds = 0;
 };
 

@@ -81,18 +81,45 @@ const std::vector<BadCase> kBad = {
      {"object \"a\"", "field \"position\"", "2 or 3 numbers"}},
 };
 
+// As the first scene, and as a later one: every scene is checked when the engine starts.
 TEST(SceneFiles, BadDataIsRefusedWithFileObjectAndField) {
-  for (const auto& c : kBad) {
-    SCOPED_TRACE(c.what);
-    World w({{"S", c.raw ? c.objects : fixture::scene("S", c.objects)}});
-    try {
-      w.engine();
-      ADD_FAILURE() << "loaded without complaint";
-    } catch (const plat::SceneError& e) {
-      std::string msg = e.what();
-      for (const auto& m : c.mentions) EXPECT_NE(msg.find(m), std::string::npos) << msg;
+  for (const auto& c : kBad)
+    for (bool later : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (later ? ", a later scene" : ", the first scene"));
+      const std::string text = c.raw ? c.objects : fixture::scene("S", c.objects);
+      std::vector<std::pair<std::string, std::string>> scenes = {{"S", text}};
+      if (later) scenes.insert(scenes.begin(), {"First", fixture::scene("First", "")});
+      World w(scenes);
+      try {
+        w.engine();
+        ADD_FAILURE() << "started without complaint";
+      } catch (const plat::SceneError& e) {
+        std::string msg = e.what();
+        const std::string file = later ? "s1.json" : "s0.json";
+        for (std::string m : c.mentions) {
+          if (m == "s0.json") m = file;
+          EXPECT_NE(msg.find(m), std::string::npos) << msg;
+        }
+      }
     }
-  }
+}
+
+// The start-up check leaves no trace: no log line, no load; a bad clip is said at its own load.
+TEST(SceneFiles, TheStartUpCheckOfLaterScenesLeavesNothingBehind) {
+  World w({{"First", fixture::scene("First", "")},
+           {"Second", fixture::scene("Second", R"({"id": "p", "components": [{"type": "Probe",
+               "fields": {"clip": "sounds/missing.wav"}}]})")}});
+  const int destroyed = fixture::Probe::destroyed;
+  auto e = w.engine();
+  ASSERT_EQ(e->events().size(), 1u);
+  EXPECT_EQ(e->events()[0].kind, plat::Event::Kind::Load);
+  EXPECT_EQ(e->sceneLoads(), 1);
+  EXPECT_EQ(fixture::Probe::destroyed, destroyed + 1);  // the checked copy, never started
+  e->loadNow("Second");
+  auto log = fixture::logLines(*e);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("sounds/missing.wav"), std::string::npos) << log[0];
+  EXPECT_EQ(fixture::probe(*e, "p").starts, 1);
 }
 
 TEST(SceneFiles, NamesMayRepeatAndReferencesMayPointForward) {

@@ -471,6 +471,24 @@ TEST(BadInput, EachCaseGivesItsStatusAndSaysWhatIsWrong) {
   }
 }
 
+// Every scene is checked at start-up: a bad board is refused before anyone reaches it, with the
+// message of its load and status 3, whichever way the program runs.
+TEST(BadInput, ABadBoardIsRefusedAtStartUpInEveryMode) {
+  Assets a;
+  a.editBoard([](json& b) { gameFields(b)["redPlayerV_Steps"] = 1; });
+  const Result reached = run(a, kHeadless, kBoard);
+  ASSERT_EQ(reached.status, 3) << reached.err;
+  for (const std::string& args : {kHeadless, std::string("--simulate 1 --seed 3 --assets {assets}"),
+                                  std::string("--simulate 1 --storm --seed 3 --assets {assets}"),
+                                  std::string("--script - --mute --assets {assets}")}) {
+    SCOPED_TRACE(args);
+    const Result r = run(a, args, "dump\n");
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_TRUE(r.err.ends_with(reached.err)) << r.err;
+    EXPECT_EQ(r.out.find("{"), std::string::npos) << r.out;  // no dump: nothing started
+  }
+}
+
 // A roll and the pause after it: the die's sound plays through whatever clip it has.
 const std::string kRoll = "press four_player\ndump\npress DiceRoll\nwait 1\ndump\n";
 
