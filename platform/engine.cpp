@@ -136,6 +136,7 @@ void Engine::loadNow(const std::string& name) {
   scene_ = std::move(next);
   old.reset();
   ++sceneLoads_;
+  scene_->applyLayout(viewport_);
   record(Event::Kind::Load, name);
   dirty_ = true;
   // Every creation before any scene start, in file order.
@@ -304,13 +305,28 @@ Object* Engine::hitTest(float x, float y) {
   if (!scene_) return nullptr;
   refreshLayout();
   auto& objs = scene_->objects();
+  Object* best = nullptr;
+  float bestDistance = 0;
   for (auto it = objs.rbegin(); it != objs.rend(); ++it) {
     Object& o = **it;
-    bool takes = (o.button && o.button->takesTaps()) || o.hitArea;
-    if (!takes || !o.shown()) continue;
-    if (hitRect(o).contains(x, y)) return &o;
+    const bool button = o.button && o.button->takesTaps();
+    if ((!button && !o.hitArea) || !o.shown() || !hitRect(o).contains(x, y)) continue;
+    if (!button) return best ? best : &o;  // nothing beneath a plain hit area takes the tap
+    const Vec2 c = screenOf(o);
+    const float d = (c.x - x) * (c.x - x) + (c.y - y) * (c.y - y);
+    if (!best || d < bestDistance) {
+      best = &o;
+      bestDistance = d;
+    }
   }
-  return nullptr;
+  return best;
+}
+
+void Engine::setViewport(Vec2 css) {
+  if (css == viewport_) return;
+  viewport_ = css;
+  if (scene_) scene_->applyLayout(viewport_);
+  dirty_ = true;
 }
 
 Engine::TapResult Engine::tapAt(float x, float y) {
@@ -344,12 +360,35 @@ Vec2 Engine::drawnCentre(const Object& o) const {
   return c;
 }
 
+Vec2 Engine::screenOf(const Object& o) const {
+  const Vec2 c = drawnCentre(o);
+  if (!scene_) return toScreen({c.x, c.y, 0});
+  return scene_->mappingOf(o).toScreen(c);
+}
+
+Vec2 Engine::drawnSize(const Object& o) const {
+  float stack = 1;
+  for (const Object* a = &o; a; a = a->parent()) stack *= a->stackScale;
+  if (!scene_) return {o.size.x * stack, o.size.y * stack};
+  const Mapping& m = scene_->mappingOf(o);
+  const Vec2 size = m.size ? *m.size : o.size;
+  return {size.x * stack * m.sx, size.y * stack * m.sy};
+}
+
+float Engine::minHitRadius() const {
+  const Vec2 screen = scene_ ? scene_->screenSize : Vec2{720, 1280};
+  return plat::minHitRadius(screen, viewport_);
+}
+
 Rect Engine::hitRect(const Object& o) const {
-  Vec2 c = drawnCentre(o);
-  float scale = 1;
-  for (const Object* a = &o; a; a = a->parent()) scale *= a->stackScale;
-  Vec2 s = toScreen({c.x, c.y, 0});
-  float hw = o.size.x * scale * 0.5f, hh = o.size.y * scale * 0.5f;
+  const Vec2 s = screenOf(o), size = drawnSize(o);
+  float hw = size.x * 0.5f, hh = size.y * 0.5f;
+  if (o.button) {
+    // A finger covers more than a small token: its area reaches the radius however it is drawn.
+    const float r = minHitRadius();
+    hw = std::max(hw, r);
+    hh = std::max(hh, r);
+  }
   return {s.x - hw, s.y - hh, s.x + hw, s.y + hh};
 }
 

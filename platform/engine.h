@@ -119,8 +119,16 @@ class Engine {
     std::string operation;  // what it reached, empty when nothing
   };
   std::function<void(const InputRecord&)> inputObserver;
-  // The object that would take a tap there: a button that takes taps, or a plain hit area.
+  // The object that would take a tap there: of the buttons that take taps and whose areas hold
+  // the point, above the topmost plain hit area that holds it, the one with the nearest centre;
+  // else that plain hit area.
   Object* hitTest(float x, float y);
+
+  // ---- the screen's shape ----
+  // The viewport in CSS pixels (window points); the layout follows it. Unset: the scene's own
+  // screen size.
+  void setViewport(Vec2 css);
+  Vec2 viewport() const { return viewport_; }
 
   // ---- what the back ends and the driver read ----
   Scene* scene() const { return scene_.get(); }
@@ -130,7 +138,10 @@ class Engine {
   Vec2 toScreen(const Vec3& world) const;
   Vec3 toWorld(float sx, float sy) const;
   Vec2 drawnCentre(const Object& o) const;  // world, with stacking offsets
-  Rect hitRect(const Object& o) const;      // screen
+  Vec2 screenOf(const Object& o) const;     // screen: the drawn centre where the layout puts it
+  Vec2 drawnSize(const Object& o) const;    // screen units, stacking and layout included
+  Rect hitRect(const Object& o) const;      // screen; a button's reaches minHitRadius()
+  float minHitRadius() const;               // screen units
   ForcedDraws& forcedDraws() { return forced_; }
   std::vector<Event>& events() { return events_; }
   void record(Event::Kind kind, const std::string& text);
@@ -177,6 +188,7 @@ class Engine {
   int sceneLoads_ = 0;
   bool muted_ = false;
   int64_t animatedUntil_ = 0;
+  Vec2 viewport_;
   std::vector<std::pair<std::string, ClipRef>> clips_;
 };
 

@@ -105,6 +105,10 @@ class Object {
   Vec2 stackOffset;
   float stackScale = 1.0f;
   int index = 0;  // position in the scene's draw order
+  // The layout region that places it on the screen (-1: none, drawn at its world position).
+  int region = -1;
+  // Drawn faded (a colour not in play); drawing only, like the rest of the visual.
+  bool dimmed = false;
 
  private:
   friend class Scene;

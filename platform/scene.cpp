@@ -19,6 +19,20 @@ Scene::~Scene() {
   routines_.clear();
 }
 
+void Scene::applyLayout(Vec2 viewport) {
+  layoutSpec.design = layoutSpec.adaptive ? layoutSpec.design : screenSize;
+  layout = computeLayout(layoutSpec, viewport);
+  screenSize = layout.screen;
+  plain_ = {};
+  plain_.ox = screenSize.x * 0.5f;
+  plain_.oy = screenSize.y * 0.5f;
+}
+
+const Mapping& Scene::mappingOf(const Object& o) const {
+  if (o.region < 0 || size_t(o.region) >= layout.mappings.size()) return plain_;
+  return layout.mappings[size_t(o.region)];
+}
+
 Object& Scene::addObject(const std::string& id) {
   objects_.push_back(std::make_unique<Object>(*this, id));
   Object& o = *objects_.back();

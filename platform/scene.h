@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/layout.h"
 #include "platform/object.h"
 #include "platform/tween.h"
 
@@ -34,8 +35,14 @@ class Scene {
 
   const std::string& name() const { return name_; }
   const std::string& file() const { return file_; }
+  // The logical screen: the scene file's size, or the layout's for the current viewport.
   Vec2 screenSize{720, 1280};
   Colour background{30, 30, 40, 255};
+  SceneLayout layoutSpec;  // from the scene file
+  LayoutResult layout;     // for the current viewport
+  void applyLayout(Vec2 viewport);
+  // Where an object's region draws it; objects without one keep their world place.
+  const Mapping& mappingOf(const Object& o) const;
 
   Object& addObject(const std::string& id);
   const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }
@@ -113,6 +120,7 @@ class Scene {
   std::vector<Vec3> spots_;
   std::vector<int> spotSize_, spotNext_;
   std::vector<std::pair<int, Object*>> stackers_;
+  Mapping plain_;                  // world place about the screen's centre
   std::vector<Object*> stacking_;  // objects that stack, in draw order
   size_t stackingFor_ = 0;         // the object count stacking_ was gathered for
   friend class Object;

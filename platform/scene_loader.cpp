@@ -174,6 +174,121 @@ Visual visual(const Ctx& c, const json& j) {
   return v;
 }
 
+const std::map<std::string, Line>& lineNames() {
+  static const std::map<std::string, Line> m = {{"left", Line::Left},
+                                                {"centre", Line::Centre},
+                                                {"right", Line::Right},
+                                                {"top", Line::Top},
+                                                {"middle", Line::Middle},
+                                                {"bottom", Line::Bottom},
+                                                {"boardLeft", Line::BoardLeft},
+                                                {"boardRight", Line::BoardRight},
+                                                {"boardTop", Line::BoardTop},
+                                                {"boardBottom", Line::BoardBottom},
+                                                {"leftSide", Line::LeftSide},
+                                                {"rightSide", Line::RightSide},
+                                                {"aboveMiddle", Line::AboveMiddle},
+                                                {"belowMiddle", Line::BelowMiddle}};
+  return m;
+}
+
+// ["line", offset] or ["line", offset, "line", offset]; a line is a name or a share 0 to 1.
+void anchors(const Ctx& c, const json& j, std::string_view field, Anchor& a, Anchor& b) {
+  c.expect(j.is_array() && (j.size() == 2 || j.size() == 4), field,
+           "an array [line, offset] or [line, offset, line, offset]", j);
+  for (size_t i = 0; i < j.size(); i += 2) {
+    Anchor& out = i == 0 ? a : b;
+    if (j[i].is_number()) {
+      out.line = Line::Share;
+      out.share = number(c, j[i], field);
+    } else {
+      const std::string name = text(c, j[i], field);
+      auto it = lineNames().find(name);
+      if (it == lineNames().end())
+        c.error(field, "unknown line \"" + name +
+                           "\" (known: left, centre, right, top, middle, bottom, boardLeft, "
+                           "boardRight, boardTop, boardBottom, leftSide, rightSide, aboveMiddle, "
+                           "belowMiddle, or a share of the screen from 0 to 1)");
+      out.line = it->second;
+    }
+    out.offset = number(c, j[i + 1], field);
+  }
+  if (j.size() == 2) b = a;
+}
+
+RegionPlace placement(const Ctx& c, const json& j, const std::string& where) {
+  c.expect(j.is_object() && j.contains("x") && j.contains("y"), where,
+           "an object with \"x\" and \"y\"", j);
+  onlyKeys(c, j, {"x", "y", "scale", "stretch", "size"}, where + ".");
+  RegionPlace p;
+  anchors(c, j["x"], where + ".x", p.x0, p.x1);
+  anchors(c, j["y"], where + ".y", p.y0, p.y1);
+  if (j.contains("scale")) {
+    p.scale = number(c, j["scale"], where + ".scale");
+    if (!(p.scale > 0)) c.error(where + ".scale", "expected a number above 0");
+  }
+  if (j.contains("stretch")) p.stretch = flag(c, j["stretch"], where + ".stretch");
+  if (j.contains("size")) p.size = size2(c, j["size"], where + ".size");
+  return p;
+}
+
+// A world rectangle; an axis may be a single value (a region placed at a point).
+Rect area(const Ctx& c, const json& j, std::string_view field) {
+  c.expect(j.is_array() && j.size() == 4, field, "an array [x0, y0, x1, y1]", j);
+  Rect r{number(c, j[0], field), number(c, j[1], field), number(c, j[2], field),
+         number(c, j[3], field)};
+  if (r.x1 < r.x0 || r.y1 < r.y0) c.error(field, "expected x0 <= x1 and y0 <= y1");
+  return r;
+}
+
+void sceneLayout(const Ctx& c, const json& root, SceneLayout& out) {
+  if (root.contains("layout")) {
+    const json& j = root["layout"];
+    c.expect(j.is_object(), "layout", "an object", j);
+    onlyKeys(c, j, {"board", "fill", "portrait", "landscape"}, "layout.");
+    out.adaptive = true;
+    if (j.contains("board")) out.board = area(c, j["board"], "layout.board");
+    if (j.contains("fill")) {
+      out.fill = number(c, j["fill"], "layout.fill");
+      if (!(out.fill > 0 && out.fill <= 1))
+        c.error("layout.fill", "expected a share above 0, at most 1");
+    }
+    const auto bands = [&](const char* key, const char* a, const char* b, float& va, float& vb) {
+      if (!j.contains(key)) return;
+      const json& k = j[key];
+      const std::string where = std::string("layout.") + key;
+      c.expect(k.is_object(), where, "an object", k);
+      onlyKeys(c, k, {a, b}, where + ".");
+      if (k.contains(a)) va = std::max(0.0f, number(c, k[a], where + "." + a));
+      if (k.contains(b)) vb = std::max(0.0f, number(c, k[b], where + "." + b));
+    };
+    bands("portrait", "above", "below", out.above, out.below);
+    bands("landscape", "left", "right", out.left, out.right);
+  }
+  if (!root.contains("regions")) return;
+  const json& rs = root["regions"];
+  c.expect(rs.is_array(), "regions", "an array of regions", rs);
+  for (size_t i = 0; i < rs.size(); ++i) {
+    const json& r = rs[i];
+    const std::string where = "regions[" + std::to_string(i) + "]";
+    c.expect(r.is_object(), where, "an object", r);
+    onlyKeys(c, r, {"name", "area", "portrait", "landscape"}, where + ".");
+    Region region;
+    c.expect(r.contains("name"), where + ".name", "the region's name", json());
+    region.name = text(c, r["name"], where + ".name");
+    for (const Region& seen : out.regions)
+      if (seen.name == region.name)
+        c.error(where + ".name", "duplicate region \"" + region.name + "\"");
+    c.expect(r.contains("area"), where + ".area", "an array [x0, y0, x1, y1]", json());
+    region.area = area(c, r["area"], where + ".area");
+    for (const char* shape : {"portrait", "landscape"})
+      c.expect(r.contains(shape), where + "." + shape, "a placement", json());
+    region.portrait = placement(c, r["portrait"], where + ".portrait");
+    region.landscape = placement(c, r["landscape"], where + ".landscape");
+    out.regions.push_back(region);
+  }
+}
+
 // Binds the fields a component declares from its "fields" object; remembers what it used.
 class Binder final : public Fields {
  public:
@@ -435,7 +550,7 @@ std::unique_ptr<Scene> loadSceneText(Engine& engine, const std::string& body,
   const json& root = *tree;
   Ctx top{file, ""};
   top.expect(root.is_object(), "", "a JSON object at the top", root);
-  onlyKeys(top, root, {"scene", "screen", "background", "objects"}, "");
+  onlyKeys(top, root, {"scene", "screen", "background", "layout", "regions", "objects"}, "");
   top.expect(root.contains("scene"), "scene", "the scene's name", json());
   auto scene = std::make_unique<Scene>(engine, text(top, root["scene"], "scene"), file);
   if (root.contains("screen")) {
@@ -445,6 +560,8 @@ std::unique_ptr<Scene> loadSceneText(Engine& engine, const std::string& body,
   }
   if (root.contains("background"))
     scene->background = colour(top, root["background"], "background");
+  sceneLayout(top, root, scene->layoutSpec);
+  scene->layoutSpec.design = scene->screenSize;
   top.expect(root.contains("objects") && root["objects"].is_array(), "objects",
              "an array of objects", root.contains("objects") ? root["objects"] : kNothing);
   const json& objs = root["objects"];
@@ -471,7 +588,7 @@ std::unique_ptr<Scene> loadSceneText(Engine& engine, const std::string& body,
     Ctx c{file, obj.id()};
     onlyKeys(c, o,
              {"id", "name", "tag", "active", "parent", "position", "size", "visual", "button",
-              "hitArea", "trigger", "stacks", "components"},
+              "hitArea", "trigger", "stacks", "region", "components"},
              "");
     obj.name = o.contains("name") ? text(c, o["name"], "name") : obj.id();
     if (o.contains("tag")) obj.tag = text(c, o["tag"], "tag");
@@ -481,6 +598,13 @@ std::unique_ptr<Scene> loadSceneText(Engine& engine, const std::string& body,
     if (o.contains("visual")) obj.visual = visual(c, o["visual"]);
     if (o.contains("hitArea")) obj.hitArea = flag(c, o["hitArea"], "hitArea");
     if (o.contains("stacks")) obj.stacks = flag(c, o["stacks"], "stacks");
+    if (o.contains("region")) {
+      const std::string name = text(c, o["region"], "region");
+      const auto& regions = scene->layoutSpec.regions;
+      for (size_t k = 0; k < regions.size(); ++k)
+        if (regions[k].name == name) obj.region = int(k);
+      if (obj.region < 0) c.error("region", "no region named \"" + name + "\" in \"regions\"");
+    }
     if (o.contains("trigger")) {
       const json& t = o["trigger"];
       c.expect(t.is_object() && t.contains("size"), "trigger", "an object with a \"size\"", t);
@@ -542,6 +666,9 @@ std::unique_ptr<Scene> loadSceneText(Engine& engine, const std::string& body,
     }
   }
   scene->setParents(links);
+  // Objects without a region of their own are placed with their parent.
+  for (auto& o : scene->objects())
+    for (const Object* a = o->parent(); a && o->region < 0; a = a->parent()) o->region = a->region;
   // Components, created and bound in file order.
   for (size_t i = 0; i < objs.size(); ++i) {
     const json& o = objs[i];

@@ -22,6 +22,7 @@ SCREEN = [720, 1280]
 BACKGROUND = "#1e1e28"
 INK = "#1b1b26"  # outlines and dark text
 PAPER = "#fbfaf6"  # track squares, panels
+HIGHLIGHT = "#ffffff"  # the ring round a token that may move
 NUMERALS = ["I", "II", "III", "IV"]
 
 # Clockwise from the top-left yard; k is the number of quarter turns from red's quarter.
@@ -77,7 +78,7 @@ def colour_info(key):
 def obj(id_, **kw):
     o = {"id": id_}
     for k in ("name", "tag", "active", "parent", "position", "size", "visual", "button",
-              "hitArea", "trigger", "stacks", "components"):
+              "hitArea", "trigger", "stacks", "region", "components"):
         if k in kw:
             o[k] = kw.pop(k)
     assert not kw, kw
@@ -134,6 +135,101 @@ def sound_switch(pos):
     return button("soundSwitch", pos, [140, 72], "Sound on", 26, "SoundSwitchScript.toggleSound",
                   "#33334a", components=[{"type": "SoundSwitchScript",
                                           "fields": {"soundSwitch": "soundSwitch"}}])
+
+
+# ---- layout ----
+# The screen follows the viewport's shape; every object is drawn through a region (its own
+# "region", else its parent's), which maps the region's world area onto lines of the screen
+# (the screen's and the board square's edges, the middles of the bands beside the board), in
+# portrait and in landscape. World positions never change with it. To place a new object: give
+# it a region here (or a new region with a line in both orientations) and, if the bands need more
+# room, raise LAYOUT's bands. platform/layout.h describes the lines and the fields.
+
+def region(name, area, portrait, landscape):
+    return {"name": name, "area": area, "portrait": portrait, "landscape": landscape}
+
+
+def place(x, y, scale=None, stretch=False, size=None):
+    p = {"x": x, "y": y}
+    if scale is not None:
+        p["scale"] = scale
+    if stretch:
+        p["stretch"] = True
+    if size is not None:
+        p["size"] = size
+    return p
+
+
+BOARD_AREA = [-304, -304, 304, 304]
+# The bands round the board, logical units at full size: title and pads above, pads and hint
+# below in portrait; title, pads and the status line to the left, exit, pads and the sound
+# switch to the right in landscape.
+BOARD_LAYOUT = {"board": BOARD_AREA, "fill": 0.92,
+                "portrait": {"above": 210, "below": 210},
+                "landscape": {"left": 210, "right": 210}}
+TITLE_BOX = [-200, 552, 200, 616]
+STATUS_BOX = [-340, -564, 340, -492]
+SCREEN_AREA = [-SCREEN[0] // 2, -SCREEN[1] // 2, SCREEN[0] // 2, SCREEN[1] // 2]
+
+
+def board_regions():
+    """Where the board scene's objects are drawn, by orientation."""
+    side = ["leftSide", 0, "rightSide", 0]
+    return [
+        region("board", BOARD_AREA,
+               place(["boardLeft", 0, "boardRight", 0], ["boardTop", 0, "boardBottom", 0]),
+               place(["boardLeft", 0, "boardRight", 0], ["boardTop", 0, "boardBottom", 0])),
+        region("title", TITLE_BOX,
+               place(["centre", -200, "centre", 200], ["boardTop", -202, "boardTop", -138], 1,
+                     True),
+               place(["left", 16, "boardLeft", -16], ["top", 24, "top", 88], 1, True)),
+        region("exit", [282, 584, 282, 584],
+               place(["right", -82], ["boardTop", -170], 1),
+               place(["rightSide", 0], ["top", 60], 1)),
+        # The four dice pads, and the die that stands on one of them, beside their yards.
+        region("pads", [-248, -392, 248, 392],
+               place(["boardLeft", 52, "boardRight", -52], ["boardTop", -66, "boardBottom", 66], 1),
+               place(side, ["boardTop", 133, "boardBottom", -191], 1)),
+        region("ranks", [-104, -392, 104, 392],
+               place(["centre", -128, "centre", 128], ["boardTop", -66, "boardBottom", 66], 1),
+               place(side, ["boardTop", 211, "boardBottom", -271], 1)),
+        # The status line: under the bottom pads, or down the left of the board, where it
+        # wraps onto more lines.
+        region("status", STATUS_BOX,
+               place(["centre", -340, "centre", 340], ["boardBottom", 124, "boardBottom", 196], 1,
+                     True),
+               place(["left", 16, "boardLeft", -16], ["bottom", -170, "bottom", -24], 1, True)),
+        region("sound", [-272, 584, -272, 584],
+               place(["left", 82], ["boardTop", -170], 1),
+               place(["rightSide", 0], ["bottom", -60], 1)),
+        region("confirm", [0, 0, 0, 0],
+               place(["centre", 0], ["middle", 0], 1), place(["centre", 0], ["middle", 0], 1)),
+        # Below the board in portrait, over its middle in landscape: the winner banners on the
+        # yards stay readable either way.
+        region("completed", [0, DONE_Y, 0, DONE_Y],
+               place(["centre", 0], ["bottom", -DONE_H // 2 - 16], 1),
+               place(["centre", 0], ["middle", 0], 0.8)),
+        region("backdrop", SCREEN_AREA,
+               place(["left", 0, "right", 0], ["top", 0, "bottom", 0], stretch=True),
+               place(["left", 0, "right", 0], ["top", 0, "bottom", 0], stretch=True)),
+    ]
+
+
+def menu_regions():
+    return [
+        region("menuHead", [-126, 200, 126, 400],
+               place(["centre", -126, "centre", 126], ["middle", -400, "middle", -200], 1),
+               place(["leftSide", -126, "leftSide", 126], ["middle", -190, "middle", 10], 1)),
+        region("menuButtons", [0, -360, 0, 60],
+               place(["centre", 0], ["middle", -60, "middle", 360], 1),
+               place(["rightSide", 0], ["middle", -230, "middle", 240], 1)),
+        region("menuNote", [0, -540, 0, -540],
+               place(["centre", 0], ["middle", 540], 1),
+               place(["leftSide", 0], ["middle", 150], 1)),
+        region("menuSound", [-272, 584, -272, 584],
+               place(["centre", -272], ["middle", -584], 1),
+               place(["left", 90], ["top", 56], 1)),
+    ]
 
 
 # ---- the board scene ----
@@ -236,9 +332,11 @@ def tokens():
                         "enabled": True},
                 trigger={"size": TOKEN_TRIGGER}, stacks=True,
                 components=[{"type": "%s%sPlayer%s_Script" % (key[0].upper(), key[1:], num)}]))
-            objects.append(obj(id_ + "_Border", parent=id_, position=pos, size=[54, 54],
-                               visual={"shape": "ring", "colour": "#ffe600", "outline": INK,
-                                       "outlineWidth": 2, "radius": 9}))
+            # The highlight: white edged in ink on both sides, a colour no player has, so it
+            # reads on every token and on every square.
+            objects.append(obj(id_ + "_Border", parent=id_, position=pos, size=[56, 56],
+                               visual={"shape": "ring", "colour": HIGHLIGHT, "outline": INK,
+                                       "outlineWidth": 2.5, "radius": 11}))
     return objects
 
 
@@ -273,7 +371,7 @@ def die():
     objects = [obj("diceRoll", position=pos, size=DIE_SIZE,
                    visual={"shape": "roundrect", "colour": "#ffffff", "outline": INK,
                            "outlineWidth": 3, "radius": 14, "text": "ROLL", "textColour": INK,
-                           "fontSize": 22},
+                           "fontSize": 28},
                    button={"operation": "GameScript.DiceRoll", "interactable": True,
                            "enabled": True})]
     for n in range(1, 7):
@@ -306,13 +404,13 @@ BAR_FULL = 56
 def completed_details():
     parent = "gameCompletedScreen"
     objects = [label("placesText", [0, DONE_Y + 118], [560, 36], "", 26, INK, parent=parent),
-               label("facesCaption", [0, DONE_Y + 84], [560, 28], "Die faces this match", 20,
+               label("facesCaption", [0, DONE_Y + 84], [560, 28], "Die faces this match", 26,
                      "#55556a", parent=parent)]
     for n, x in enumerate(FACE_X, start=1):
         objects.append(obj("face%dBar" % n, parent=parent, position=[x, BAR_REST],
                            size=[30, BAR_FULL], visual={"shape": "rect", "colour": "#6f7bd8"}))
         objects.append(label("face%dCountText" % n, [x, BAR_REST + BAR_FULL // 2 + 12], [64, 24],
-                             "0", 20, INK, parent=parent))
+                             "0", 26, INK, parent=parent))
         objects.append(obj("face%dIcon" % n, parent=parent, position=[x, BAR_REST - 48],
                            size=[28, 28],
                            visual={"shape": "die", "pips": n, "colour": "#ffffff",
@@ -387,8 +485,31 @@ def board_scene():
                       centre_y=DONE_Y, height=DONE_H, backdrop="#00000066",
                       line_y=DONE_Y + 158, buttons_y=DONE_Y - 130)
     objects += completed_details()
+    assign_board_regions(objects)
     check_board(objects, lists)
-    return {"scene": "Crossboard", "screen": SCREEN, "background": BACKGROUND, "objects": objects}
+    return {"scene": "Crossboard", "screen": SCREEN, "background": BACKGROUND,
+            "layout": BOARD_LAYOUT, "regions": board_regions(), "objects": objects}
+
+
+def assign_board_regions(objects):
+    """Top-level objects get a region; their children are drawn with them."""
+    named = {"title": "title", "exitButton": "exit", "statusText": "status",
+             "soundSwitch": "sound", "diceRoll": "pads", "rollingDie": "pads",
+             "confirmScreen": "confirm", "gameCompletedScreen": "completed"}
+    for o in objects:
+        id_ = o["id"]
+        if id_.endswith("Backdrop"):
+            o["region"] = "backdrop"
+        elif "parent" in o or "visual" not in o and id_ not in named:
+            continue
+        elif id_ in named:
+            o["region"] = named[id_]
+        elif id_.endswith("DiceRollPos"):
+            o["region"] = "pads"
+        elif id_.endswith("RankText"):
+            o["region"] = "ranks"
+        else:
+            o["region"] = "board"
 
 
 def check_board(objects, lists):
@@ -428,7 +549,15 @@ def menu_scene():
     objects.append(label("note", [0, -540], [680, 40], "Pass and play on one device", 26,
                          "#9a9aae"))
     objects.append(sound_switch([-272, 584]))
-    return {"scene": "Main Menu", "screen": SCREEN, "background": BACKGROUND, "objects": objects}
+    for o in objects:
+        if "visual" in o:
+            o["region"] = ("menuNote" if o["id"] == "note" else
+                           "menuSound" if o["id"] == "soundSwitch" else
+                           "menuButtons" if "button" in o else "menuHead")
+    return {"scene": "Main Menu", "screen": SCREEN, "background": BACKGROUND,
+            "layout": {"portrait": {"above": 640, "below": 640},
+                       "landscape": {"left": 700, "right": 700}},
+            "regions": menu_regions(), "objects": objects}
 
 
 # ---- output ----
@@ -440,8 +569,14 @@ def dump(v):
 def emit_scene(scene):
     """One object a line; a component's fields one a line, so diffs stay readable."""
     out = ["{"]
-    for k in ("scene", "screen", "background"):
-        out.append(' %s: %s,' % (dump(k), dump(scene[k])))
+    for k in ("scene", "screen", "background", "layout"):
+        if k in scene:
+            out.append(' %s: %s,' % (dump(k), dump(scene[k])))
+    if "regions" in scene:
+        out.append(' "regions": [')
+        for i, r in enumerate(scene["regions"]):
+            out.append("  " + dump(r) + ("," if i + 1 < len(scene["regions"]) else ""))
+        out.append(" ],")
     out.append(' "objects": [')
     objs = scene["objects"]
     for i, o in enumerate(objs):

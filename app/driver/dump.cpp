@@ -85,8 +85,7 @@ void objectEntry(JsonOut& j, plat::Engine& e, const Object& o) {
   j.key("shown").boolean(o.shown());
   j.key("position");
   point(j, o.position());
-  plat::Vec2 c = e.drawnCentre(o);
-  plat::Vec2 s = e.toScreen({c.x, c.y, 0});
+  plat::Vec2 s = e.screenOf(o);
   j.key("screen").beginArray().real(s.x).real(s.y).endArray();
   buttonState(j, e, o);
   if (o.visual.shape == plat::Shape::Label || o.visual.fontSize > 0)

@@ -277,6 +277,16 @@ bool ScriptRunner::runLine(const std::string& line, std::string& error) {
     }
     engine_.tapAt(float(x), float(y));
     frame();
+  } else if (cmd == "viewport") {
+    // The screen's shape in CSS pixels, as a resize or a rotation gives it; no time passes.
+    double w, h;
+    if (!args(2, "viewport WIDTH HEIGHT")) return false;
+    if (!parseNumber(t[1].text, w) || !parseNumber(t[2].text, h) || w < 1 || h < 1 || w > 16384 ||
+        h > 16384) {
+      error = "viewport expects a width and a height from 1 to 16384 (CSS pixels)";
+      return false;
+    }
+    engine_.setViewport({float(w), float(h)});
   } else if (cmd == "wait") {
     double s;
     if (!args(1, "wait SECONDS")) return false;

@@ -158,6 +158,16 @@ void copyColour(uint8_t out[4], Colour c) {
   out[3] = c.a;
 }
 
+// A colour not in play: mostly grey, half way to the background, so it reads as out of the game.
+Colour outOfPlay(Colour c, Colour background) {
+  const float grey = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+  const auto mix = [&](uint8_t v, uint8_t bg) {
+    const float g = 0.25f * float(v) + 0.75f * grey;
+    return uint8_t(std::lround(0.5f * g + 0.5f * float(bg)));
+  };
+  return {mix(c.r, background.r), mix(c.g, background.g), mix(c.b, background.b), c.a};
+}
+
 // A mark reads on any token: dark on light fills, light on dark ones.
 Colour contrastOn(Colour fill) {
   const float lum = 0.299f * fill.r + 0.587f * fill.g + 0.114f * fill.b;
@@ -186,21 +196,15 @@ struct Renderer::Impl {
   std::vector<Vertex> verts;
   RenderStats stats;
 
-  // Frame mapping, set per draw.
+  // The logical screen in the framebuffer, set per draw.
   Letterbox box;
-  Vec2 origin;       // logical position of the world origin
-  float unit = 1;    // framebuffer pixels per world unit
-  float ySign = -1;  // -1: world y points up the screen
+  static constexpr float ySign = -1;  // world y points up the screen
 
   void say(const std::string& line) const {
     if (log)
       log(line);
     else
       std::fprintf(stderr, "%s\n", line.c_str());
-  }
-
-  Vec2 toPixels(const Engine& engine, Vec2 world) const {
-    return box.toPixels(engine.toScreen(Vec3{world.x, world.y, 0}));
   }
 
   // One quad around a shape: half size in pixels, rotation counter-clockwise in radians.
@@ -251,6 +255,33 @@ struct Renderer::Impl {
     ++stats.quads;
   }
 
+  // Greedy wrap at spaces to a width in baked units; a word longer than the width keeps a line.
+  std::vector<std::string> wrapped(const std::vector<std::string>& in, float width) {
+    std::vector<std::string> out;
+    for (const std::string& l : in) {
+      if (lineWidth(l) <= width) {
+        out.push_back(l);
+        continue;
+      }
+      std::string cur;
+      for (size_t start = 0; start <= l.size();) {
+        size_t sp = l.find(' ', start);
+        if (sp == std::string::npos) sp = l.size();
+        const std::string word = l.substr(start, sp - start);
+        const std::string joined = cur.empty() ? word : cur + " " + word;
+        if (!cur.empty() && lineWidth(joined) > width) {
+          out.push_back(cur);
+          cur = word;
+        } else {
+          cur = joined;
+        }
+        start = sp + 1;
+      }
+      out.push_back(cur);
+    }
+    return out;
+  }
+
   float lineWidth(const std::string& line) {
     float w = 0;
     uint32_t prev = 0;
@@ -263,7 +294,8 @@ struct Renderer::Impl {
     return w;
   }
 
-  // Lines centred in the box (pixels); shrunk to the box width when they would not fit.
+  // Lines centred in the box (pixels); wrapped at spaces when the box has room for more lines,
+  // shrunk to the box when they would still not fit.
   void text(const std::string& s, Vec2 c, float boxWidth, float boxHeight, float sizePx,
             Colour colour) {
     if (!atlas.loaded() || s.empty() || sizePx <= 0 || colour.a == 0) return;
@@ -275,17 +307,8 @@ struct Renderer::Impl {
       start = nl + 1;
     }
     float k = sizePx / atlas.bakeHeight();
-    // A line too wide for a box tall enough for two is broken at the space nearest its middle.
-    if (lines.size() == 1 && boxWidth > 0 && lineWidth(s) * k > boxWidth &&
-        boxHeight >= 2 * atlas.lineHeight() * k) {
-      const double middle = double(s.size()) / 2;
-      size_t best = std::string::npos;
-      for (size_t i = s.find(' '); i != std::string::npos; i = s.find(' ', i + 1))
-        if (best == std::string::npos ||
-            std::abs(double(i) - middle) < std::abs(double(best) - middle))
-          best = i;
-      if (best != std::string::npos) lines = {s.substr(0, best), s.substr(best + 1)};
-    }
+    if (boxWidth > 0 && boxHeight >= 2 * atlas.lineHeight() * k)
+      lines = wrapped(lines, boxWidth / k);
     std::vector<float> widths;
     float widest = 0;
     for (const auto& l : lines) {
@@ -366,8 +389,14 @@ struct Renderer::Impl {
     return c;
   }
 
-  void object(const Engine& engine, const Object& o) {
-    const Visual& v = o.visual;
+  void object(const Engine& engine, const Scene& scene, const Object& o) {
+    Visual v = o.visual;
+    for (const Object* a = &o; a; a = a->parent())
+      if (a->dimmed) {
+        for (Colour* col : {&v.colour, &v.outline, &v.textColour})
+          *col = outOfPlay(*col, scene.background);
+        break;
+      }
     const Motion& mo = v.motion;
     const int64_t now = engine.frame();
     float grow = 1, alpha = 1, spin = 0;
@@ -382,11 +411,13 @@ struct Renderer::Impl {
       const float left = float(mo.end - now) / float(std::max<int64_t>(1, mo.end - mo.start));
       spin = left * left * 3 * std::numbers::pi_v<float>;
     }
-    const Vec2 c = toPixels(engine, engine.drawnCentre(o));
-    float stack = 1;  // as the hit test scales it
+    // Placed by the layout, sized as the hit test sizes it.
+    const Vec2 c = box.toPixels(engine.screenOf(o));
+    const Vec2 size = engine.drawnSize(o);
+    float stack = 1;
     for (const Object* a = &o; a; a = a->parent()) stack *= a->stackScale;
-    const float s = unit * stack * grow;
-    const float hw = o.size.x * 0.5f * s, hh = o.size.y * 0.5f * s;
+    const float s = box.scale * stack * scene.mappingOf(o).ts * grow;
+    const float hw = size.x * 0.5f * box.scale * grow, hh = size.y * 0.5f * box.scale * grow;
     const float rot = v.rotation * std::numbers::pi_v<float> / 180.0f + spin;
     const float ow = std::max(0.0f, v.outlineWidth) * s;
     const Colour fill = faded(v.colour, alpha);
@@ -560,10 +591,6 @@ void Renderer::draw(Engine& engine, int fbWidth, int fbHeight) {
   if (!scene) return;
 
   m.box = Letterbox::fit(scene->screenSize, fbWidth, fbHeight);
-  m.origin = engine.toScreen(Vec3{});
-  const Vec2 ex = engine.toScreen(Vec3{1, 0, 0}), ey = engine.toScreen(Vec3{0, 1, 0});
-  m.unit = std::abs(ex.x - m.origin.x) * m.box.scale;
-  m.ySign = ey.y < m.origin.y ? -1.f : 1.f;
 
   // Nothing spills into the bands around the logical screen.
   const auto sx0 = GLint(std::floor(m.box.offsetX)), sy0 = GLint(std::floor(m.box.offsetY));
@@ -602,7 +629,7 @@ void Renderer::draw(Engine& engine, int fbWidth, int fbHeight) {
   for (const auto& o : scene->objects()) {
     if (!o->shown()) continue;
     ++m.stats.objects;
-    m.object(engine, *o);
+    m.object(engine, *scene, *o);
   }
   m.flush();
   glDisable(GL_SCISSOR_TEST);

@@ -68,6 +68,7 @@ struct Page {
     if (!(ratio > 0)) ratio = 1;
     cssWidth = w;
     cssHeight = h;
+    if (w > 0 && h > 0) engine.setViewport({float(w), float(h)});  // the layout follows its shape
     const int fw = std::max(1, int(std::lround(w * ratio)));
     const int fh = std::max(1, int(std::lround(h * ratio)));
     if (fw == fbWidth && fh == fbHeight) return;

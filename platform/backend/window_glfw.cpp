@@ -50,7 +50,17 @@ struct Window {
   }
 
   // Input lands in game time as of now: idle time before it is stepped first.
-  void catchUp() { clock.advance(engine, glfwGetTime()); }
+  void catchUp() {
+    followSize();
+    clock.advance(engine, glfwGetTime());
+  }
+
+  // The layout follows the window's shape, in window points (a HiDPI framebuffer is larger).
+  void followSize() {
+    int w = 0, h = 0;
+    glfwGetWindowSize(handle, &w, &h);
+    if (w > 0 && h > 0) engine.setViewport({float(w), float(h)});
+  }
 
   void framebufferSize(int& w, int& h) const { glfwGetFramebufferSize(handle, &w, &h); }
 
@@ -193,6 +203,7 @@ int runWindow(Engine& engine, const WindowOptions& options) {
       const bool go = !options.opened || options.opened();
       if (!go) status = 1;
       while (go && !glfwWindowShouldClose(handle)) {
+        win.followSize();
         win.clock.advance(engine, glfwGetTime());
         if (AudioBackend* audio = engine.audio()) audio->update();
         if (engine.quitRequested()) break;

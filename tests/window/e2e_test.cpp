@@ -53,18 +53,24 @@ struct Shot {
     const plat::Vec2 p = box.toPixels({lx, ly});
     return pixels.at(int(p.x), int(p.y));
   }
+  // A point of a dialog drawn at full size about the screen's centre.
   wtest::Rgba world(float x, float y) const { return screen(360 + x, 640 - y); }
+  // A point of the board, drawn where the layout puts the board (follow() reads it from a dump).
+  wtest::Rgba board(float x, float y) const { return screen(place.x(x), place.y(y)); }
+  void follow(const json& state) { place = wtest::BoardPlace::of(state); }
+  wtest::BoardPlace place;
 
-  // Pixels of a colour 17 to 25 units round a centre (logical screen; a highlight ring is 48
-  // across), and how many of twelve sectors round it hold some: a ring goes all the way round.
+  // Pixels of a colour 20 to 25 board units round a centre (the highlight ring is 56 across),
+  // and how many of twelve sectors round it hold some: a ring goes all the way round.
   std::pair<int, int> ringAround(const json& centre, wtest::Rgba colour) const {
     const float cx = centre[0], cy = centre[1];
     int count = 0;
     bool sector[12] = {};
-    for (float dy = -26; dy <= 26; dy += 0.5f)
-      for (float dx = -26; dx <= 26; dx += 0.5f) {
-        const float r = std::hypot(dx, dy);
-        if (r < 17 || r > 25 || !wtest::near(screen(cx + dx, cy + dy), colour, 40)) continue;
+    const float reach = 26 * place.k;
+    for (float dy = -reach; dy <= reach; dy += 0.5f)
+      for (float dx = -reach; dx <= reach; dx += 0.5f) {
+        const float r = std::hypot(dx, dy) / place.k;
+        if (r < 20 || r > 25 || !wtest::near(screen(cx + dx, cy + dy), colour, 40)) continue;
         ++count;
         const double a = std::atan2(dy, dx) + std::numbers::pi;
         sector[std::min(11, int(a / (2 * std::numbers::pi) * 12))] = true;
@@ -168,13 +174,14 @@ TEST_F(EndToEnd, FromTheMenuToARolledSixOnAFourPlayerBoardAndTheExitDialog) {
   ASSERT_EQ(before["scene"], "Crossboard");
   ASSERT_EQ(before["fields"]["howManyPlayers"], 4);
   ASSERT_EQ(before["fields"]["playerTurn"], "RED");
-  const Shot first(shot("before.png"));
+  Shot first(shot("before.png"));
   ASSERT_TRUE(first.ok());
+  first.follow(before);
   for (const YardCorner& y : kYards) {
     const json& yard = objectIn(board_, y.yard);
     const float x = yard["position"][0], wy = yard["position"][1];
     ASSERT_TRUE(x * y.sx > 0 && wy * y.sy > 0) << y.yard << " is not in its corner";
-    const wtest::Rgba got = first.world(x + y.sx * kYardCorner, wy + y.sy * kYardCorner);
+    const wtest::Rgba got = first.board(x + y.sx * kYardCorner, wy + y.sy * kYardCorner);
     EXPECT_TRUE(wtest::near(got, colourOf(board_, y.yard)))
         << y.yard << ": " << wtest::describe(got);
     EXPECT_TRUE(y.family(got)) << y.yard << " drawn in " << wtest::describe(got);
@@ -193,8 +200,9 @@ TEST_F(EndToEnd, FromTheMenuToARolledSixOnAFourPlayerBoardAndTheExitDialog) {
   ASSERT_STATE(rolled, *program);
   EXPECT_TRUE(hasEvent(rolled, "tap", "DiceRoll")) << rolled["events"];
   EXPECT_EQ(rolled["objects"]["dice6_Roll_Animation"]["shown"], true);
-  const Shot six(shot("rolled.png"));
+  Shot six(shot("rolled.png"));
   ASSERT_TRUE(six.ok());
+  six.follow(rolled);
   EXPECT_EQ(six.sixFace(rolled["objects"]["diceRoll"]["screen"], half), "");
   for (const char* t : reds) {
     EXPECT_EQ(rolled["objects"][std::string(t) + "_Border"]["shown"], true) << t;
@@ -219,8 +227,9 @@ TEST_F(EndToEnd, FromTheMenuToARolledSixOnAFourPlayerBoardAndTheExitDialog) {
   EXPECT_TRUE(hasEvent(asked, "tap", "ExitMethod")) << asked["events"];
   EXPECT_EQ(asked["objects"]["confirmScreen"]["shown"], true);
   EXPECT_EQ(asked["scene"], "Crossboard");
-  const Shot dialog(shot("exit.png"));
+  Shot dialog(shot("exit.png"));
   ASSERT_TRUE(dialog.ok());
+  dialog.follow(asked);
   EXPECT_TRUE(wtest::near(dialog.world(-250, 0), colourOf(board_, "confirmScreenPanel")))
       << wtest::describe(dialog.world(-250, 0));
   const json& yes = objectIn(board_, "confirmScreenYes");
@@ -228,8 +237,8 @@ TEST_F(EndToEnd, FromTheMenuToARolledSixOnAFourPlayerBoardAndTheExitDialog) {
   EXPECT_TRUE(
       wtest::near(dialog.world(yesLeft, yes["position"][1]), colourOf(board_, "confirmScreenYes")));
   // Outside the panel the backdrop darkens the red yard by its opacity.
-  const wtest::Rgba lit = first.world(-180 - kYardCorner, 180 + kYardCorner);
-  const wtest::Rgba dim = dialog.world(-180 - kYardCorner, 180 + kYardCorner);
+  const wtest::Rgba lit = first.board(-180 - kYardCorner, 180 + kYardCorner);
+  const wtest::Rgba dim = dialog.board(-180 - kYardCorner, 180 + kYardCorner);
   const std::string backdrop = objectIn(board_, "confirmScreenBackdrop")["visual"]["colour"];
   const float keep = 1 - float(std::stoul(backdrop.substr(7, 2), nullptr, 16)) / 255;
   EXPECT_TRUE(
@@ -444,8 +453,12 @@ TEST_F(EndToEnd, AMatchInPlayShowsTokensOfSeveralColoursAndASharedSquare) {
   const auto inside = [](const json& hit, const json& p) {
     return hit[0] <= p[0] && p[0] <= hit[2] && hit[1] <= p[1] && p[1] <= hit[3];
   };
-  EXPECT_TRUE(inside(objects["redPlayerI"]["hit"], red));
-  EXPECT_FALSE(inside(objects["redPlayerI"]["hit"], blue));
+  // Red's area is centred where red is drawn; where it overlaps blue's square, the nearest
+  // centre among the tokens that take taps wins (the hit test's tables show that).
+  const json& redHit = objects["redPlayerI"]["hit"];
+  EXPECT_TRUE(inside(redHit, red));
+  EXPECT_NEAR((redHit[0].get<float>() + redHit[2].get<float>()) / 2, red[0].get<float>(), 0.01);
+  EXPECT_NEAR((redHit[1].get<float>() + redHit[3].get<float>()) / 2, red[1].get<float>(), 0.01);
   // Every colour has a token drawn out on the board, away from its yard.
   for (const char* t : {"redPlayerIII", "bluePlayerIV", "greenPlayerIV", "yellowPlayerII"}) {
     const wtest::Rgba drawn = body(objects[t]["screen"]);

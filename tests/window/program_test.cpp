@@ -78,8 +78,10 @@ TEST_F(Program, ScreenshotsShowTheScenesFittedToTheWindow) {
   ASSERT_EQ(menu.width(), 400);
   ASSERT_EQ(menu.height(), 640);
   ASSERT_EQ(board.width(), 400);
-  // 720x1280 in 400x640: half size, bands of 20 pixels left and right.
-  const plat::Letterbox box = plat::Letterbox::fit({720, 1280}, 400, 640);
+  // The logical screen takes the window's shape: 720 wide, as tall as 400x640 asks.
+  EXPECT_EQ(states[0]["screen"]["width"], 720);
+  EXPECT_EQ(states[0]["screen"]["height"], 1152);
+  const plat::Letterbox box = plat::Letterbox::fit({720, 1152}, 400, 640);
   const auto pixel = [&](const wtest::Pixels& s, float lx, float ly) {
     const plat::Vec2 p = box.toPixels({lx, ly});
     return s.at(int(p.x), int(p.y));
@@ -97,6 +99,7 @@ TEST_F(Program, ScreenshotsShowTheScenesFittedToTheWindow) {
   EXPECT_TRUE(wtest::near(pixel(menu, hit[0].get<float>() + 12, midY), buttonColour))
       << wtest::describe(pixel(menu, hit[0].get<float>() + 12, midY));
   EXPECT_TRUE(wtest::near(pixel(menu, hit[0].get<float>() - 6, midY), background));
+  const wtest::BoardPlace place = wtest::BoardPlace::of(states[1]);
 
   // Each yard at its place, in its colour, just inside its corners; the turn frame of the
   // colour to move is drawn over its yard's edge.
@@ -109,9 +112,10 @@ TEST_F(Program, ScreenshotsShowTheScenesFittedToTheWindow) {
     const json& yard = objectIn(boardScene, id);
     const float x = yard["position"][0], y = yard["position"][1];
     const float w = yard["size"][0], h = yard["size"][1];
-    const float left = 360 + x - w / 2, top = 640 - y - h / 2;
+    const float left = place.x(x - w / 2), top = place.y(y + h / 2);
+    const float right = place.x(x + w / 2), bottom = place.y(y - h / 2);
     const wtest::Rgba want = hex(yard["visual"]["colour"]);
-    for (const auto& [lx, ly] : {std::pair{left + 10, top + 10}, {left + w - 10, top + h - 10}})
+    for (const auto& [lx, ly] : {std::pair{left + 10, top + 10}, {right - 10, bottom - 10}})
       EXPECT_TRUE(wtest::near(pixel(board, lx, ly), want))
           << id << ": " << wtest::describe(pixel(board, lx, ly));
   }

@@ -52,20 +52,24 @@ async function checkFit(game, c, viewport) {
   return l;
 }
 
-// A point in the page's background around the scene: it takes no tap.
-async function bandPoint(game) {
-  const l = await game.layout();
-  if (l.offsetX > 8) return [l.left + l.offsetX / 2, l.top + l.height / 2];
-  assert.ok(l.offsetY > 8, 'this viewport leaves a band around the scene');
-  return [l.left + l.width / 2, l.top + l.offsetY / 2];
+// A point of the screen's background, out of every button's area: it takes no tap.
+function emptyPoint(game) {
+  const d = game.last;
+  const areas = Object.values(d.buttons).flat().filter((b) => b.shown).map((b) => b.hit);
+  const { width, height } = d.screen;
+  for (let y = 12; y < height; y += 24)
+    for (let x = 12; x < width; x += 24)
+      if (areas.every(([x0, y0, x1, y1]) => x < x0 - 12 || x > x1 + 12 || y < y0 - 12 || y > y1 + 12))
+        return [x, y];
+  throw new Error('no empty point on this screen');
 }
 
-async function checkBandTapDoesNothing(game, c) {
+async function checkEmptyTapDoesNothing(game, c) {
   const mark = game.mark();
   const scene = game.last.scene;
-  await game.tapPage(await bandPoint(game), c.input);
+  await game.tap(emptyPoint(game), c.input);
   await game.settleFor(0.3);
-  assert.deepEqual(game.tapsSince(mark), [], 'a tap beside the scene reaches nothing');
+  assert.deepEqual(game.tapsSince(mark), [], 'a tap beside every button reaches nothing');
   assert.equal(game.last.scene, scene);
 }
 
@@ -102,13 +106,13 @@ describe('a match played by taps', () => {
         assert.equal(d.scene, 'Main Menu');
         await checkFit(game, c, c.viewport);
         assert.equal(await game.audioState(), 'locked', 'no audio before the first gesture');
-        await checkBandTapDoesNothing(game, c);
+        await checkEmptyTapDoesNothing(game, c);
         let audio = await game.audioState();
         for (const end = Date.now() + 5000; audio !== 'running' && Date.now() < end;) {
           await new Promise((r) => setTimeout(r, 50));
           audio = await game.audioState();
         }
-        assert.equal(audio, 'running', 'the first tap, even beside the board, unlocked audio');
+        assert.equal(audio, 'running', 'the first tap, even beside the buttons, unlocked audio');
 
         if (c.quitFirst) {
           const events = await tapOnce(game, c, 'quit',
@@ -125,6 +129,7 @@ describe('a match played by taps', () => {
 
         d = await game.dump();
         assert.equal(d.fields.howManyPlayers, 4);
+        game.boardPlace();
         await checkBoardDrawn(game, 'at the start');
 
         // The die: its face shows the value rolled once it has landed.
@@ -143,11 +148,12 @@ describe('a match played by taps', () => {
         const button = `RedPlayer${c.token}_Button`;
         d = await game.until('the red tokens are highlighted', (x) => x.objects[button].interactable);
         assert.equal((await game.look({ blobsIn: dieRect })).blobs, 6, 'the die face shows six pips');
-        const around = ([x0, y0, x1, y1]) => [x0 - 10, y0 - 10, x1 + 10, y1 + 10];
-        const glow = await game.look({ glowIn: around(d.objects[button].hit) });
-        const greenGlow = await game.look({ glowIn: around(d.objects.GreenPlayerI_Button.hit) });
-        assert.ok(glow.glow > 0.02, `the token to tap is ringed (${glow.glow})`);
-        assert.ok(greenGlow.glow < 0.002, `a token that may not move is not (${greenGlow.glow})`);
+        // The ring: 20 to 25 board units round the token's centre (it is 56 across).
+        const around = (id) => ({ centre: d.objects[id].screen, r0: 20.5 * game.place.k, r1: 24.5 * game.place.k });
+        const glow = await game.look({ glowIn: around(`redPlayer${c.token}`) });
+        const greenGlow = await game.look({ glowIn: around('greenPlayerI') });
+        assert.ok(glow.glow > 0.3, `the token to tap is ringed (${glow.glow})`);
+        assert.ok(greenGlow.glow < 0.01, `a token that may not move is not (${greenGlow.glow})`);
         if (c.shot) {
           mkdirSync(path.join(root, 'docs'), { recursive: true });
           await game.screenshot(path.join(root, c.shot));
@@ -159,8 +165,9 @@ describe('a match played by taps', () => {
             (w) => document.getElementById('canvas').width === w, Math.round(c.rotate.width * c.ratio));
           await game.settleFor(0.2);
           await checkFit(game, c, c.rotate);
+          game.boardPlace();
           await checkBoardDrawn(game, 'after the rotation');
-          await checkBandTapDoesNothing(game, c);
+          await checkEmptyTapDoesNothing(game, c);
         }
 
         // The token under the finger moves, and no other.
@@ -171,8 +178,10 @@ describe('a match played by taps', () => {
         d = game.last;
         for (const t of ['I', 'II', 'III', 'IV'])
           if (t !== c.token) assert.equal(d.fields[`redPlayer${t}_Steps`], 0, `red ${t} stays in the yard`);
-        assert.deepEqual(d.objects[`redPlayer${c.token}`].screen,
-          game.worldToScreen(d.lists.redMovementBlocks[0].position), 'the token stands on its entry square');
+        const entry = game.worldToScreen(d.lists.redMovementBlocks[0].position);
+        const drawn = d.objects[`redPlayer${c.token}`].screen;
+        assert.ok(Math.hypot(drawn[0] - entry[0], drawn[1] - entry[1]) < 0.01,
+          `the token stands on its entry square (${drawn} against ${entry})`);
         assert.notEqual((await game.look({ points: [yard] })).colours[0], 'red', 'its yard spot is empty now');
         assert.ok(game.console.some((m) => m.text === `currentPlayerName = RED PLAYER ${c.token}`),
           'the move is logged to the console');

@@ -27,4 +27,22 @@ inline const nlohmann::json& objectIn(const nlohmann::json& scene, const std::st
   throw std::runtime_error("the scene file has no object " + id);
 }
 
+// Where a dump's layout draws the board: logical screen = origin + scale * world (y flipped),
+// read from two tokens standing in their yards.
+struct BoardPlace {
+  float k = 1, ox = 360, oy = 640;
+  static BoardPlace of(const nlohmann::json& state) {
+    const nlohmann::json& a = state["objects"]["redPlayerI"];
+    const nlohmann::json& b = state["objects"]["greenPlayerIV"];
+    BoardPlace p;
+    p.k = (b["screen"][0].get<float>() - a["screen"][0].get<float>()) /
+          (b["position"][0].get<float>() - a["position"][0].get<float>());
+    p.ox = a["screen"][0].get<float>() - p.k * a["position"][0].get<float>();
+    p.oy = a["screen"][1].get<float>() + p.k * a["position"][1].get<float>();
+    return p;
+  }
+  float x(float world) const { return ox + k * world; }
+  float y(float world) const { return oy - k * world; }
+};
+
 }  // namespace wtest

@@ -156,10 +156,18 @@ export class Game {
     const l = await this.layout();
     return [l.left + l.offsetX + x * l.scale, l.top + l.offsetY + y * l.scale];
   }
-  // World position (origin at the screen centre, y up) to logical screen coordinates.
+  // Where the layout draws the board: logical screen = origin + k * world (y flipped), read
+  // from two tokens in their yards in the last dump (call it while they stand there).
+  boardPlace() {
+    const a = this.last.objects.redPlayerI, b = this.last.objects.greenPlayerIV;
+    const k = (b.screen[0] - a.screen[0]) / (b.position[0] - a.position[0]);
+    this.place = { k, ox: a.screen[0] - k * a.position[0], oy: a.screen[1] + k * a.position[1] };
+    return this.place;
+  }
+  // A board position (world, y up) to logical screen coordinates, through boardPlace().
   worldToScreen([x, y]) {
-    const { width, height } = this.last.screen;
-    return [width / 2 + x, height / 2 - y];
+    const p = this.place || this.boardPlace();
+    return [p.ox + p.k * x, p.oy - p.k * y];
   }
 
   async tapPage([px, py], input) {
@@ -174,7 +182,8 @@ export class Game {
   }
 
   // Screenshot pixels at logical points, and dark blobs inside a logical rectangle.
-  // `glowIn`: the share of pixels in a logical rectangle lit in the highlight's yellow (#ffe600).
+  // `glowIn`: {centre, r0, r1} in logical units: the share of the pixels of that ring round the
+  // centre that are the highlight's pure white (paper and light fills are not).
   async look({ points = [], blobsIn = null, glowIn = null } = {}) {
     const png = (await this.page.screenshot()).toString('base64');
     const l = await this.layout();
@@ -182,7 +191,9 @@ export class Game {
       (l.top + l.offsetY + y * l.scale) * l.ratio];
     const shotPoints = points.map(toShot);
     const toShotRect = (r) => r && [...toShot([r[0], r[1]]), ...toShot([r[2], r[3]])];
-    const rect = toShotRect(blobsIn), glowRect = toShotRect(glowIn);
+    const rect = toShotRect(blobsIn);
+    const glowRect = glowIn && [...toShot(glowIn.centre), glowIn.r0 * l.scale * l.ratio,
+      glowIn.r1 * l.scale * l.ratio];
     const found = await this.js(async ({ png, shotPoints, rect, glowRect }) => {
       const img = new Image();
       img.src = 'data:image/png;base64,' + png;
@@ -223,13 +234,18 @@ export class Game {
       }
       let glow = null;
       if (glowRect) {
-        const x0 = Math.round(glowRect[0]), y0 = Math.round(glowRect[1]);
-        const w = Math.round(glowRect[2]) - x0, h = Math.round(glowRect[3]) - y0;
+        const [cx, cy, r0, r1] = glowRect;
+        const x0 = Math.round(cx - r1), y0 = Math.round(cy - r1);
+        const w = Math.round(2 * r1), h = Math.round(2 * r1);
         const d = g.getImageData(x0, y0, w, h).data;
-        let lit = 0;
-        for (let i = 0; i < w * h; ++i)
-          if (d[4 * i] > 190 && d[4 * i + 1] > 190 && d[4 * i + 2] < 120) ++lit;
-        glow = lit / (w * h);
+        let lit = 0, all = 0;
+        for (let i = 0; i < w * h; ++i) {
+          const r = Math.hypot(x0 + (i % w) - cx, y0 + Math.floor(i / w) - cy);
+          if (r < r0 || r > r1) continue;
+          ++all;
+          if (d[4 * i] >= 253 && d[4 * i + 1] >= 253 && d[4 * i + 2] >= 253) ++lit;
+        }
+        glow = all ? lit / all : 0;
       }
       return { pixels, blobs, glow };
     }, { png, shotPoints, rect, glowRect });
