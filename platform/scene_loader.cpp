@@ -603,7 +603,8 @@ std::unique_ptr<Scene> loadSceneText(Engine& engine, const std::string& body,
       const auto& regions = scene->layoutSpec.regions;
       for (size_t k = 0; k < regions.size(); ++k)
         if (regions[k].name == name) obj.region = int(k);
-      if (obj.region < 0) c.error("region", "no region named \"" + name + "\" in \"regions\"");
+      if (obj.region < 0)
+        c.error("region", "no region named " + plat::quoted(name) + " in \"regions\"");
     }
     if (o.contains("trigger")) {
       const json& t = o["trigger"];

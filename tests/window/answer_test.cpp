@@ -40,6 +40,9 @@ struct View {
     return pixels.at(int(p.x), int(p.y));
   }
   wtest::Rgba world(float x, float y) const { return screen(360 + x, 640 - y); }
+  wtest::Rgba board(const wtest::BoardPlace& p, float x, float y) const {
+    return screen(p.x(x), p.y(y));
+  }
 };
 
 using Looks = std::function<bool(const View&)>;
@@ -120,12 +123,14 @@ class Answers : public ::testing::Test {
       return true;
     };
   }
-  // The board with no dialog over it: red's yard corner at its own, undimmed colour.
-  Looks board() const {
-    return [this](const View& v) {
+  // The board with no dialog over it: red's yard corner at its own, undimmed colour, where a
+  // dump of the board says the layout draws it.
+  Looks board(const json& boardState) const {
+    const wtest::BoardPlace place = wtest::BoardPlace::of(boardState);
+    return [this, place](const View& v) {
       const json& yard = wtest::objectIn(board_, "redYard");
       const float x = yard["position"][0], y = yard["position"][1];
-      return wtest::near(v.world(x - 96, y + 96), colour(board_, "redYard"));
+      return wtest::near(v.board(place, x - 96, y + 96), colour(board_, "redYard"));
     };
   }
   Looks panel(const std::string& id) const {
@@ -158,11 +163,11 @@ TEST_F(Answers, ClicksThroughTheMenuAndTheExitDialogAreDrawnWithThePointerHeldSt
     Looks looks;
   };
   const Step steps[] = {
-      {"\"4 Players\" shows the board", centreOf(at[0], "four_player"), board()},
+      {"\"4 Players\" shows the board", centreOf(at[0], "four_player"), board(at[1])},
       {"the exit button shows the confirmation", centreOf(at[1], "ExitMethod"),
        panel("confirmScreenPanel")},
       {"\"Yes\" shows the menu", centreOf(at[2], "yesMethod"), menu(at[0])},
-      {"\"4 Players\" again shows the board", centreOf(at[0], "four_player"), board()},
+      {"\"4 Players\" again shows the board", centreOf(at[0], "four_player"), board(at[1])},
   };
   for (const Step& s : steps)
     EXPECT_GE(clickAndWatch(*program, s.at, s.looks), 0)
@@ -192,7 +197,7 @@ TEST_F(Answers, TheGameCompletedButtonsAreDrawnWithThePointerHeldStill) {
     ASSERT_TRUE(program->send("wait 2\n"));
     ASSERT_GE(until(*program, panel("gameCompletedScreenPanel"), 5), 0);
     const json menuState = headlessDumps(dir_, "dump\n").at(0);
-    const Looks looks = std::string(c.scene) == "Main Menu" ? menu(menuState) : board();
+    const Looks looks = std::string(c.scene) == "Main Menu" ? menu(menuState) : board(over);
     EXPECT_GE(clickAndWatch(*program, centreOf(over, c.operation), looks), 0)
         << c.what << " only after more input: " << program->error();
     const json after = program->runAndDump("");

@@ -28,12 +28,12 @@ inline const nlohmann::json& objectIn(const nlohmann::json& scene, const std::st
 }
 
 // Where a dump's layout draws the board: logical screen = origin + scale * world (y flipped),
-// read from two tokens standing in their yards.
+// read from two yards' turn frames, which never move.
 struct BoardPlace {
   float k = 1, ox = 360, oy = 640;
   static BoardPlace of(const nlohmann::json& state) {
-    const nlohmann::json& a = state["objects"]["redPlayerI"];
-    const nlohmann::json& b = state["objects"]["greenPlayerIV"];
+    const nlohmann::json& a = state["objects"]["frameRed"];
+    const nlohmann::json& b = state["objects"]["frameGreen"];
     BoardPlace p;
     p.k = (b["screen"][0].get<float>() - a["screen"][0].get<float>()) /
           (b["position"][0].get<float>() - a["position"][0].get<float>());

@@ -157,9 +157,9 @@ export class Game {
     return [l.left + l.offsetX + x * l.scale, l.top + l.offsetY + y * l.scale];
   }
   // Where the layout draws the board: logical screen = origin + k * world (y flipped), read
-  // from two tokens in their yards in the last dump (call it while they stand there).
+  // from two yards' turn frames (they never move) in the last dump; again after a rotation.
   boardPlace() {
-    const a = this.last.objects.redPlayerI, b = this.last.objects.greenPlayerIV;
+    const a = this.last.objects.frameRed, b = this.last.objects.frameGreen;
     const k = (b.screen[0] - a.screen[0]) / (b.position[0] - a.position[0]);
     this.place = { k, ox: a.screen[0] - k * a.position[0], oy: a.screen[1] + k * a.position[1] };
     return this.place;
