@@ -485,13 +485,14 @@ TEST_F(EndToEnd, APassIsToldOnTheStatusLineInTheColourToMove) {
   ASSERT_TRUE(shot.ok());
   // The line is written in blue, the colour to move, on two lines inside its box.
   const wtest::Rgba blue = hex(objectIn(board_, "blueRankText")["visual"]["textColour"]);
+  // Where the layout draws it (its box at full size in this window's portrait layout).
   const json& box = objectIn(board_, "statusText");
-  const float bx = box["position"][0], by = box["position"][1];
+  const float bx = status["screen"][0], by = status["screen"][1];
   const float hw = box["size"][0].get<float>() / 2, hh = box["size"][1].get<float>() / 2;
   int upper = 0, lower = 0;
   for (float y = by - hh; y <= by + hh; y += 1)
     for (float x = bx - hw; x <= bx + hw; x += 1)
-      if (wtest::near(shot.world(x, y), blue, 60)) ++(y > by ? upper : lower);
+      if (wtest::near(shot.screen(x, y), blue, 60)) ++(y < by ? upper : lower);
   EXPECT_GT(upper, 150) << "no blue writing on the status line's first line";
   EXPECT_GT(lower, 150) << "no blue writing on its second line";
   EXPECT_EQ(program->finish(), 0) << program->error() << program->errorOutput();
