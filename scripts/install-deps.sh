@@ -9,6 +9,7 @@ core=(build-essential cmake ninja-build pkg-config nlohmann-json3-dev libstb-dev
 window=(libglfw3-dev libgles-dev libegl-dev libopenal-dev libopenal1 libgl1-mesa-dri
         xvfb xauth xdotool libx11-dev fonts-dejavu-core python3-fonttools)
 web=(emscripten chromium clang-14 libclang-rt-14-dev pngquant)
+tests=(iproute2)  # ss: the page server's test reads its listen backlog
 
 pkgs=("${core[@]}")
 # The machine image ships Node.js with npm bundled; Debian's nodejs is only a fallback.
@@ -17,7 +18,7 @@ case "$what" in
   core) ;;
   window) pkgs+=("${window[@]}") ;;
   web) pkgs+=("${window[@]}" "${web[@]}") ;;
-  all) pkgs+=("${window[@]}" "${web[@]}") ;;
+  all) pkgs+=("${window[@]}" "${web[@]}" "${tests[@]}") ;;
   *) echo "install-deps.sh: unknown set '$what' (expected core, window, web or all)" >&2; exit 2 ;;
 esac
 

@@ -1,90 +1,509 @@
 #!/usr/bin/env python3
-"""Serves the browser build (web/dist) over HTTP, .wasm as application/wasm, gzip-compressed for
-browsers that take it (a phone on the network then loads a third of the bytes), and prints the
-address.
+"""Serves the browser build (web/dist) over HTTP to the phones and tablets of a home or classroom
+network: .wasm as application/wasm, gzip-compressed for browsers that take it, with validators so
+a reload costs a 304. Not for the internet: it serves the page's own files and refuses the rest.
 
-Usage: serve.py [--dir DIR] [--host ADDR] [--port N]
+One thread serves every connection from one event loop, so idle or slow clients cost a socket,
+never a worker: each connection has a deadline, their number has a bound (the oldest idle one
+makes way for a new client), and every request gets a status (400 malformed, 404 anything but
+the page's files, 405 other methods, 408 too slow, 431 headers too large, 505 other versions).
+
+Usage: serve.py [--dir DIR] [--host ADDR] [--port N] [--timeout SECONDS] [--log]
   --port 0 takes a free port; the line "Crossboard: http://ADDR:PORT/" says which.
+  Quiet unless --log (or CROSSBOARD_SERVE_LOG=1): then one line per request on standard error.
 """
 
 import argparse
-import functools
+import email.utils
+import errno
 import gzip
-import http.server
-import io
 import os
+import re
+import resource
+import selectors
 import socket
+import stat
 import sys
+import time
 
 TYPES = {
     ".wasm": "application/wasm",
-    ".js": "text/javascript",
+    ".js": "text/javascript; charset=utf-8",
+    ".mjs": "text/javascript; charset=utf-8",
     ".data": "application/octet-stream",
     ".webmanifest": "application/manifest+json",
+    ".json": "application/json",
     ".svg": "image/svg+xml",
     ".png": "image/png",
+    ".ico": "image/x-icon",
     ".html": "text/html; charset=utf-8",
+    ".css": "text/css; charset=utf-8",
     ".txt": "text/plain; charset=utf-8",
 }
+COMPRESSED = {".wasm", ".js", ".mjs", ".data", ".html", ".webmanifest", ".json", ".svg", ".css",
+              ".txt"}
+
+MAX_HEAD = 16 * 1024          # request line and headers
+MAX_HEADERS = 100
+MAX_FILE = 64 << 20           # the page's files are far smaller
+BACKLOG = 256
+WRITE_TIMEOUT = 30.0          # a reply must make progress this often
+RESERVED_FILES = 24           # descriptors kept for the listener, files and the rest
+MAX_CONNECTIONS = 512
+
+TOKEN = re.compile(rb"^[!#$%&'*+.^_`|~0-9A-Za-z-]+$")
+VERSION = re.compile(rb"^HTTP/([0-9])\.([0-9])$")
+HEAD_END = re.compile(rb"\r?\n\r?\n")
+REASONS = {200: "OK", 304: "Not Modified", 400: "Bad Request", 404: "Not Found",
+           405: "Method Not Allowed", 408: "Request Timeout", 431: "Request Header Fields Too Large",
+           500: "Internal Server Error", 503: "Service Unavailable",
+           505: "HTTP Version Not Supported"}
+
+LOG = False
 
 
-COMPRESSED = {".wasm", ".js", ".data", ".html", ".webmanifest", ".svg", ".txt"}
-_gzipped = {}  # path -> (mtime, size, bytes)
+def log(line):
+    if LOG:
+        print(line, file=sys.stderr, flush=True)
 
 
-def gzipped(path):
-    st = os.stat(path)
-    hit = _gzipped.get(path)
-    if hit and hit[0] == st.st_mtime_ns and hit[1] == st.st_size:
-        return hit[2]
-    with open(path, "rb") as f:
-        body = gzip.compress(f.read(), 6, mtime=0)
-    _gzipped[path] = (st.st_mtime_ns, st.st_size, body)
-    return body
+def shown(raw, limit=80):
+    """Request bytes for a log line: at most `limit` of them, control bytes escaped."""
+    text = raw[:limit].decode("latin-1")
+    text = "".join(c if " " <= c < "\x7f" else "\\x%02x" % ord(c) for c in text)
+    return text + ("..." if len(raw) > limit else "")
 
 
-class Handler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, **TYPES}
+class Refusal(Exception):
+    def __init__(self, status, why):
+        super().__init__(why)
+        self.status = status
 
-    def send_head(self):
-        # translate_path keeps the request inside the served folder.
-        path = self.translate_path(self.path)
-        if os.path.isdir(path):
-            if not self.path.split("?", 1)[0].endswith("/"):
-                return super().send_head()  # the redirect to the folder's own address
-            path = os.path.join(path, "index.html")
-        takes_gzip = "gzip" in self.headers.get("Accept-Encoding", "")
-        if not (takes_gzip and os.path.splitext(path)[1] in COMPRESSED and os.path.isfile(path)):
-            return super().send_head()
+
+class Page:
+    """The served folder: which request paths name its files, and their bytes and validators."""
+
+    def __init__(self, folder):
+        self.root = os.path.realpath(folder)
+        self._cache = {}  # path -> (identity, bytes, gzip bytes or None)
+
+    def resolve(self, target):
+        """The file a request target names, or a Refusal."""
+        if target.startswith(b"/"):
+            path = target
+        elif re.match(rb"^https?://[^/]*(/|$)", target, re.I):
+            path = b"/" + target.split(b"/", 3)[3] if target.count(b"/") >= 3 else b"/"
+        else:
+            raise Refusal(400, "the target is not a path")
+        path = path.split(b"?", 1)[0].split(b"#", 1)[0]
+        decoded = bytearray()
+        i = 0
+        while i < len(path):
+            c = path[i]
+            if c == 0x25:  # %
+                pair = path[i + 1:i + 3]
+                if len(pair) != 2 or not re.match(rb"^[0-9A-Fa-f]{2}$", pair):
+                    raise Refusal(400, "a bad %-escape")
+                decoded.append(int(pair, 16))
+                i += 3
+            else:
+                decoded.append(c)
+                i += 1
+        if any(b < 0x20 or b == 0x7f for b in decoded):
+            raise Refusal(400, "a control byte (NUL...) in the path")
         try:
-            body = gzipped(path)
+            text = decoded.decode("utf-8")
+        except UnicodeDecodeError:
+            raise Refusal(400, "the path is not UTF-8") from None
+        parts = text.split("/")
+        name = [p for p in parts[1:-1] if p] + [parts[-1] or "index.html"]
+        # Nothing outside the folder, nothing hidden, no backslash tricks.
+        if any(p == ".." or p.startswith(".") or "\\" in p for p in name):
+            raise Refusal(404, "outside the page")
+        full = os.path.join(self.root, *name)
+        real = os.path.realpath(full)
+        if os.path.commonpath([real, self.root]) != self.root:
+            raise Refusal(404, "a link out of the folder")
+        ext = os.path.splitext(real)[1].lower()
+        if ext not in TYPES:
+            raise Refusal(404, "not one of the page's kinds of file")
+        try:
+            st = os.stat(real)
         except OSError:
-            return super().send_head()
-        self.send_response(200)
-        self.send_header("Content-Type", self.guess_type(path))
-        self.send_header("Content-Encoding", "gzip")
-        self.send_header("Content-Length", str(len(body)))
-        self.send_header("Vary", "Accept-Encoding")
-        self.end_headers()
-        return io.BytesIO(body)
+            raise Refusal(404, "no such file") from None
+        if not stat.S_ISREG(st.st_mode) or st.st_size > MAX_FILE:
+            raise Refusal(404, "not a file the page serves")
+        return real, ext, st
 
-    def end_headers(self):
-        # A rebuilt game must never meet a cached half of the old one.
-        self.send_header("Cache-Control", "no-cache")
-        super().end_headers()
+    def content(self, real, ext, st):
+        """(bytes, gzip bytes or None) of the file as it is now."""
+        identity = (st.st_ino, st.st_mtime_ns, st.st_size)
+        hit = self._cache.get(real)
+        if hit and hit[0] == identity:
+            return hit[1], hit[2]
+        try:
+            with open(real, "rb") as f:
+                body = f.read(MAX_FILE + 1)
+        except OSError:
+            raise Refusal(404, "cannot be read") from None
+        packed = None
+        if ext in COMPRESSED:
+            packed = gzip.compress(body, 6, mtime=0)
+            if len(packed) >= len(body):
+                packed = None
+        self._cache[real] = (identity, body, packed)
+        return body, packed
 
-    def log_message(self, fmt, *args):
-        if os.environ.get("CROSSBOARD_SERVE_LOG"):
-            super().log_message(fmt, *args)
+
+def quality(header, names):
+    """The q value the Accept-Encoding header gives one of `names` (or "*"); None when absent."""
+    star = None
+    for item in header.split(","):
+        fields = [f.strip() for f in item.split(";")]
+        coding = fields[0].lower()
+        if not coding:
+            continue
+        q = 1.0
+        for param in fields[1:]:
+            key, _, value = param.partition("=")
+            if key.strip().lower() == "q":
+                try:
+                    q = float(value.strip())
+                except ValueError:
+                    q = 0.0
+                if not 0.0 <= q <= 1.0:
+                    q = 0.0
+        if coding in names:
+            return q
+        if coding == "*":
+            star = q
+    return star
 
 
-class Server(http.server.ThreadingHTTPServer):
-    daemon_threads = True
+def tags(header):
+    """The entity tags of an If-None-Match header, without weak prefixes; "*" stays."""
+    return {t.strip().removeprefix("W/") for t in header.split(",") if t.strip()}
 
-    def __init__(self, address, handler):
-        if ":" in address[0]:
-            self.address_family = socket.AF_INET6
-        super().__init__(address, handler)
+
+class Connection:
+    def __init__(self, server, sock, address):
+        self.server = server
+        self.sock = sock
+        self.address = address[0] if address else "?"
+        self.inbuf = bytearray()
+        self.out = []          # chunks still to send
+        self.offset = 0        # into out[0]
+        self.close_after = False
+        self.started = time.monotonic()   # of the request being read
+        self.last = self.started          # of the last progress either way
+
+    @property
+    def writing(self):
+        return bool(self.out)
+
+    def deadline(self):
+        if self.writing:
+            return self.last + WRITE_TIMEOUT
+        return self.started + self.server.timeout
+
+    # ---- reading ----
+    def on_read(self):
+        try:
+            data = self.sock.recv(65536)
+        except (BlockingIOError, InterruptedError):
+            return
+        except OSError:
+            self.server.close(self)
+            return
+        if not data:
+            self.server.close(self)
+            return
+        if not self.inbuf and not self.writing:
+            self.started = time.monotonic()
+        self.last = time.monotonic()
+        self.inbuf += data
+        self.next_request()
+
+    def next_request(self):
+        while not self.writing and not self.close_after:
+            while self.inbuf[:1] in (b"\r", b"\n"):  # blank lines before a request
+                del self.inbuf[:1]
+            m = HEAD_END.search(self.inbuf, 0, MAX_HEAD + 4)
+            if not m:
+                if len(self.inbuf) > MAX_HEAD:
+                    self.refuse(431, "the request head is over %d bytes" % MAX_HEAD, b"")
+                else:
+                    # Not even a method (TLS on the plain port, binary junk): say so at once.
+                    method = bytes(self.inbuf.split(b" ", 1)[0][:32])
+                    if method and not TOKEN.match(method):
+                        self.refuse(400, "not an HTTP request", method)
+                return
+            head = bytes(self.inbuf[:m.start()])
+            del self.inbuf[:m.end()]
+            self.handle(head)
+            self.started = time.monotonic()
+
+    def handle(self, head):
+        lines = re.split(rb"\r?\n", head)
+        line = lines[0]
+        try:
+            method, target, version, headers = self.parse(lines)
+        except Refusal as r:
+            self.refuse(r.status, str(r), line)
+            return
+        keep = self.keep_alive(version, headers)
+        if method not in (b"GET", b"HEAD"):
+            self.refuse(405, "only GET and HEAD", line)
+            return
+        if headers.get("content-length", "0").strip() not in ("", "0") or \
+                "transfer-encoding" in headers:
+            self.refuse(400, "a GET carries no body", line)
+            return
+        try:
+            real, ext, st = self.server.page.resolve(target)
+            body, packed = self.server.page.content(real, ext, st)
+        except Refusal as r:
+            self.reply(r.status, line, keep, text=REASONS[r.status] + "\n", why=str(r))
+            return
+        accept = headers.get("accept-encoding", "")
+        use_gzip = packed is not None and (quality(accept, ("gzip", "x-gzip")) or 0) > 0
+        etag = '"%x-%x-%x%s"' % (st.st_ino, st.st_mtime_ns, st.st_size, "-gz" if use_gzip else "")
+        modified = email.utils.formatdate(st.st_mtime, usegmt=True)
+        fields = [("Content-Type", TYPES[ext]), ("ETag", etag), ("Last-Modified", modified),
+                  ("Cache-Control", "no-cache")]
+        if use_gzip:
+            fields.append(("Content-Encoding", "gzip"))
+        if self.not_modified(headers, etag, st):
+            self.reply(304, line, keep, fields=fields, body=b"", length=False)
+            return
+        data = packed if use_gzip else body
+        self.reply(200, line, keep, fields=fields, body=data if method == b"GET" else b"",
+                   length_of=len(data))
+
+    def parse(self, lines):
+        parts = lines[0].split(b" ")
+        if len(parts) != 3 or not all(parts):
+            raise Refusal(400, "a malformed request line")
+        method, target, version = parts
+        if not TOKEN.match(method):
+            raise Refusal(400, "a malformed method")
+        v = VERSION.match(version)
+        if not v:
+            raise Refusal(400, "a malformed version")
+        if v.group(1) != b"1":
+            raise Refusal(505, "only HTTP/1.x")
+        if any(b < 0x21 or b > 0x7e for b in target):
+            raise Refusal(400, "a malformed target")
+        if len(lines) - 1 > MAX_HEADERS:
+            raise Refusal(431, "over %d header fields" % MAX_HEADERS)
+        headers = {}
+        for raw in lines[1:]:
+            name, colon, value = raw.partition(b":")
+            if not colon or not TOKEN.match(name):
+                raise Refusal(400, "a malformed header field")
+            if any((b < 0x20 and b != 0x09) or b == 0x7f for b in value):
+                raise Refusal(400, "a control byte in a header field")
+            key = name.decode("ascii").lower()
+            text = value.strip(b" \t").decode("latin-1")
+            if key in headers:
+                if key in ("host", "content-length"):
+                    raise Refusal(400, "a repeated %s field" % key)
+                text = headers[key] + ", " + text
+            headers[key] = text
+        if version == b"HTTP/1.1" and "host" not in headers:
+            raise Refusal(400, "an HTTP/1.1 request without Host")
+        return method, target, version, headers
+
+    @staticmethod
+    def keep_alive(version, headers):
+        tokens = {t.strip().lower() for t in headers.get("connection", "").split(",")}
+        if version == b"HTTP/1.0":
+            return "keep-alive" in tokens
+        return "close" not in tokens
+
+    @staticmethod
+    def not_modified(headers, etag, st):
+        if "if-none-match" in headers:
+            wanted = tags(headers["if-none-match"])
+            return "*" in wanted or etag in wanted
+        since = headers.get("if-modified-since")
+        if since:
+            try:
+                when = email.utils.parsedate_to_datetime(since).timestamp()
+            except (TypeError, ValueError, IndexError, OverflowError):
+                return False
+            return int(st.st_mtime) <= when
+        return False
+
+    # ---- replying ----
+    def refuse(self, status, why, line):
+        fields = [("Allow", "GET, HEAD")] if status == 405 else []
+        self.reply(status, line, False, fields=fields, text=REASONS[status] + "\n", why=why)
+
+    def reply(self, status, line, keep, fields=(), body=None, text=None, length=True,
+              length_of=None, why=""):
+        if text is not None:
+            body = text.encode("ascii")
+            fields = list(fields) + [("Content-Type", "text/plain; charset=utf-8"),
+                                     ("Cache-Control", "no-store")]
+        head = ["HTTP/1.1 %d %s" % (status, REASONS[status]),
+                "Date: " + email.utils.formatdate(usegmt=True)]
+        head += ["%s: %s" % f for f in fields]
+        if length:
+            head.append("Content-Length: %d" % (length_of if length_of is not None else len(body)))
+        head += ["Vary: Accept-Encoding", "X-Content-Type-Options: nosniff",
+                 "Connection: " + ("keep-alive" if keep else "close")]
+        if line.startswith(b"HEAD "):
+            body = b""
+        self.out.append(("\r\n".join(head) + "\r\n\r\n").encode("latin-1"))
+        if body:
+            self.out.append(body)
+        self.offset = 0
+        self.close_after = not keep
+        self.last = time.monotonic()
+        log('%s "%s" %d%s' % (self.address, shown(line), status, (" (" + why + ")") if why else ""))
+        self.server.want_write(self)
+        self.on_write()
+
+    def on_write(self):
+        while self.out:
+            chunk = self.out[0]
+            try:
+                sent = self.sock.send(memoryview(chunk)[self.offset:self.offset + 262144])
+            except (BlockingIOError, InterruptedError):
+                return
+            except OSError:
+                self.server.close(self)
+                return
+            self.last = time.monotonic()
+            self.offset += sent
+            if self.offset >= len(chunk):
+                self.out.pop(0)
+                self.offset = 0
+        if self.close_after:
+            self.server.close(self)
+            return
+        self.server.want_read(self)
+        self.next_request()
+
+
+class Server:
+    def __init__(self, host, port, page, timeout):
+        self.page = page
+        self.timeout = timeout
+        family = socket.AF_INET6 if ":" in host else socket.AF_INET
+        self.listener = socket.socket(family, socket.SOCK_STREAM)
+        self.listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        self.listener.bind((host, port))
+        self.listener.listen(BACKLOG)
+        self.listener.setblocking(False)
+        self.address = self.listener.getsockname()
+        soft = resource.getrlimit(resource.RLIMIT_NOFILE)[0]
+        if soft == resource.RLIM_INFINITY:
+            soft = 65536
+        self.limit = max(8, min(MAX_CONNECTIONS, soft - RESERVED_FILES))
+        self.selector = selectors.DefaultSelector()
+        self.selector.register(self.listener, selectors.EVENT_READ, None)
+        self.connections = {}
+        self.paused_until = 0.0
+
+    def want_read(self, c):
+        self.selector.modify(c.sock, selectors.EVENT_READ, c)
+
+    def want_write(self, c):
+        self.selector.modify(c.sock, selectors.EVENT_WRITE, c)
+
+    def close(self, c):
+        if self.connections.pop(c.sock, None) is None:
+            return
+        try:
+            self.selector.unregister(c.sock)
+        except (KeyError, ValueError):
+            pass
+        try:
+            c.sock.close()
+        except OSError:
+            pass
+
+    def evict_idle(self):
+        """Closes the connection idle the longest (no reply under way); False if none is."""
+        idle = [c for c in self.connections.values() if not c.writing]
+        if not idle:
+            return False
+        self.close(min(idle, key=lambda c: c.last))
+        return True
+
+    def accept(self):
+        for _ in range(64):
+            try:
+                sock, address = self.listener.accept()
+            except (BlockingIOError, InterruptedError):
+                return
+            except OSError as e:
+                if e.errno in (errno.EMFILE, errno.ENFILE, errno.ENOBUFS, errno.ENOMEM):
+                    # Out of descriptors: make room, or stop accepting for a moment rather
+                    # than spin on a listener that stays readable.
+                    if not self.evict_idle():
+                        self.pause()
+                        return
+                    continue
+                continue  # the client gave up before it was accepted
+            if len(self.connections) >= self.limit and not self.evict_idle():
+                sock.close()
+                continue
+            sock.setblocking(False)
+            c = Connection(self, sock, address)
+            self.connections[sock] = c
+            self.selector.register(sock, selectors.EVENT_READ, c)
+
+    def pause(self):
+        self.selector.unregister(self.listener)
+        self.paused_until = time.monotonic() + 0.1
+
+    def expire(self, now):
+        for c in list(self.connections.values()):
+            if now < c.deadline():
+                continue
+            if c.inbuf and not c.writing and not c.close_after:
+                # A request begun and never finished still gets its status.
+                c.inbuf.clear()
+                c.reply(408, b"", False, text=REASONS[408] + "\n", why="too slow")
+                c.started = now
+                if c.sock in self.connections:
+                    c.last = now
+                continue
+            self.close(c)
+
+    def serve_forever(self):
+        next_check = 0.0
+        while True:
+            now = time.monotonic()
+            if self.paused_until and now >= self.paused_until:
+                self.paused_until = 0.0
+                self.selector.register(self.listener, selectors.EVENT_READ, None)
+            for key, mask in self.selector.select(0.25):
+                c = key.data
+                try:
+                    if c is None:
+                        self.accept()
+                    elif mask & selectors.EVENT_WRITE:
+                        c.on_write()
+                    elif mask & selectors.EVENT_READ:
+                        c.on_read()
+                except Exception as e:  # one bad connection never stops the server
+                    log("%s: dropped after an internal error: %s" % (getattr(c, "address", "?"),
+                                                                    shown(repr(e).encode())))
+                    if c is not None:
+                        self.close(c)
+            now = time.monotonic()
+            if now >= next_check:
+                next_check = now + 0.25
+                self.expire(now)
+
+    def server_close(self):
+        for c in list(self.connections.values()):
+            self.close(c)
+        self.listener.close()
 
 
 def local_address():
@@ -98,28 +517,36 @@ def local_address():
 
 
 def main():
+    global LOG
     here = os.path.dirname(os.path.abspath(__file__))
     p = argparse.ArgumentParser(description="Serve the Crossboard browser build.")
     p.add_argument("--dir", default=os.path.join(here, "dist"))
     p.add_argument("--host", default="127.0.0.1")
     p.add_argument("--port", type=int, default=8080)
+    p.add_argument("--timeout", type=float, default=10.0,
+                   help="seconds a client has to send a request (default 10)")
+    p.add_argument("--log", action="store_true", help="one line per request on standard error")
     a = p.parse_args()
+    LOG = a.log or bool(os.environ.get("CROSSBOARD_SERVE_LOG"))
     if not os.path.isfile(os.path.join(a.dir, "index.html")):
         sys.exit(f"serve.py: {a.dir} has no index.html; build the browser version first "
                  "(bash scripts/web.sh)")
     if not 0 <= a.port <= 65535:
         sys.exit(f"serve.py: --port {a.port}: expected 0 to 65535")
+    if not 0.1 <= a.timeout <= 3600:
+        sys.exit(f"serve.py: --timeout {a.timeout}: expected 0.1 to 3600 seconds")
     try:
-        server = Server((a.host, a.port), functools.partial(Handler, directory=a.dir))
-    except OSError as e:
-        sys.exit(f"serve.py: cannot listen on {a.host}:{a.port}: {e.strerror or e}")
-    host, port = server.server_address[:2]
-    shown = f"[{host}]" if ":" in host else host
-    print(f"Crossboard: http://{shown}:{port}/", flush=True)
+        server = Server(a.host, a.port, Page(a.dir), a.timeout)
+    except (OSError, OverflowError) as e:
+        sys.exit(f"serve.py: cannot listen on {a.host}:{a.port}: {getattr(e, 'strerror', None) or e}")
+    host, port = server.address[:2]
+    shown_host = f"[{host}]" if ":" in host else host
+    print(f"Crossboard: http://{shown_host}:{port}/", flush=True)
     if host in ("0.0.0.0", "::"):
         lan = local_address()
         where = f"http://{lan}:{port}/" if lan else "this machine's address"
         print(f"  on every network interface: open {where} on the phone or tablet", flush=True)
+        print("  (for a home or classroom network, not the internet)", flush=True)
     try:
         server.serve_forever()
     except KeyboardInterrupt:
