@@ -5,9 +5,9 @@
 #include <iostream>
 #include <memory>
 
+#include "app/driver/key_bindings.h"
 #include "app/driver/recorder.h"
 #include "app/driver/script.h"
-#include "app/driver/token_keys.h"
 #include "app/register_game.h"
 #include "platform/engine.h"
 #include "platform/quote.h"
@@ -58,7 +58,7 @@ int runWindowMode(const Options& o, const std::string& assets) {
         std::cerr << "crossboard: " << recorder->failure() << '\n';
         return false;
       };
-    wo.keyHandler = tokenKeys(engine);
+    wo.keyHandler = gameKeys(engine);
 
     std::ifstream scriptFile;
     std::unique_ptr<driver::ScriptRunner> runner;

@@ -340,6 +340,21 @@ Engine::TapResult Engine::tapAt(float x, float y) {
   return TapResult::Delivered;
 }
 
+Engine::TapResult Engine::tapButton(const std::string& operation) {
+  if (!scene_) return TapResult::NoSuchOperation;
+  for (auto& o : scene_->objects()) {
+    if (!o->button || o->button->operation != operation || !o->shown()) continue;
+    refreshLayout();
+    const Rect r = hitRect(*o);
+    const float x = (r.x0 + r.x1) * 0.5f, y = (r.y0 + r.y1) * 0.5f;
+    if (hitTest(x, y) != o.get()) return TapResult::Missed;
+    deliver(*o);
+    if (inputObserver) inputObserver({true, x, y, TapResult::Delivered, operation});
+    return TapResult::Delivered;
+  }
+  return TapResult::NoSuchOperation;
+}
+
 Vec2 Engine::toScreen(const Vec3& w) const {
   Vec2 size = scene_ ? scene_->screenSize : Vec2{720, 1280};
   return {size.x * 0.5f + w.x, size.y * 0.5f - w.y};

@@ -111,6 +111,11 @@ class Engine {
   TapResult press(const std::string& operation);
   // A tap at logical screen coordinates through the hit test.
   TapResult tapAt(float x, float y);
+  // A tap at the drawn centre of the first shown button bound to the operation, delivered only
+  // when the hit test there finds that very button (keys: an open dialog keeps them from the
+  // board as it keeps taps). Missed when something else would take it or it takes no taps now;
+  // NoSuchOperation when no shown button binds it. Records nothing unless delivered.
+  TapResult tapButton(const std::string& operation);
   // Told of every tap after it was delivered or refused (replay recording).
   struct InputRecord {
     bool pointer;  // tapAt, else press

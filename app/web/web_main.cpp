@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/driver/dump.h"
+#include "app/driver/key_bindings.h"
 #include "app/driver/screen_text.h"
-#include "app/driver/token_keys.h"
 #include "app/register_game.h"
 #include "platform/backend/web_audio.h"
 #include "platform/backend/web_page.h"
@@ -129,7 +129,7 @@ int main() {
     return 0;
   }
   game->page.audio = &game->audio;
-  game->page.keyHandler = app::tokenKeys(*game->engine);
+  game->page.keyHandler = app::gameKeys(*game->engine);
   game->page.shown = [] { pageShown(); };
   game->page.changed = screenChanged;
   std::string error;

@@ -18,18 +18,4 @@ std::optional<Engine::TapResult> tapAtPixels(Engine& engine, int fbWidth, int fb
   return engine.tapAt(p.x, p.y);
 }
 
-void deliverKey(Engine& engine, int key, const KeyHandler& handler) {
-  switch (key) {
-    case kKeySpace:
-    case kKeyEnter:
-      engine.press("DiceRoll");
-      return;
-    case kKeyEscape:
-      engine.press("ExitMethod");
-      return;
-    default:
-      if (handler) handler(key);
-  }
-}
-
 }  // namespace plat

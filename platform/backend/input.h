@@ -1,5 +1,5 @@
 // Pointer and key input shared by the desktop window and the browser page: pixels through the
-// letterbox to logical taps, and the game's keys. No platform calls.
+// letterbox to logical taps, and the key codes handed to the program. No platform calls.
 #pragma once
 
 #include <functional>
@@ -15,7 +15,7 @@ inline constexpr int kKeyEnter = 13;
 inline constexpr int kKeyEscape = 27;
 inline constexpr int kKeySpace = 32;
 
-// Receives every key the engine does not handle itself (digits, letters).
+// Receives every key; what a key does is the program's business, not the engine's.
 using KeyHandler = std::function<void(int key)>;
 
 // The letterbox of the current scene in a framebuffer of this size.
@@ -25,8 +25,5 @@ Letterbox sceneLetterbox(const Engine& engine, int fbWidth, int fbHeight);
 // falls in the bands outside the logical screen.
 std::optional<Engine::TapResult> tapAtPixels(Engine& engine, int fbWidth, int fbHeight, float px,
                                              float py);
-
-// Space and Enter roll the die, Escape asks to leave; the rest goes to the handler.
-void deliverKey(Engine& engine, int key, const KeyHandler& handler);
 
 }  // namespace plat

@@ -389,6 +389,22 @@ struct Renderer::Impl {
     return c;
   }
 
+  // A plain hit area over the whole logical screen is a dialog's backdrop: its dimming covers
+  // the bands beside the screen too, or the board's surroundings would stay lit around it.
+  static bool backdrop(const Engine& engine, const Object& o, Vec2 screen) {
+    if (!o.hitArea || o.visual.shape != Shape::Rect) return false;
+    const Rect r = engine.hitRect(o);
+    return r.x0 <= 0 && r.y0 <= 0 && r.x1 >= screen.x && r.y1 >= screen.y;
+  }
+  void wholeWindow(const Colour& colour, int fbWidth, int fbHeight) {
+    flush();
+    glDisable(GL_SCISSOR_TEST);
+    const float hw = float(fbWidth) * 0.5f, hh = float(fbHeight) * 0.5f;
+    quad({hw, hh}, hw + 2, hh + 2, 0, kBox, 0, 0, colour, colour);
+    flush();
+    glEnable(GL_SCISSOR_TEST);
+  }
+
   void object(const Engine& engine, const Scene& scene, const Object& o) {
     Visual v = o.visual;
     for (const Object* a = &o; a; a = a->parent())
@@ -629,7 +645,10 @@ void Renderer::draw(Engine& engine, int fbWidth, int fbHeight) {
   for (const auto& o : scene->objects()) {
     if (!o->shown()) continue;
     ++m.stats.objects;
-    m.object(engine, *scene, *o);
+    if (Impl::backdrop(engine, *o, scene->screenSize))
+      m.wholeWindow(o->visual.colour, fbWidth, fbHeight);
+    else
+      m.object(engine, *scene, *o);
   }
   m.flush();
   glDisable(GL_SCISSOR_TEST);

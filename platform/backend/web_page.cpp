@@ -195,7 +195,7 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* e, void* p) {
   Page& page = of(p);
   page.unlockAudio();
   page.clock.advance(page.engine, nowSeconds());
-  deliverKey(page.engine, code, page.options.keyHandler);
+  if (page.options.keyHandler) page.options.keyHandler(code);
   page.redraw = true;
   return EM_TRUE;
 }

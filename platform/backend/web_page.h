@@ -21,7 +21,7 @@ struct PageView {
 
 struct PageOptions {
   WebAudio* audio = nullptr;  // unlocked by the first tap or key; may be null (silent)
-  // Digits and letters (upper-case ASCII); Space, Enter and Escape are handled by the engine.
+  // Every key: Space, Enter, Escape, digits and letters (upper-case ASCII).
   KeyHandler keyHandler;
   // The first frame is on the screen: the page can drop its loading state.
   std::function<void()> shown;

@@ -112,7 +112,7 @@ void onKey(GLFWwindow* w, int key, int /*scancode*/, int action, int /*mods*/) {
   if (!code) return;
   Window& win = of(w);
   win.catchUp();
-  deliverKey(win.engine, code, win.options.keyHandler);
+  if (win.options.keyHandler) win.options.keyHandler(code);
 }
 
 void onRefresh(GLFWwindow* w) { of(w).redraw = true; }

@@ -18,7 +18,7 @@ struct WindowOptions {
   bool fullscreen = false;
   bool visible = true;  // false: a hidden window, for tests
   std::string title = "Crossboard";
-  // Digits and letters (upper-case ASCII); Space, Enter and Escape are handled by the engine.
+  // Every key: Space, Enter, Escape, digits and letters (upper-case ASCII).
   KeyHandler keyHandler;
   // Once the window is open and can draw, before the first frame; returning false ends the run
   // (status 1).

@@ -103,6 +103,13 @@ class Answers : public ::testing::Test {
     }
   }
 
+  // A key in the window, then nothing more.
+  static double keyAndWatch(wtest::LiveProgram& program, const std::string& key,
+                            const Looks& looks) {
+    if (!program.keys(key)) return -2;
+    return until(program, looks, kAnswer);
+  }
+
   // A real click at a logical point; then the pointer stays put and nothing else is sent.
   static double clickAndWatch(wtest::LiveProgram& program, plat::Vec2 at, const Looks& looks) {
     const View before(program.grab());
@@ -172,6 +179,33 @@ TEST_F(Answers, ClicksThroughTheMenuAndTheExitDialogAreDrawnWithThePointerHeldSt
   for (const Step& s : steps)
     EXPECT_GE(clickAndWatch(*program, s.at, s.looks), 0)
         << s.what << " only after more input: " << program->error();
+}
+
+TEST_F(Answers, KeysAreDrawnByThemselvesAndEscapeOnTheMenuQuits) {
+  const json menuState = headlessDumps(dir_, "dump\n").at(0);
+  auto program = start(false);
+  ASSERT_TRUE(program->started()) << program->error();
+  ASSERT_GE(until(*program, menu(menuState), 20), 0) << "the menu never came up";
+  struct Step {
+    const char* key;
+    const char* what;
+    Looks looks;
+  };
+  const Step steps[] = {
+      {"4", "4 on the menu shows the board", board()},
+      {"Escape", "Escape on the board asks", panel("confirmScreenPanel")},
+      {"n", "N answers no", board()},
+      {"Escape", "Escape asks again", panel("confirmScreenPanel")},
+      {"y", "Y leaves for the menu", menu(menuState)},
+      {"2", "2 on the menu shows the board", board()},
+      {"Escape", "Escape asks", panel("confirmScreenPanel")},
+      {"Return", "Enter leaves for the menu", menu(menuState)},
+  };
+  for (const Step& s : steps)
+    ASSERT_GE(keyAndWatch(*program, s.key, s.looks), 0)
+        << s.what << " only after more input: " << program->error();
+  program->keys("Escape");  // the window may be gone before xdotool sends the release
+  EXPECT_EQ(program->finish(10), 0) << "Escape on the menu ends the program";
 }
 
 TEST_F(Answers, TheGameCompletedButtonsAreDrawnWithThePointerHeldStill) {

@@ -172,17 +172,4 @@ TEST(Input, PointerPixelsGoThroughTheLetterbox) {
   EXPECT_EQ(rig.mover->taps, delivered);
 }
 
-TEST(Input, KeysRollLeaveOrGoToTheGame) {
-  Rig rig;
-  std::vector<int> handed;
-  const plat::KeyHandler handler = [&](int key) { handed.push_back(key); };
-  plat::deliverKey(*rig.engine, plat::kKeySpace, handler);
-  plat::deliverKey(*rig.engine, plat::kKeyEnter, handler);
-  plat::deliverKey(*rig.engine, plat::kKeyEscape, handler);  // no exit button here: nothing
-  plat::deliverKey(*rig.engine, '3', handler);
-  plat::deliverKey(*rig.engine, '4', {});
-  EXPECT_EQ(rig.mover->rolls, 2);
-  EXPECT_EQ(handed, std::vector<int>{'3'});
-}
-
 }  // namespace

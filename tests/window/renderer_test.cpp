@@ -177,6 +177,38 @@ TEST(Renderer, FitsTheLogicalScreenAndKeepsTheBandsClear) {
   }
 }
 
+// A dialog's backdrop dims the whole window, the bands beside the logical screen included; what
+// it covers in the scene is dimmed, what lies above it is not.
+TEST(Renderer, ADialogBackdropDimsTheBandsToo) {
+  const char* objects = R"([
+    {"id": "board", "position": [0, 0], "size": [40, 40], "visual": {"shape": "rect", "colour": "#ff0000"}},
+    {"id": "dialog", "active": false},
+    {"id": "backdrop", "parent": "dialog", "size": [200, 400], "hitArea": true,
+     "visual": {"shape": "rect", "colour": "#00000080"}},
+    {"id": "panel", "parent": "dialog", "position": [0, 150], "size": [60, 40], "visual": {"shape": "rect", "colour": "#ffffff"}}
+  ])";
+  const auto half = [](Rgba c) {
+    const auto h = [](uint8_t v) { return uint8_t(v * (255 - 0x80) / 255); };
+    return Rgba{h(c.r), h(c.g), h(c.b), 255};
+  };
+  for (const auto& [w, h] : {std::pair{600, 400}, std::pair{300, 1200}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    Rig rig(objects, w, h);
+    ASSERT_TRUE(rig.init()) << rig.error;
+    const plat::Letterbox box = plat::Letterbox::fit({200, 400}, w, h);
+    const plat::Vec2 centre = box.toPixels({100, 200}), panel = box.toPixels({100, 50});
+    const int bandX = box.offsetX >= 2 ? 1 : w / 2, bandY = box.offsetY >= 2 ? 1 : h / 2;
+    expectSpots(rig.draw(), {{"band, no dialog", bandX, bandY, kBackground},
+                             {"board, no dialog", int(centre.x), int(centre.y), {255, 0, 0, 255}}});
+    rig.object("dialog").setActive(true);
+    expectSpots(rig.draw(),
+                {{"band under the dialog", bandX, bandY, half(kBackground)},
+                 {"far corner band", w - 2, h - 2, half(kBackground)},
+                 {"board under the dialog", int(centre.x), int(centre.y), half({255, 0, 0, 255})},
+                 {"panel over the backdrop", int(panel.x), int(panel.y), {255, 255, 255, 255}}});
+  }
+}
+
 TEST(Renderer, DieShowsItsFaceValueInPips) {
   const char* objects = R"([
     {"id": "die", "position": [0, 0], "size": [120, 120], "visual": {"shape": "die", "colour": "#ffffff", "textColour": "#000000", "pips": 1}}
