@@ -80,7 +80,7 @@ std::string keyName(int key) {
 
 TEST(Keys, ReachOnlyWhatATapAtTheirButtonWould) {
   plat::ComponentRegistry registry;
-  cb::registerGame(registry);
+  app::registerGame(registry);
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.screen) + ", " + keyName(c.key));
     plat::EngineConfig cfg;
@@ -109,7 +109,7 @@ TEST(Keys, ReachOnlyWhatATapAtTheirButtonWould) {
 // The board's keys come back once the dialog is answered.
 TEST(Keys, AfterNoTheBoardTakesItsKeysAgain) {
   plat::ComponentRegistry registry;
-  cb::registerGame(registry);
+  app::registerGame(registry);
   plat::EngineConfig cfg;
   cfg.assetsDir = CROSSBOARD_ASSETS_DIR;
   plat::Engine engine(registry, cfg);
