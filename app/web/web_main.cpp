@@ -71,6 +71,16 @@ void screenChanged(const plat::PageView& view) {
   pageScreen(game->screen.c_str(), view.scale, view.offsetX, view.offsetY);
 }
 
+// Buttons a page cannot honour: a tab is closed by its browser, not by the game. Hidden, so the
+// menu never offers a choice that looks dead.
+constexpr const char* kNotOnThePage[] = {"quit"};
+
+void hideWhatThePageCannotDo(plat::Engine& engine) {
+  for (const auto& o : engine.scene()->objects())
+    for (const char* op : kNotOnThePage)
+      if (o->button && o->button->operation == op) o->setActive(false);
+}
+
 }  // namespace
 
 extern "C" {
@@ -108,6 +118,13 @@ EMSCRIPTEN_KEEPALIVE const char* crossboard_audio_state() {
   return state.c_str();
 }
 
+// The browser's Back during a match (the page keeps a history entry for it): what the Back key
+// reaches, as Esc would, but leaving where a dialog asks. 1 when it reached a button.
+EMSCRIPTEN_KEEPALIVE int crossboard_back() {
+  if (!game || !game->engine) return 0;
+  return app::pressKey(*game->engine, app::kKeyBack).empty() ? 0 : 1;
+}
+
 // The gain of the page's audio output node (0 while the sound switch is off); -1 before audio.
 EMSCRIPTEN_KEEPALIVE double crossboard_audio_gain() { return game ? game->audio.gain() : -1; }
 }
@@ -119,7 +136,7 @@ int main() {
   cfg.assetsDir = "/assets";
   cfg.audio = &game->audio;
   cfg.echo = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
-  // A page cannot close its tab: quitting goes back to the menu.
+  // A page cannot close its tab: a quit (from no button the page shows) goes back to the menu.
   cfg.quitInstead = [](plat::Engine& engine) { engine.loadScene("Main Menu"); };
   try {
     game->engine = std::make_unique<plat::Engine>(game->registry, cfg);
@@ -132,6 +149,7 @@ int main() {
   game->page.keyHandler = app::gameKeys(*game->engine);
   game->page.shown = [] { pageShown(); };
   game->page.changed = screenChanged;
+  game->page.onSceneStart = hideWhatThePageCannotDo;
   std::string error;
   if (!plat::runPage(*game->engine, game->page, error)) fail(error);
   return 0;

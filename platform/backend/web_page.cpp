@@ -91,10 +91,12 @@ struct Page {
     redraw = true;
   }
 
-  // The page's script hears of every scene change once the new scene has started.
+  // The page's script hears of every scene change once the new scene has started, after the
+  // program's hook and before the scene is first drawn.
   void noticeScene() {
     if (engine.sceneLoads() == sceneLoads || !engine.scene()) return;
     sceneLoads = engine.sceneLoads();
+    if (options.onSceneStart) options.onSceneStart(engine);
     sceneStarted(engine.scene()->name().c_str());
   }
 

@@ -27,6 +27,8 @@ struct PageOptions {
   std::function<void()> shown;
   // After a frame in which the scene changed or the canvas was resized.
   std::function<void(const PageView&)> changed;
+  // A scene has started (the first one too): the program's last word before it is drawn.
+  std::function<void(Engine&)> onSceneStart;
   // The back end's own lines; empty: standard error (the browser's console).
   LogSink log;
 };

@@ -17,8 +17,8 @@ const CASES = [
   { name: 'tablet landscape, touch, pixel ratio 2, WebGL context lost and restored mid-match',
     viewport: { width: 1180, height: 820 }, ratio: 2, input: 'touch', token: 'II',
     shot: 'docs/web-tablet.png', loseContext: true },
-  { name: 'desktop, mouse, pixel ratio 1, quit from the menu first', viewport: { width: 1280, height: 800 },
-    ratio: 1, input: 'mouse', token: 'IV', quitFirst: true },
+  { name: 'desktop, mouse, pixel ratio 1, no Quit on the page', viewport: { width: 1280, height: 800 },
+    ratio: 1, input: 'mouse', token: 'IV', noQuit: true },
   { name: 'phone turned to landscape mid-match', viewport: { width: 390, height: 844 }, ratio: 3,
     input: 'touch', token: 'I', rotate: { width: 844, height: 390 } },
 ];
@@ -114,13 +114,16 @@ describe('a match played by taps', () => {
         }
         assert.equal(audio, 'running', 'the first tap, even beside the buttons, unlocked audio');
 
-        if (c.quitFirst) {
-          const events = await tapOnce(game, c, 'quit',
-            (x, seen) => seen.some((e) => e[0] === 'load' && e[1] === 'Main Menu'));
-          const kinds = events.map((e) => e[0] === 'quit' ? 'quit' : e.join(':'));
-          assert.deepEqual(kinds.filter((k) => k !== 'tap:quit'),
-            ['sound:buttonAudioSource', 'quit', 'load:Main Menu'],
-            'a page cannot close its tab: quitting goes back to the menu');
+        if (c.noQuit) {
+          // A page cannot close its tab, so the menu offers no Quit that would look dead.
+          const quit = game.last.buttons.quit;
+          assert.ok(quit && quit.length && quit.every((b) => !b.shown), 'Quit is hidden on the page');
+          const menu = JSON.parse(readFileSync(path.join(root, 'assets/scenes/main-menu.json'), 'utf8'));
+          const where = menu.objects.find((o) => o.button && /\.quit$/.test(o.button.operation));
+          const mark = game.mark();
+          await game.tap(game.worldToScreen(where.position), c.input);
+          await game.settleFor(0.3);
+          assert.deepEqual(game.tapsSince(mark), [], 'where Quit would be, a tap reaches nothing');
           assert.equal(game.last.scene, 'Main Menu');
         }
 
@@ -216,6 +219,45 @@ describe('a match played by taps', () => {
       }
     });
   }
+});
+
+describe("the browser's Back", () => {
+  test('during a match it asks first, again it leaves as the dialog says, on the menu it leaves the page',
+    { timeout: 60000 }, async () => {
+      const c = CASES[0];
+      const { context, game } = await phonePage(c);
+      try {
+        await game.page.goto('about:blank');
+        let d = await game.open(server.url);
+        const back = async (what, predicate) => {
+          await game.page.goBack({ waitUntil: 'commit' }).catch(() => null);
+          return game.until(what, predicate);
+        };
+        await game.tapButton('four_player', c.input);
+        await game.until('the match has started', (x) => x.scene === 'Crossboard');
+        assert.equal(await game.forceDice(6), 1);
+        await game.tapButton('DiceRoll', c.input);
+        await game.until('the six is rolled', (x) => x.fields.selectDiceNumAnimation === 6);
+
+        d = await back('Back shows the exit confirmation', (x) => x.objects.confirmScreen.shown);
+        assert.equal(d.scene, 'Crossboard', 'the match is still there');
+        assert.equal(d.fields.selectDiceNumAnimation, 6, 'the roll is still there');
+        assert.equal(d.fields.playerTurn, 'RED');
+        assert.equal(game.page.url(), server.url, 'the page is still there');
+        assert.deepEqual(game.tapsSince(0).filter(([, op]) => op === 'ExitMethod').length, 1);
+
+        d = await back('Back again leaves the match for the menu', (x) => x.scene === 'Main Menu');
+        assert.ok(game.tapsSince(0).some(([, op]) => op === 'yesMethod'), 'as Yes in the dialog does');
+        await game.waitFor('the match has left the history', () => history.state === null);
+        assert.equal(game.page.url(), server.url);
+
+        await game.page.goBack({ waitUntil: 'commit' });
+        await game.page.waitForURL('about:blank', { timeout: 10000 });
+        assert.deepEqual(game.errors, [], 'no script errors');
+      } finally {
+        await context.close();
+      }
+    });
 });
 
 describe('sound', () => {
