@@ -182,7 +182,9 @@ TEST_F(Answers, ClicksThroughTheMenuAndTheExitDialogAreDrawnWithThePointerHeldSt
 }
 
 TEST_F(Answers, KeysAreDrawnByThemselvesAndEscapeOnTheMenuQuits) {
-  const json menuState = headlessDumps(dir_, "dump\n").at(0);
+  const std::vector<json> at = headlessDumps(dir_, "dump\npress four_player\ndump\n");
+  ASSERT_EQ(at.size(), 2u);
+  const json& menuState = at[0];
   auto program = start(false);
   ASSERT_TRUE(program->started()) << program->error();
   ASSERT_GE(until(*program, menu(menuState), 20), 0) << "the menu never came up";
@@ -192,12 +194,12 @@ TEST_F(Answers, KeysAreDrawnByThemselvesAndEscapeOnTheMenuQuits) {
     Looks looks;
   };
   const Step steps[] = {
-      {"4", "4 on the menu shows the board", board()},
+      {"4", "4 on the menu shows the board", board(at[1])},
       {"Escape", "Escape on the board asks", panel("confirmScreenPanel")},
-      {"n", "N answers no", board()},
+      {"n", "N answers no", board(at[1])},
       {"Escape", "Escape asks again", panel("confirmScreenPanel")},
       {"y", "Y leaves for the menu", menu(menuState)},
-      {"2", "2 on the menu shows the board", board()},
+      {"2", "2 on the menu shows the board", board(at[1])},
       {"Escape", "Escape asks", panel("confirmScreenPanel")},
       {"Return", "Enter leaves for the menu", menu(menuState)},
   };
