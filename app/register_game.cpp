@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "frontend/board_look_script.h"
 #include "frontend/main_menu_script.h"
 #include "frontend/presenter_script.h"
 #include "frontend/sound_manager_script.h"
@@ -18,6 +19,7 @@ void registerGame(plat::ComponentRegistry& registry) {
   registry.add("SoundManagerScript", [] { return std::make_unique<cb::SoundManagerScript>(); });
   registry.add("SoundSwitchScript", [] { return std::make_unique<cb::SoundSwitchScript>(); });
   registry.add("PresenterScript", [] { return std::make_unique<cb::PresenterScript>(); });
+  registry.add("BoardLookScript", [] { return std::make_unique<cb::BoardLookScript>(); });
   for (int t = 0; t < cb::kTokenNb; ++t)
     registry.add(cb::tokenNames()[t].script, [t] { return std::make_unique<cb::TokenScript>(t); });
 

@@ -334,10 +334,12 @@ void Scene::settleContacts(Object& o) {
 void Scene::updateStacking() {
   if (!stackDirty_) return;
   stackDirty_ = false;
-  // Offsets for 2, 3 and 4 objects on one spot (world units); more go round a circle.
-  static const Vec2 two[] = {{-9, 0}, {9, 0}};
-  static const Vec2 three[] = {{-9, 6}, {9, 6}, {0, -8}};
-  static const Vec2 four[] = {{-9, 9}, {9, 9}, {-9, -9}, {9, -9}};
+  // Offsets for 2, 3 and 4 objects on one spot (world units), in the corners of a 40-unit
+  // square, so that shrunk they stay inside it and leave its middle (a star) in sight; more go
+  // round a circle.
+  static const Vec2 two[] = {{-10, 10}, {10, -10}};
+  static const Vec2 three[] = {{-10, 10}, {10, 10}, {10, -10}};
+  static const Vec2 four[] = {{-10, 10}, {10, 10}, {-10, -10}, {10, -10}};
   // Tokens that end a curved move stop a fraction short of the centre, so "one spot" means
   // within a few units of the group's first member, not an exact or rounded position.
   constexpr float kSameSpot = 6.0f;
@@ -388,7 +390,7 @@ void Scene::updateStacking() {
       off = {float(11 * std::cos(a)), float(11 * std::sin(a))};
     }
     o->stackOffset = off;
-    o->stackScale = n == 2 ? 0.8f : 0.68f;
+    o->stackScale = n <= 4 ? 0.55f : 0.45f;
   }
 }
 

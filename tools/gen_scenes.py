@@ -132,7 +132,7 @@ def dialog(id_, message, yes, no, centre_y=0, height=400, backdrop="#000000b4", 
 
 def sound_switch(pos):
     """The one-tap sound switch; its component writes what it is set to."""
-    return button("soundSwitch", pos, [140, 72], "Sound on", 26, "SoundSwitchScript.toggleSound",
+    return button("soundSwitch", pos, [140, 72], "Sound on", 28, "SoundSwitchScript.toggleSound",
                   "#33334a", components=[{"type": "SoundSwitchScript",
                                           "fields": {"soundSwitch": "soundSwitch"}}])
 
@@ -205,10 +205,10 @@ def board_regions():
         region("confirm", [0, 0, 0, 0],
                place(["centre", 0], ["middle", 0], 1), place(["centre", 0], ["middle", 0], 1)),
         # Below the board in portrait, over its middle in landscape: the winner banners on the
-        # yards stay readable either way.
+        # yards stay readable either way (in landscape the panel just reaches their inner edges).
         region("completed", [0, DONE_Y, 0, DONE_Y],
                place(["centre", 0], ["bottom", -DONE_H // 2 - 16], 1),
-               place(["centre", 0], ["middle", 0], 0.8)),
+               place(["centre", 0], ["middle", 0], 1)),
         region("backdrop", SCREEN_AREA,
                place(["left", 0, "right", 0], ["top", 0, "bottom", 0], stretch=True),
                place(["left", 0, "right", 0], ["top", 0, "bottom", 0], stretch=True)),
@@ -403,20 +403,31 @@ BAR_FULL = 56
 
 def completed_details():
     parent = "gameCompletedScreen"
-    objects = [label("placesText", [0, DONE_Y + 118], [560, 36], "", 26, INK, parent=parent),
-               label("facesCaption", [0, DONE_Y + 84], [560, 28], "Die faces this match", 26,
+    objects = [label("placesText", [0, DONE_Y + 118], [560, 36], "", 28, INK, parent=parent),
+               label("facesCaption", [0, DONE_Y + 84], [560, 28], "Die faces this match", 28,
                      "#55556a", parent=parent)]
     for n, x in enumerate(FACE_X, start=1):
         objects.append(obj("face%dBar" % n, parent=parent, position=[x, BAR_REST],
                            size=[30, BAR_FULL], visual={"shape": "rect", "colour": "#6f7bd8"}))
         objects.append(label("face%dCountText" % n, [x, BAR_REST + BAR_FULL // 2 + 12], [64, 24],
-                             "0", 26, INK, parent=parent))
+                             "0", 28, INK, parent=parent))
         objects.append(obj("face%dIcon" % n, parent=parent, position=[x, BAR_REST - 48],
                            size=[28, 28],
                            visual={"shape": "die", "pips": n, "colour": "#ffffff",
                                    "outline": INK, "outlineWidth": 2, "radius": 6,
                                    "textColour": INK}))
     return objects
+
+
+def board_look():
+    """Fades the colours not in play: after the match's set-up, which hides their tokens."""
+    f = {}
+    for c in TOKEN_ORDER:
+        f[c + "Tokens"] = ["%sPlayer%s" % (c, n) for n in NUMERALS]
+        f[c + "OutOfPlay"] = ([c + "Yard", c + "YardNest"] +
+                              ["%sYardSpot%d" % (c, n) for n in range(1, 5)] +
+                              [c + "DiceRollPos", c + "RankText"])
+    return obj("look", components=[{"type": "BoardLookScript", "fields": f}])
 
 
 def presenter():
@@ -460,7 +471,7 @@ def game_script(lists):
 def board_scene():
     squares, lists = board_squares()
     # The presenter after the match, so that it starts after the set-up and reads the first turn.
-    objects = [game_script(lists), sound_manager(), presenter()]
+    objects = [game_script(lists), sound_manager(), presenter(), board_look()]
     objects.append(label("title", [0, 584], [400, 64], "Crossboard", 44))
     objects.append(button("exitButton", [282, 584], [128, 72], "Exit", 30,
                           "GameScript.ExitMethod", "#33334a"))
@@ -546,7 +557,7 @@ def menu_scene():
                               "#f4b400", INK))
     objects.append(button("quit", [0, -360], [300, 88], "Quit", 36, "MainMenuScript.quit",
                           "#33334a"))
-    objects.append(label("note", [0, -540], [680, 40], "Pass and play on one device", 26,
+    objects.append(label("note", [0, -540], [680, 40], "Pass and play on one device", 28,
                          "#9a9aae"))
     objects.append(sound_switch([-272, 584]))
     for o in objects:

@@ -444,9 +444,12 @@ TEST_F(EndToEnd, AMatchInPlayShowsTokensOfSeveralColoursAndASharedSquare) {
                 std::abs(red[1].get<float>() - blue[1].get<float>()),
             12.f)
       << "the two tokens are drawn on top of each other";
-  // Off the centre, where each colour's mark is, but within the token.
-  const auto body = [&](const json& p) { return shotOf.screen(p[0], p[1].get<float>() - 10); };
-  const wtest::Rgba redDrawn = body(red), blueDrawn = body(blue);
+  // Off the centre, where each colour's mark is, but within the token (shrunk on a shared
+  // square, so that both stay inside it).
+  const auto body = [&](const json& p, float off = 10) {
+    return shotOf.screen(p[0], p[1].get<float>() - off);
+  };
+  const wtest::Rgba redDrawn = body(red, 6), blueDrawn = body(blue, 6);
   EXPECT_TRUE(wtest::near(redDrawn, colourOf(board_, "redPlayerI"))) << wtest::describe(redDrawn);
   EXPECT_TRUE(wtest::near(blueDrawn, colourOf(board_, "bluePlayerII")))
       << wtest::describe(blueDrawn);

@@ -1,0 +1,34 @@
+// BoardLookScript: colours not in play faded by drawing only.
+#include "frontend/board_look_script.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/object.h"
+
+namespace cb {
+
+namespace {
+const std::array<std::string, BoardLookScript::kColours> kPrefix = {"red", "green", "blue",
+                                                                    "yellow"};
+}
+
+void BoardLookScript::fields(plat::Fields& f) {
+  for (int c = 0; c < kColours; ++c) {
+    f.field(kPrefix[size_t(c)] + "Tokens", tokens[size_t(c)]);
+    f.field(kPrefix[size_t(c)] + "OutOfPlay", outOfPlay[size_t(c)]);
+  }
+}
+
+void BoardLookScript::sceneStart() {
+  for (int c = 0; c < kColours; ++c) {
+    const auto& mine = tokens[size_t(c)];
+    const bool inPlay =
+        mine.empty() || std::any_of(mine.begin(), mine.end(),
+                                    [](const plat::Object* o) { return o && o->shown(); });
+    for (plat::Object* o : outOfPlay[size_t(c)])
+      if (o) o->dimmed = !inPlay;
+  }
+}
+
+}  // namespace cb

@@ -1,0 +1,290 @@
+// The board's layout through the driver, at a phone and a tablet in both orientations: where a
+// finger's tap lands (hit areas, nearest centre, buttons that take no taps), how much of the
+// screen the board takes, text a phone can read, a rotation in the middle of a move, and the
+// colours not in play drawn faded.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/driver/script.h"
+#include "app/register_game.h"
+#include "platform/engine.h"
+
+namespace {
+
+using nlohmann::json;
+
+struct Viewport {
+  const char* name;
+  float w, h;
+  bool landscape() const { return w > h; }
+};
+const Viewport kViewports[] = {{"phone portrait", 390, 844},
+                               {"phone landscape", 844, 390},
+                               {"tablet landscape", 1180, 820},
+                               {"tablet portrait", 768, 1024}};
+
+// A headless game driven line by line, as a script would.
+struct Session {
+  plat::ComponentRegistry registry;
+  std::unique_ptr<plat::Engine> engine;
+  std::ostringstream out, err;
+  std::unique_ptr<driver::ScriptRunner> runner;
+  Session() {
+    app::registerGame(registry);
+    plat::EngineConfig cfg;
+    cfg.assetsDir = CROSSBOARD_ASSETS_DIR;
+    cfg.seed = 7;
+    engine = std::make_unique<plat::Engine>(registry, cfg);
+    engine->start();
+    runner = std::make_unique<driver::ScriptRunner>(*engine, out, err, driver::ScriptHooks{});
+  }
+  void run(const std::string& lines) {
+    std::istringstream in(lines);
+    for (std::string l; std::getline(in, l);) {
+      std::string error;
+      ASSERT_TRUE(runner->runLine(l, error)) << l << ": " << error;
+    }
+  }
+  json dump() {
+    out.str("");
+    run("dump");
+    return json::parse(out.str());
+  }
+};
+
+struct Point {
+  float x, y;
+};
+Point screenOf(const json& d, const std::string& object) {
+  const json& s = d["objects"][object]["screen"];
+  return {s[0].get<float>(), s[1].get<float>()};
+}
+float distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// CSS pixels per logical unit: the logical screen fitted into the viewport.
+float cssPerUnit(const json& d, const Viewport& v) {
+  return std::min(v.w / d["screen"]["width"].get<float>(),
+                  v.h / d["screen"]["height"].get<float>());
+}
+
+// Where the board is drawn: from two turn frames, which never move.
+struct BoardPlace {
+  float k, ox, oy;
+  explicit BoardPlace(const json& d) {
+    const json& a = d["objects"]["frameRed"];
+    const json& b = d["objects"]["frameGreen"];
+    k = (b["screen"][0].get<float>() - a["screen"][0].get<float>()) /
+        (b["position"][0].get<float>() - a["position"][0].get<float>());
+    ox = a["screen"][0].get<float>() - k * a["position"][0].get<float>();
+    oy = a["screen"][1].get<float>() + k * a["position"][1].get<float>();
+  }
+  Point at(const json& world) const {
+    return {ox + k * world[0].get<float>(), oy - k * world[1].get<float>()};
+  }
+};
+
+const char* kReds[] = {"I", "II", "III", "IV"};
+std::string red(const char* n) { return std::string("redPlayer") + n; }
+
+// Red to move with a six: all four red tokens ringed in their yard.
+json rolledSix(Session& s, const Viewport& v, const std::string& before = "") {
+  s.run("viewport " + std::to_string(v.w) + " " + std::to_string(v.h) + "\npress four_player\n" +
+        before + "dice 6\npress DiceRoll\nwait 1");
+  json d = s.dump();
+  for (const char* n : kReds)
+    EXPECT_EQ(d["objects"]["Red" + std::string("Player") + n + "_Button"]["interactable"], true);
+  return d;
+}
+
+std::vector<json> taps(const json& d) {
+  std::vector<json> t;
+  for (const json& e : d["events"])
+    if (e[0] == "tap" || e[0] == "ignored") t.push_back(e);
+  return t;
+}
+
+std::string tapLine(Point p) {
+  return "tap " + std::to_string(p.x) + " " + std::to_string(p.y) + "\nsettle";
+}
+
+TEST(Layout, ATouch20CssPixelsFromARingedTokenMovesItInEachDirection) {
+  for (const Viewport& v : kViewports) {
+    // Up, right, down, left, each on a token of its own (a tap moves the token out).
+    const Point dirs[] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+    for (int i = 0; i < 4; ++i) {
+      Session s;
+      const json d = rolledSix(s, v);
+      const float reach = 20 / cssPerUnit(d, v);
+      const Point c = screenOf(d, red(kReds[i]));
+      const Point at{c.x + dirs[i].x * reach, c.y + dirs[i].y * reach};
+      for (int j = 0; j < 4; ++j)
+        if (j != i) {
+          ASSERT_GT(distance(at, screenOf(d, red(kReds[j]))), reach) << v.name;
+        }
+      s.run(tapLine(at));
+      const json after = s.dump();
+      EXPECT_EQ(taps(after), (std::vector<json>{{"tap", red(kReds[i]) + "_UI"}}))
+          << v.name << ", direction " << i;
+      EXPECT_EQ(after["fields"][red(kReds[i]) + "_Steps"], 1) << v.name;
+    }
+  }
+}
+
+TEST(Layout, BetweenTwoRingedTokensTheNearerMoves) {
+  for (const Viewport& v : kViewports)
+    for (const auto& [near, far] : {std::pair{0, 1}, {1, 0}, {2, 3}}) {
+      Session s;
+      const json d = rolledSix(s, v);
+      const Point a = screenOf(d, red(kReds[near])), b = screenOf(d, red(kReds[far]));
+      s.run(tapLine({a.x + (b.x - a.x) * 0.4f, a.y + (b.y - a.y) * 0.4f}));
+      const json after = s.dump();
+      EXPECT_EQ(taps(after), (std::vector<json>{{"tap", red(kReds[near]) + "_UI"}})) << v.name;
+    }
+}
+
+TEST(Layout, AnEmptySquareNextToATokenThatMayNotMoveTakesNoTap) {
+  for (const Viewport& v : kViewports) {
+    Session s;
+    // Blue stands five squares along its way, red may move: a tap beside blue, and on blue.
+    const json d = rolledSix(s, v, "place bluePlayerI 5\n");
+    const BoardPlace board(d);
+    const json& blueWay = d["lists"]["blueMovementBlocks"];
+    const float r = s.engine->minHitRadius();
+    for (const json& square : {blueWay[5], blueWay[3]}) {
+      const Point at = board.at(square["position"]);
+      for (const char* n : kReds) {
+        ASSERT_GT(distance(at, screenOf(d, red(n))), 2 * r) << v.name;
+      }
+      s.run(tapLine(at));
+    }
+    s.run(tapLine(screenOf(d, "bluePlayerI")));
+    const json after = s.dump();
+    EXPECT_EQ(taps(after), std::vector<json>{}) << v.name;
+    EXPECT_EQ(after["fields"], d["fields"]) << v.name;
+  }
+}
+
+TEST(Layout, EveryButtonReachesAFingersRadiusAndTheDumpShowsIt) {
+  for (const Viewport& v : kViewports) {
+    Session s;
+    const json d = rolledSix(s, v);
+    const float reach = 22 / cssPerUnit(d, v) - 0.01f;
+    for (auto& [op, list] : d["buttons"].items())
+      for (const json& b : list) {
+        if (!b["shown"].get<bool>()) continue;
+        const json& hit = b["hit"];
+        EXPECT_GE(hit[2].get<float>() - hit[0].get<float>(), 2 * reach) << op << ", " << v.name;
+        EXPECT_GE(hit[3].get<float>() - hit[1].get<float>(), 2 * reach) << op << ", " << v.name;
+      }
+  }
+}
+
+TEST(Layout, TheBoardSpansTheWidthInPortraitAndTheHeightInLandscape) {
+  for (const Viewport& v : kViewports) {
+    Session s;
+    const json d = rolledSix(s, v);
+    const float side = BoardPlace(d).k * 608 * cssPerUnit(d, v);  // the board's frame, CSS px
+    if (v.landscape())
+      EXPECT_GE(side, 0.85f * v.h) << v.name;
+    else
+      EXPECT_GE(side, 0.90f * v.w) << v.name;
+    // Everything that takes taps is on the screen.
+    const float w = d["screen"]["width"], h = d["screen"]["height"];
+    for (auto& [op, list] : d["buttons"].items())
+      for (const json& b : list) {
+        if (!b["shown"].get<bool>()) continue;
+        const float cx = (b["hit"][0].get<float>() + b["hit"][2].get<float>()) / 2;
+        const float cy = (b["hit"][1].get<float>() + b["hit"][3].get<float>()) / 2;
+        EXPECT_TRUE(cx > 0 && cx < w && cy > 0 && cy < h) << op << ", " << v.name;
+      }
+  }
+}
+
+TEST(Layout, TextOnAPhoneIsAtLeast14CssPixels) {
+  for (const Viewport& v : {kViewports[0], kViewports[1], Viewport{"small phone", 360, 740}})
+    for (const char* scene : {"Main Menu", "Crossboard"}) {
+      Session s;
+      s.run("viewport " + std::to_string(v.w) + " " + std::to_string(v.h) + "\nload \"" + scene +
+            "\"");
+      const plat::Scene& sc = *s.engine->scene();
+      const float css = std::min(v.w / sc.screenSize.x, v.h / sc.screenSize.y);
+      for (const auto& o : sc.objects()) {
+        if (o->visual.fontSize <= 0) continue;
+        const float px = o->visual.fontSize * sc.mappingOf(*o).ts * css;
+        EXPECT_GE(px, 14) << o->id() << " in " << scene << ", " << v.name;
+      }
+    }
+}
+
+TEST(Layout, ARotationMidMoveChangesNoStateAndTheNextTapLands) {
+  const Viewport portrait = kViewports[0];
+  const auto play = [&](bool rotate) {
+    Session s;
+    const json d = rolledSix(s, portrait);
+    s.run("tap " + std::to_string(screenOf(d, "redPlayerII").x) + " " +
+          std::to_string(screenOf(d, "redPlayerII").y) + "\nwait 0.1");
+    if (rotate) s.run("viewport 844 390");
+    s.run("settle");
+    json moved = s.dump();
+    // The next roll, and a tap where the layout now draws red III.
+    s.run("dice 6\npress DiceRoll\nwait 1");
+    const json next = s.dump();
+    s.run(tapLine(screenOf(next, "redPlayerIII")));
+    return std::pair{moved, s.dump()};
+  };
+  const auto [still, unused] = play(false);
+  const auto [turned, turnedNext] = play(true);
+  EXPECT_EQ(turned["fields"], still["fields"]) << "the layout changes no field";
+  EXPECT_EQ(turned["lists"], still["lists"]);
+  EXPECT_EQ(turned["fields"]["redPlayerII_Steps"], 1);
+  EXPECT_GT(turned["screen"]["width"], turned["screen"]["height"]);
+  // Drawn on its entry square where the new layout puts it.
+  const Point entry = BoardPlace(turned).at(turned["lists"]["redMovementBlocks"][0]["position"]);
+  EXPECT_LT(distance(screenOf(turned, "redPlayerII"), entry), 0.01f);
+  EXPECT_EQ(taps(turnedNext), (std::vector<json>{{"tap", "redPlayerIII_UI"}}));
+  EXPECT_EQ(turnedNext["fields"]["redPlayerIII_Steps"], 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Look, ColoursNotInPlayAreDrawnFadedWithNoFlagChanged) {
+  struct Row {
+    const char* choice;
+    std::vector<std::string> faded;
+  };
+  const Row rows[] = {
+      {"two_player", {"blue", "yellow"}}, {"three_player", {"green"}}, {"four_player", {}}};
+  const auto look = [](Session& s, const std::string& colour) {
+    std::vector<const plat::Object*> out;
+    for (const char* id : {"Yard", "YardNest", "YardSpot1", "YardSpot4", "DiceRollPos", "RankText"})
+      out.push_back(s.engine->scene()->findById(colour + id));
+    return out;
+  };
+  for (const Row& r : rows) {
+    Session s;
+    s.run(std::string("press ") + r.choice);
+    for (const std::string colour : {"red", "green", "blue", "yellow"}) {
+      const bool faded = std::find(r.faded.begin(), r.faded.end(), colour) != r.faded.end();
+      for (const plat::Object* o : look(s, colour)) {
+        ASSERT_NE(o, nullptr) << colour;
+        EXPECT_EQ(o->dimmed, faded) << o->id() << " with " << r.choice;
+        EXPECT_TRUE(o->activeSelf()) << o->id() << ": drawing only, no flag changes";
+      }
+    }
+  }
+  // The board loaded straight, with no player count: nothing is out of play.
+  Session s;
+  s.run("load Crossboard");
+  for (auto& o : s.engine->scene()->objects()) EXPECT_FALSE(o->dimmed) << o->id();
+}
+
+}  // namespace
