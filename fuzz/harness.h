@@ -26,8 +26,11 @@
 
 namespace fuzzharness {
 
-// Game time an input may use: enough for many moves, little enough to keep inputs fast.
-inline constexpr int64_t kFrameBudget = 20 * 60 * plat::kStepsPerSecond;
+// Game time an input may use, and one `wait` or one stretch of a `settle`: enough for a roll,
+// a walk of six squares and its hand-over, little enough that an input takes about a millisecond
+// (a `wait 86400` would otherwise run a day of frames).
+inline constexpr int64_t kFrameBudget = 90 * plat::kStepsPerSecond;
+inline constexpr int64_t kWaitCap = 4 * plat::kStepsPerSecond;
 
 // Restores every class-wide field to what it held when the snapshot was taken.
 class StaticsSnapshot final : public plat::Fields {
@@ -94,7 +97,7 @@ inline std::string runScript(const uint8_t* data, size_t size) {
   driver::ScriptHooks hooks;
   hooks.advance = [&](int64_t frames) {
     if (budget <= 0) throw OutOfTime{};
-    int64_t n = std::min(frames, budget);
+    const int64_t n = std::min({frames, budget, kWaitCap});
     budget -= n;
     engine.advance(n);
   };

@@ -30,3 +30,16 @@ ensure_display() {
     done
   fi
 }
+
+# The clang build of the libFuzzer targets (with the sanitizers), in $FUZZ_DIR.
+build_fuzz() {
+  if ! command -v clang++-14 >/dev/null; then
+    echo "clang++-14 is missing: scripts/install-deps.sh all installs it"
+    return 1
+  fi
+  cmake -S "$ROOT" -B "$FUZZ_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DCROSSBOARD_FUZZ=ON \
+    -DCROSSBOARD_SANITIZE=ON -DCROSSBOARD_WINDOW=OFF -DCROSSBOARD_TESTS=OFF \
+    -DCROSSBOARD_BENCH=OFF -DCROSSBOARD_WERROR=ON >/dev/null &&
+    cmake --build "$FUZZ_DIR" -j "$JOBS" --target fuzz_scene fuzz_script crossboard
+}
