@@ -18,17 +18,40 @@ build_preset() {
   cmake --preset "$preset" -S "$ROOT" >/dev/null && cmake --build --preset "$preset" -j "$JOBS"
 }
 
-# A virtual display for window tests when there is no real one.
+# A virtual display for window tests when there is no real one: an Xvfb of this run's own, on a
+# display number it picks itself (-displayfd), stopped by its process id when the script exits.
+# Nothing of another run's display is looked for or reused.
+XVFB_PID=""
+stop_display() {
+  if [ -n "$XVFB_PID" ]; then
+    kill "$XVFB_PID" 2>/dev/null
+    wait "$XVFB_PID" 2>/dev/null
+    XVFB_PID=""
+  fi
+}
 ensure_display() {
   if [ -n "${DISPLAY:-}" ]; then return 0; fi
-  export DISPLAY=:97
-  if ! pgrep -f "Xvfb :97" >/dev/null 2>&1; then
-    Xvfb :97 -screen 0 1280x1024x24 -nolisten tcp >/tmp/crossboard-xvfb.log 2>&1 &
-    for _ in $(seq 50); do
-      [ -e /tmp/.X11-unix/X97 ] && break
-      sleep 0.1
-    done
+  command -v Xvfb >/dev/null || { echo "Xvfb is missing: scripts/install-deps.sh window installs it"; return 1; }
+  local named
+  named="$(mktemp /tmp/crossboard-display-XXXXXX)"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$named" >"$named.log" 2>&1 &
+  XVFB_PID=$!
+  trap stop_display EXIT
+  # Xvfb writes its display number once it takes connections.
+  for _ in $(seq 100); do
+    [ -s "$named" ] && break
+    kill -0 "$XVFB_PID" 2>/dev/null || break
+    sleep 0.05
+  done
+  local n
+  n="$(head -n 1 "$named" | tr -dc 0-9)"
+  rm -f "$named" "$named.log"
+  if [ -z "$n" ]; then
+    stop_display
+    echo "Xvfb did not start; the window tests will report no display"
+    return 1
   fi
+  export DISPLAY=":$n"
 }
 
 # The clang build of the libFuzzer targets (with the sanitizers), in $FUZZ_DIR.
