@@ -1,6 +1,6 @@
 // The hand-over after every move or pass, the presentation of the next turn by count, and the
 // check of the rules that ends it.
-#include <iostream>
+#include <cstdio>
 
 #include "frontend/main_menu_script.h"
 #include "match/game_script.h"
@@ -46,7 +46,9 @@ void GameScript::checkHandOver() const {
   if (handOverCheck)
     handOverCheck(*this, broken);
   else
-    for (const std::string& b : broken) std::cerr << "crossboard: after a hand-over: " << b << '\n';
+    // stdio, not iostreams: the browser build would carry all of iostreams for this one line.
+    for (const std::string& b : broken)
+      std::fprintf(stderr, "crossboard: after a hand-over: %s\n", b.c_str());
 }
 
 void GameScript::presentTurn() {

@@ -2,6 +2,7 @@
 // accessible controls, and the calls the browser test makes from JS (the driver's dump, a die
 // value to queue).
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "app/driver/key_bindings.h"
 #include "app/driver/screen_text.h"
 #include "app/register_game.h"
+#include "app/sound_recipe.h"
 #include "platform/backend/web_audio.h"
 #include "platform/backend/web_page.h"
 #include "platform/engine.h"
@@ -129,7 +131,25 @@ EMSCRIPTEN_KEEPALIVE int crossboard_back() {
 EMSCRIPTEN_KEEPALIVE double crossboard_audio_gain() { return game ? game->audio.gain() : -1; }
 }
 
+namespace {
+
+// The sound clips, made from their recipe where the scene files expect them.
+void writeClips() {
+  ::mkdir("/assets/sounds", 0755);
+  for (const app::RecipeClip& clip : app::synthesiseClips()) {
+    const std::string path = "/assets/sounds/" + clip.file;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    const bool ok =
+        f && std::fwrite(clip.bytes.data(), 1, clip.bytes.size(), f) == clip.bytes.size();
+    if (f) std::fclose(f);
+    if (!ok) std::fprintf(stderr, "crossboard: cannot write %s; it plays silent\n", path.c_str());
+  }
+}
+
+}  // namespace
+
 int main() {
+  writeClips();
   game = new Game();
   app::registerGame(game->registry);
   plat::EngineConfig cfg;

@@ -3,12 +3,12 @@
 #include "platform/backend/renderer_gles2.h"
 
 #include <GLES2/gl2.h>
+#include <dirent.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <numbers>
 
 #include "platform/backend/font_atlas.h"
@@ -174,13 +174,18 @@ Colour contrastOn(Colour fill) {
   return lum > 150 ? Colour{25, 25, 30, 255} : Colour{255, 255, 255, 255};
 }
 
+// Through dirent, not std::filesystem: the browser build would carry all of it for this loop.
 std::string firstAtlasIn(const std::string& assetsDir) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::path dir = fs::path(assetsDir) / "fonts";
+  const std::string dir = assetsDir + "/fonts";
   std::vector<std::string> found;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-    if (it->path().extension() == ".atlas") found.push_back(it->path().string());
+  if (DIR* d = opendir(dir.c_str())) {
+    while (const dirent* e = readdir(d)) {
+      const std::string name = e->d_name;
+      if (name.size() > 6 && name.compare(name.size() - 6, 6, ".atlas") == 0)
+        found.push_back(dir + "/" + name);
+    }
+    closedir(d);
+  }
   std::sort(found.begin(), found.end());
   return found.empty() ? std::string() : found.front();
 }
