@@ -8,6 +8,7 @@
 
 #include "platform/engine.h"
 #include "platform/field_table.h"
+#include "tokens/names.h"
 
 namespace cb {
 
@@ -15,15 +16,7 @@ namespace {
 
 using plat::Notice;
 
-constexpr std::array<const char*, PresenterScript::kColours> kLower = {"red", "green", "blue",
-                                                                       "yellow"};
-constexpr std::array<const char*, PresenterScript::kColours> kTitle = {"Red", "Green", "Blue",
-                                                                       "Yellow"};
-constexpr std::array<const char*, PresenterScript::kColours> kIds = {"RED", "GREEN", "BLUE",
-                                                                     "YELLOW"};
-constexpr std::array<const char*, 4> kNumerals = {"I", "II", "III", "IV"};
-constexpr int kRed = 0, kGreen = 1, kBlue = 2, kYellow = 3;
-constexpr int kSix = 6;
+constexpr int kRed = RED, kGreen = GREEN, kBlue = BLUE, kYellow = YELLOW;
 constexpr int64_t kFlashFrames = 18;     // the capture flash: 0.6 s
 constexpr int64_t kTumbleFallback = 24;  // when no roll routine waits (cannot happen in a match)
 constexpr plat::Colour kNeutralInk{232, 232, 240, 255};
@@ -41,7 +34,9 @@ std::string ordinal(size_t place) {
   return std::to_string(place) + kSuffix[std::min<size_t>(place, 4) - 1];
 }
 
-std::string word(int colour) { return colour >= 0 ? kTitle[size_t(colour)] : ""; }
+std::string word(int colour) {
+  return colour >= 0 ? std::string(kColourTitle[size_t(colour)]) : "";
+}
 
 std::string joined(const std::vector<std::string>& parts, const std::string& last) {
   std::string out;
@@ -63,7 +58,7 @@ void PresenterScript::fields(plat::Fields& f) {
   f.field("rollingDie", rollingDie);
   f.field("captureFlash", captureFlash);
   for (int c = 0; c < kColours; ++c)
-    f.field(std::string(kLower[size_t(c)]) + "PlaceText", placeTexts[size_t(c)]);
+    f.field(std::string(kColourLower[size_t(c)]) + "PlaceText", placeTexts[size_t(c)]);
   f.field("placesText", placesText);
   for (int n = 0; n < kFaces; ++n)
     f.field("face" + std::to_string(n + 1) + "CountText", faceCountTexts[size_t(n)]);
@@ -99,17 +94,16 @@ void PresenterScript::bindMatch() {
   find("diceRoll", m_.die);
   find("DiceRollButton", m_.diceButton);
   for (int c = 0; c < kColours; ++c) {
-    const std::string lower = kLower[size_t(c)], title = kTitle[size_t(c)];
-    find("total" + title + "InHouse", m_.house[size_t(c)]);
-    find(lower + "MovementBlocks", m_.blocks[size_t(c)]);
-    find(lower + "RankText", m_.rankTexts[size_t(c)]);
-    for (int k = 0; k < 4; ++k) {
-      const size_t t = size_t(c * 4 + k);
-      const std::string stem = lower + "Player" + kNumerals[size_t(k)];
-      find(stem + "_Steps", m_.steps[t]);
-      m_.tokens[t] = object(stem);
-      m_.borders[t] = object(stem + "_Border");
-      m_.tokenNames[t] = std::string(kIds[size_t(c)]) + " PLAYER " + kNumerals[size_t(k)];
+    const ColourNames& names = colourNames()[size_t(c)];
+    find(names.house, m_.house[size_t(c)]);
+    find(names.list, m_.blocks[size_t(c)]);
+    find(names.rank, m_.rankTexts[size_t(c)]);
+    for (int t : tokensOf(Colour(c))) {
+      const TokenNames& token = tokenNames()[size_t(t)];
+      find(token.steps, m_.steps[size_t(t)]);
+      m_.tokens[size_t(t)] = object(token.object);
+      m_.borders[size_t(t)] = object(token.border);
+      m_.tokenNames[size_t(t)] = token.name;
     }
   }
 }
@@ -150,7 +144,7 @@ void PresenterScript::noticed(const Notice& n) {
 
 int PresenterScript::turn() const {
   for (int c = 0; c < kColours; ++c)
-    if (*m_.playerTurn == kIds[size_t(c)]) return c;
+    if (*m_.playerTurn == kColourIds[size_t(c)]) return c;
   return -1;
 }
 
@@ -305,7 +299,7 @@ int PresenterScript::recordFinishes() {
   int newest = -1;
   const std::vector<int> colours = inPlay();
   for (int c : colours)
-    if (house(c) > 3 && std::find(order_.begin(), order_.end(), c) == order_.end()) {
+    if (hasFinished(house(c)) && std::find(order_.begin(), order_.end(), c) == order_.end()) {
       order_.push_back(c);
       newest = c;
     }

@@ -40,8 +40,7 @@ bool contains(const std::string& s, std::string_view word) {
 void GameScript::lookUpMover() {
   for (Colour c : kLookupOrder) {
     if (!contains(currentPlayerName, kColourWords[c])) continue;
-    for (int k = 0; k < kTokensPerColour; ++k) {
-      const int t = tokenOf(c, k);
+    for (int t : tokensOf(c)) {
       if (currentPlayerName != tokenNames()[t].name) continue;
       if (kLookupLogged[c]) engine().log("currentPlayerName = " + currentPlayerName);
       currentPlayer = TokenScript::landing[size_t(t)];
@@ -60,15 +59,14 @@ void GameScript::resolveCaptures() {
     }
   if (!row) return;
   for (Colour v : row->victims)
-    for (int k = 0; k < kTokensPerColour; ++k) {
-      const int t = tokenOf(v, k);
+    for (int t : tokensOf(v)) {
       std::string& landing = TokenScript::landing[size_t(t)];
       if (currentPlayer != landing || currentPlayer == kStar || landing == kStar) continue;
       SoundManagerScript::play(SFX_DISMISSAL);
       if (tokens[t].object) tokens[t].object->setPosition(tokens[t].yardPos);
       landing = kNoBlock;
       tokens[t].steps = 0;
-      playerTurn = kColourIds[row->mover];
+      rollAgain(row->mover);
     }
 }
 

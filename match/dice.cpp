@@ -8,7 +8,6 @@ namespace cb {
 
 namespace {
 constexpr float kRollPause = 0.8f;  // seconds between the roll and the highlighted tokens
-constexpr int kSix = 6;
 }  // namespace
 
 void GameScript::DiceRoll() {
@@ -31,24 +30,24 @@ void GameScript::offerMoves() {
   const Colour c = *turn;
   const int64_t d = selectDiceNumAnimation;
   const int64_t L = length(c);
-  for (int k = 0; k < kTokensPerColour; ++k) {
-    TokenSlot& t = tokens[tokenOf(c, k)];
+  for (int i : tokensOf(c)) {
+    TokenSlot& t = tokens[i];
     const int64_t s = t.steps;
     const bool eligible = s >= 1 && s < L && L - s >= d;
     setShown(t.border, eligible);
     setInteractable(t.button, eligible);
   }
   if (d == kSix)
-    for (int k = 0; k < kTokensPerColour; ++k) {
-      TokenSlot& t = tokens[tokenOf(c, k)];
+    for (int i : tokensOf(c)) {
+      TokenSlot& t = tokens[i];
       if (t.steps != 0) continue;
       setShown(t.border, true);
       setInteractable(t.button, true);
     }
-  for (int k = 0; k < kTokensPerColour; ++k)
-    if (isShown(tokens[tokenOf(c, k)].border)) return;  // the player picks a token
+  for (int t : tokensOf(c))
+    if (isShown(tokens[t].border)) return;  // the player picks a token
 
-  for (int k = 0; k < kTokensPerColour; ++k) setInteractable(tokens[tokenOf(c, k)].button, false);
+  for (int t : tokensOf(c)) setInteractable(tokens[t].button, false);
   passTurn(c);
   InitializeDice();
 }

@@ -13,8 +13,6 @@ namespace cb {
 
 namespace {
 
-constexpr int32_t kHomeTokens = 3;  // a colour has finished when its house count exceeds this
-
 using ColourSet = uint8_t;
 constexpr ColourSet bit(Colour c) { return ColourSet(1u << unsigned(c)); }
 constexpr ColourSet colourSet(std::initializer_list<Colour> cs) {
@@ -99,15 +97,14 @@ void GameScript::checkFinish() {
   const int32_t players = MainMenuScript::howManyPlayers;
   if (!isPlayerCount(players)) return;
   const FinishTable& table = kFinish[size_t(players - kMinPlayers)];
-  ColourSet finished = 0;
+  ColourSet done = 0;
   for (int c = 0; c < COLOUR_NB; ++c)
-    if (inPlay(players, Colour(c)) && colours[c].houseCount > kHomeTokens)
-      finished = ColourSet(finished | bit(Colour(c)));
+    if (inPlay(players, Colour(c)) && finished(Colour(c))) done = ColourSet(done | bit(Colour(c)));
   // Every row compares the turn the check started with, not one an earlier row set.
   const std::optional<Colour> turn = colourFromId(playerTurn);
   for (const FinishRow& row : table.rows) {
-    const bool applies = table.rowsByThemselves ? (finished & row.finished) == row.finished
-                                                : finished == row.finished;
+    const bool applies =
+        table.rowsByThemselves ? (done & row.finished) == row.finished : done == row.finished;
     if (!applies) continue;
     if (row.turns != kAnyTurn && !(turn && (row.turns & bit(*turn)))) continue;
     for (Colour c : row.screens)
@@ -115,7 +112,7 @@ void GameScript::checkFinish() {
     for (Colour c : row.screens) setShown(colours[c].screen, true);
     if (row.routine) engine().startRoutine(*this, "GameCompletedRoutine");
     if (!row.log.empty()) engine().log(std::string(row.log));
-    playerTurn = row.after == kEnds ? kNoTurn : kColourIds[row.after];
+    giveTurn(row.after);
   }
 }
 

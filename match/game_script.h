@@ -54,6 +54,7 @@ class GameScript : public plat::Component {
 
   // L: the number of squares in the colour's movement-block list.
   int32_t length(Colour c) const { return int32_t(colours[c].blocks.size()); }
+  bool finished(Colour c) const { return hasFinished(colours[c].houseCount); }
 
   // ---- operations, as the scene binds them ----
   void DiceRoll();
@@ -77,9 +78,11 @@ class GameScript : public plat::Component {
   plat::Routine GameCompletedRoutine();
   void offerMoves();  // PlayersNotInitialized after its wait
 
-  // turn_order.cpp
-  void passTurn(Colour from);
-  void moveDieTo(Colour c);
+  // turn_order.cpp: every change of playerTurn
+  void passTurn(Colour from);  // to the successor
+  void rollAgain(Colour c);    // the mover keeps the turn
+  void giveTurn(Colour c);     // to c; COLOUR_NB ends the match ("NONE")
+  void moveDieTo(Colour c);    // handover.cpp
 
   // moves.cpp
   void yardExit(int token);

@@ -62,9 +62,9 @@ void GameScript::presentTurn() {
     break;
   }
   for (Colour c : row.locked)
-    for (int k = 0; k < kTokensPerColour; ++k) setInteractable(tokens[tokenOf(c, k)].button, false);
+    for (int t : tokensOf(c)) setInteractable(tokens[t].button, false);
   for (Colour c : row.unmarked)
-    for (int k = 0; k < kTokensPerColour; ++k) setShown(tokens[tokenOf(c, k)].border, false);
+    for (int t : tokensOf(c)) setShown(tokens[t].border, false);
 }
 
 void GameScript::moveDieTo(Colour c) {

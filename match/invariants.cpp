@@ -102,13 +102,12 @@ std::vector<std::string> checkInvariants(const GameScript& g) {
   int finished = 0;
   for (int c = 0; c < COLOUR_NB; ++c) {
     int home = 0;
-    for (int k = 0; k < kTokensPerColour; ++k)
-      if (g.length(Colour(c)) > 0 && g.tokens[tokenOf(Colour(c), k)].steps == g.length(Colour(c)))
-        ++home;
+    for (int t : tokensOf(Colour(c)))
+      if (g.length(Colour(c)) > 0 && g.tokens[t].steps == g.length(Colour(c))) ++home;
     if (g.colours[c].houseCount != home)
       out.push_back(cn[c].house + " is " + std::to_string(g.colours[c].houseCount) + ", but " +
                     std::to_string(home) + " of its tokens stand in the house");
-    if (counted && inPlay(players, Colour(c)) && g.colours[c].houseCount > 3) ++finished;
+    if (counted && inPlay(players, Colour(c)) && g.finished(Colour(c))) ++finished;
   }
 
   // The board as a hand-over leaves it, waiting for the next roll.
@@ -129,7 +128,7 @@ std::vector<std::string> checkInvariants(const GameScript& g) {
                   " of " + std::to_string(players) + " colours finished");
   for (int c = 0; c < COLOUR_NB; ++c) {
     if (!inPlay(players, Colour(c))) continue;
-    const bool done = g.colours[c].houseCount > 3;
+    const bool done = g.finished(Colour(c));
     if (done != isShown(g.colours[c].screen))
       out.push_back(cn[c].screen + (done ? " is hidden, but the colour has finished"
                                          : " is shown, but the colour has not finished"));

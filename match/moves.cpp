@@ -9,7 +9,6 @@
 namespace cb {
 
 namespace {
-constexpr int32_t kSix = 6;
 // The tween as every move asks for it; the speed decides the duration, the time is unused,
 // and the engine knows no "elastic" (it warns and eases out).
 constexpr float kTweenSpeed = 125;
@@ -21,8 +20,8 @@ constexpr const char* kHandOver = "InitializeDice";
 void GameScript::tapToken(int token) {
   const Colour c = colourOf(token);
   SoundManagerScript::play(SFX_PLAYER);
-  for (int k = 0; k < kTokensPerColour; ++k) setShown(tokens[tokenOf(c, k)].border, false);
-  for (int k = 0; k < kTokensPerColour; ++k) setInteractable(tokens[tokenOf(c, k)].button, false);
+  for (int t : tokensOf(c)) setShown(tokens[t].border, false);
+  for (int t : tokensOf(c)) setInteractable(tokens[t].button, false);
 
   const int32_t d = selectDiceNumAnimation;
   if (d < 1 || d > kDieFaces) {
@@ -54,7 +53,7 @@ void GameScript::yardExit(int token) {
   TokenSlot& t = tokens[token];
   std::vector<plat::Vec3> points = route(c, t.steps, 1);
   t.steps += 1;
-  playerTurn = kColourIds[c];
+  rollAgain(c);
   currentPlayerName = tokenNames()[token].name;
   sendTween(token, std::move(points));
 }
@@ -65,7 +64,7 @@ void GameScript::ordinaryMove(int token, int32_t d) {
   std::vector<plat::Vec3> points = route(c, t.steps, d);
   t.steps += d;
   if (d == kSix)
-    playerTurn = kColourIds[c];
+    rollAgain(c);
   else
     passTurn(c);
   currentPlayerName = tokenNames()[token].name;
@@ -77,7 +76,7 @@ void GameScript::houseMove(int token, int32_t d) {
   TokenSlot& t = tokens[token];
   std::vector<plat::Vec3> points = route(c, t.steps, d);
   t.steps += d;
-  playerTurn = kColourIds[c];
+  rollAgain(c);
   // currentPlayerName keeps the token that moved before: a house square holds no one to capture.
   sendTween(token, std::move(points));
   // Counted before the tween ends, so the hand-over sees the new total.
@@ -91,8 +90,8 @@ void GameScript::overshoot(int token, int32_t d) {
   const int64_t left = int64_t(length(c)) - tokens[token].steps;
   engine().log("You need " + std::to_string(left) + " to enter into the house.");
   int64_t siblings = 0;
-  for (int k = 0; k < kTokensPerColour; ++k)
-    if (tokenOf(c, k) != token) siblings += tokens[tokenOf(c, k)].steps;
+  for (int t : tokensOf(c))
+    if (t != token) siblings += tokens[t].steps;
   if (siblings == 0 && d != kSix) {
     passTurn(c);
     InitializeDice();

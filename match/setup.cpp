@@ -20,7 +20,7 @@ void GameScript::sceneStart() {
   const int32_t players = MainMenuScript::howManyPlayers;
   if (!isPlayerCount(players)) return;
   const SetupRow& row = kSetup[size_t(players - kMinPlayers)];
-  playerTurn = kColourIds[row.firstTurn];
+  giveTurn(row.firstTurn);
   for (int c = 0; c < COLOUR_NB; ++c) setShown(colours[c].frame, c == row.firstTurn);
   if (row.dieAt != COLOUR_NB) moveDieTo(row.dieAt);
   for (int t = 0; t < kTokenNb; ++t)

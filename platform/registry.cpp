@@ -32,10 +32,4 @@ void ComponentRegistry::statics(Fields& f) const {
   for (auto& s : statics_) s(f);
 }
 
-std::vector<std::string> ComponentRegistry::typeNames() const {
-  std::vector<std::string> out;
-  for (auto& e : types_) out.push_back(e.type);
-  return out;
-}
-
 }  // namespace plat

@@ -20,7 +20,6 @@ class ComponentRegistry {
   bool has(const std::string& type) const;
   std::unique_ptr<Component> create(const std::string& type) const;
   void statics(Fields& f) const;
-  std::vector<std::string> typeNames() const;
 
  private:
   struct Entry {

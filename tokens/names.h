@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,17 @@ inline constexpr int kDieFaces = 6;
 // Tokens are numbered in declaration order: red I-IV, green I-IV, blue I-IV, yellow I-IV.
 constexpr Colour colourOf(int token) { return Colour(token / kTokensPerColour); }
 constexpr int tokenOf(Colour c, int numeral) { return int(c) * kTokensPerColour + numeral; }
+// The colour's four tokens, I to IV.
+constexpr std::array<int, kTokensPerColour> tokensOf(Colour c) {
+  std::array<int, kTokensPerColour> t{};
+  for (int k = 0; k < kTokensPerColour; ++k) t[size_t(k)] = tokenOf(c, k);
+  return t;
+}
+
+// The face that leaves the yard and gives another roll.
+inline constexpr int32_t kSix = kDieFaces;
+// A colour has finished when its house count is greater than 3: all its tokens are home.
+constexpr bool hasFinished(int32_t houseCount) { return houseCount > kTokensPerColour - 1; }
 
 // What playerTurn holds for each colour, and once the match is over.
 inline constexpr std::array<std::string_view, COLOUR_NB> kColourIds = {"RED", "GREEN", "BLUE",

@@ -1,4 +1,4 @@
-// Headless back end: audio that only counts what it was asked to play.
+// Audio for runs without a device: it only counts what it was asked to play (tests use it).
 #pragma once
 
 #include "platform/sound.h"

@@ -6,7 +6,6 @@
 #include "platform/backend/window_glfw.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -142,21 +141,6 @@ GLFWwindow* createWindow(const WindowOptions& o, bool egl) {
 }
 
 }  // namespace
-
-bool parseWindowSize(const std::string& text, int& width, int& height) {
-  const size_t x = text.find('x');
-  if (x == std::string::npos) return false;
-  const auto number = [](const char* b, const char* e, int& out) {
-    const auto [p, ec] = std::from_chars(b, e, out);
-    return ec == std::errc() && p == e && b != e && out >= 1 && out <= 16384;
-  };
-  int w = 0, h = 0;
-  const char* s = text.data();
-  if (!number(s, s + x, w) || !number(s + x + 1, s + text.size(), h)) return false;
-  width = w;
-  height = h;
-  return true;
-}
 
 int runWindow(Engine& engine, const WindowOptions& options) {
   const auto fail = [&](const std::string& why) {

@@ -32,9 +32,6 @@ struct WindowOptions {
   LogSink log;
 };
 
-// "540x960" into width and height; false for anything else.
-bool parseWindowSize(const std::string& text, int& width, int& height);
-
 // Runs the started engine in a window until it quits or the window closes: 0. Without a
 // display or a usable GL context it says so in one line and returns 1.
 int runWindow(Engine& engine, const WindowOptions& options);

@@ -130,24 +130,4 @@ TEST(Window, WithoutADisplayItSaysSoAndReturnsOne) {
   EXPECT_EQ(rig.logged[0].rfind("crossboard: no display available (", 0), 0u) << rig.logged[0];
 }
 
-TEST(Window, WindowSizesParseOrAreRefused) {
-  struct Case {
-    const char* text;
-    bool ok;
-    int w, h;
-  };
-  for (const Case c :
-       {Case{"540x960", true, 540, 960}, Case{"1x1", true, 1, 1}, Case{"540", false, 0, 0},
-        Case{"x960", false, 0, 0}, Case{"540x", false, 0, 0}, Case{"0x960", false, 0, 0},
-        Case{"-5x9", false, 0, 0}, Case{"540x960x2", false, 0, 0}, Case{"99999x100", false, 0, 0},
-        Case{" 540x960", false, 0, 0}}) {
-    int w = 0, h = 0;
-    EXPECT_EQ(plat::parseWindowSize(c.text, w, h), c.ok) << c.text;
-    if (c.ok) {
-      EXPECT_EQ(w, c.w) << c.text;
-      EXPECT_EQ(h, c.h) << c.text;
-    }
-  }
-}
-
 }  // namespace
