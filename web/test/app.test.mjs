@@ -1,6 +1,7 @@
 // The page as an app in Debian's chromium: it opens and plays with no network after one visit,
 // a new build replaces the old one whole at the next load, the manifest and its icons, the
-// controls a screen reader or a keyboard uses, and the screen kept awake during a match.
+// controls a screen reader or a keyboard uses, the buzz of a capture, and the screen kept awake
+// during a match.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
@@ -200,32 +201,70 @@ describe('screen reader and keyboard', () => {
     { control: /^blue token 1, in the yard, can move$/i, tap: 'bluePlayerI_UI', says: /^Six! Blue rolls again$/ },
   ];
 
-  async function play(game, byControls) {
+  // One press, by the page's control (focus and Enter) or by a finger; then everything settles.
+  async function pressStep(game, step, byControls) {
     const page = game.page;
-    for (const step of OPENING) {
-      if (step.dice) assert.equal(await game.forceDice(step.dice), 1);
-      if (!byControls) await game.dump();
-      const mark = game.mark();
-      if (byControls) {
-        const control = page.getByRole('button', { name: step.control, disabled: false });
-        await control.waitFor({ timeout: 10000 });
-        await control.focus();
-        await page.keyboard.press('Enter');
-      } else {
-        await game.tapButton(step.tap, 'touch');
-      }
-      await game.until(`${step.tap} took effect`, () => game.since(mark).some((e) => e[0] === 'tap'));
-      assert.deepEqual(game.tapsSince(mark), [['tap', step.tap]], `one press, delivered to ${step.tap}`);
+    if (step.dice) assert.equal(await game.forceDice(step.dice), 1);
+    if (!byControls) await game.dump();
+    const mark = game.mark();
+    if (byControls) {
+      const control = page.getByRole('button', { name: step.control, disabled: false });
+      await control.waitFor({ timeout: 10000 });
+      await control.focus();
+      await page.keyboard.press('Enter');
+    } else {
+      await game.tapButton(step.tap, 'touch');
+    }
+    await game.until(`${step.tap} took effect`, () => game.since(mark).some((e) => e[0] === 'tap'));
+    assert.deepEqual(game.tapsSince(mark), [['tap', step.tap]], `one press, delivered to ${step.tap}`);
+    if (step.says) {
       await page.waitForFunction((re) => new RegExp(re).test(document.getElementById('speech').textContent),
         step.says.source, { timeout: 10000 });
       // What the live region says is what the screen reader hears of it.
       assert.match(await page.getByRole('status').filter({ hasText: step.says }).textContent(), step.says);
-      await game.until('nothing moves', (d) => d.pending.tweens.length === 0 && d.pending.routines.length === 0);
     }
+    await game.until('nothing moves', (d) => d.pending.tweens.length === 0 && d.pending.routines.length === 0);
+  }
+
+  async function play(game, byControls) {
+    for (const step of OPENING) await pressStep(game, step, byControls);
     const d = await game.dump();
     delete d.fields.randomNo;  // seeded from the clock
     return { fields: d.fields, objects: d.objects };
   }
+
+  test('a capture is felt: the phone vibrates once', { timeout: 120000 }, async () => {
+    const server = await serve();
+    const context = await browser.newContext(PHONE);
+    try {
+      const page = await context.newPage();
+      await page.addInitScript(() => {
+        window.buzzes = [];
+        Object.defineProperty(Navigator.prototype, 'vibrate',
+          { value: (pattern) => { window.buzzes.push(pattern); return true; } });
+      });
+      const game = new Game(page);
+      await game.open(server.url);
+      const roll = (dice) => ({ dice, control: /^roll the die$/i, tap: 'DiceRoll' });
+      const red = { control: /^red token 1, .*can move$/i, tap: 'redPlayerI_UI' };
+      const blue = { control: /^blue token 1, .*can move$/i, tap: 'bluePlayerI_UI' };
+      // Red out and on to its sixth square; blue out and on to red's sixteenth; green and
+      // yellow cannot move; red lands on blue.
+      const steps = [{ control: /^4 players$/i, tap: 'four_player' }, roll(6), red, roll(5), red,
+        roll(6), blue, roll(2), blue, roll(1), roll(1), roll(6), red, roll(4),
+        { ...red, says: /^Red sent Blue home/ }];
+      for (const [i, step] of steps.entries()) {
+        await pressStep(game, step, true);
+        if (i < steps.length - 1) assert.deepEqual(await game.js(() => window.buzzes), [], 'no buzz before the capture');
+      }
+      assert.equal(game.last.fields.bluePlayerI_Steps, 0);
+      assert.deepEqual(await game.js(() => window.buzzes), [60]);
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await context.close();
+      await server.close();
+    }
+  });
 
   test('the controls name what is on the screen and play as taps do', { timeout: 120000 }, async () => {
     const results = [];
