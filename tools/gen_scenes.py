@@ -381,8 +381,8 @@ def die():
                                    "outline": INK, "outlineWidth": 3, "radius": 14,
                                    "textColour": INK}))
     # Drawn over the faces while the roll's pause lasts: it tumbles and lands on the value.
-    objects.append(obj("rollingDie", active=False, position=pos, size=DIE_SIZE,
-                       visual={"shape": "die", "pips": 1, "colour": "#ffffff", "outline": INK,
+    objects.append(obj("rollingDie", active=False, parent="diceRoll", position=pos,
+                       size=DIE_SIZE, visual={"shape": "die", "pips": 1, "colour": "#ffffff", "outline": INK,
                                "outlineWidth": 3, "radius": 14, "textColour": INK}))
     return objects
 
