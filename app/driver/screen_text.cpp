@@ -126,6 +126,7 @@ ScreenText describeScreen(plat::Engine& engine) {
 
   const auto mover = game ? cb::colourFromId(game->playerTurn) : std::nullopt;
   bool anyToken = false;
+  size_t front = 0;  // the die, then the tokens, then the rest, in scene order
   for (const auto& o : scene->objects()) {
     if (!o->button || !o->shown()) continue;
     const bool pressable = reachPoint(engine, *o).has_value();
@@ -149,11 +150,13 @@ ScreenText describeScreen(plat::Engine& engine) {
       c.label = o->visual.text.empty() ? o->name : o->visual.text;
     }
     if (c.label.empty()) c.label = o->id();
-    // The die first: it is what every turn starts with.
-    if (die)
-      out.controls.insert(out.controls.begin(), std::move(c));
-    else
+    // In the order of a turn: the die, then the tokens to choose from.
+    if (die || token) {
+      out.controls.insert(out.controls.begin() + long(die ? 0 : front), std::move(c));
+      ++front;
+    } else {
       out.controls.push_back(std::move(c));
+    }
   }
 
   if (backdrop)

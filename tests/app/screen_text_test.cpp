@@ -70,9 +70,9 @@ TEST_F(Screen, TheBoardOffersTheDieAndTheTokensOfTheColourToMove) {
   engine->press("four_player");
   engine->step();
   EXPECT_EQ(labels(),
-            (std::vector<std::string>{"Roll the die", "Exit", "!Red token 1, in the yard",
+            (std::vector<std::string>{"Roll the die", "!Red token 1, in the yard",
                                       "!Red token 2, in the yard", "!Red token 3, in the yard",
-                                      "!Red token 4, in the yard", "Sound on"}));
+                                      "!Red token 4, in the yard", "Exit", "Sound on"}));
   EXPECT_EQ(app::describeScreen(*engine).status, "Red: roll the die") << "the status line";
 
   engine->forcedDraws().values.push_back(6);
@@ -81,7 +81,7 @@ TEST_F(Screen, TheBoardOffersTheDieAndTheTokensOfTheColourToMove) {
   const auto shown = labels();
   ASSERT_EQ(shown.size(), 7u);
   EXPECT_EQ(shown[0], "!Die, showing 6");
-  EXPECT_EQ(shown[2], "Red token 1, in the yard, can move");
+  EXPECT_EQ(shown[1], "Red token 1, in the yard, can move");
   EXPECT_EQ(app::describeScreen(*engine).status, "Red rolled 6: tap a ringed token");
 
   ASSERT_EQ(activate("redPlayerII"), plat::Engine::TapResult::Delivered);
@@ -107,7 +107,7 @@ TEST_F(Screen, TokensSayWhereTheyStand) {
   };
   for (const auto& row : rows) {
     place("redPlayerII", row.steps);
-    EXPECT_EQ(labels()[3], row.label) << row.steps;
+    EXPECT_EQ(labels()[2], row.label) << row.steps;
   }
 }
 
