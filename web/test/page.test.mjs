@@ -20,7 +20,7 @@ const CASES = [
   { name: 'desktop, mouse, pixel ratio 1, no Quit on the page', viewport: { width: 1280, height: 800 },
     ratio: 1, input: 'mouse', token: 'IV', noQuit: true },
   { name: 'phone turned to landscape mid-match', viewport: { width: 390, height: 844 }, ratio: 3,
-    input: 'touch', token: 'I', rotate: { width: 844, height: 390 } },
+    input: 'touch', token: 'I', rotate: { width: 844, height: 390 }, rotatedShot: 'docs/web-phone-landscape.png' },
 ];
 
 let server;
@@ -120,8 +120,12 @@ describe('a match played by taps', () => {
           assert.ok(quit && quit.length && quit.every((b) => !b.shown), 'Quit is hidden on the page');
           const menu = JSON.parse(readFileSync(path.join(root, 'assets/scenes/main-menu.json'), 'utf8'));
           const where = menu.objects.find((o) => o.button && /\.quit$/.test(o.button.operation));
+          // Where the layout would draw it: in the column of player buttons, below them.
+          const y = (id) => menu.objects.find((o) => o.id === id).position[1];
+          const two = centre(game.last.buttons.two_player[0].hit), four = centre(game.last.buttons.four_player[0].hit);
+          const k = (four[1] - two[1]) / (y('two_player') - y('four_player'));
           const mark = game.mark();
-          await game.tap(game.worldToScreen(where.position), c.input);
+          await game.tap([two[0], two[1] + (y('two_player') - where.position[1]) * k], c.input);
           await game.settleFor(0.3);
           assert.deepEqual(game.tapsSince(mark), [], 'where Quit would be, a tap reaches nothing');
           assert.equal(game.last.scene, 'Main Menu');
@@ -171,6 +175,7 @@ describe('a match played by taps', () => {
           game.boardPlace();
           await checkBoardDrawn(game, 'after the rotation');
           await checkEmptyTapDoesNothing(game, c);
+          if (c.rotatedShot) await game.screenshot(path.join(root, c.rotatedShot));
         }
 
         // The token under the finger moves, and no other.
@@ -258,6 +263,147 @@ describe("the browser's Back", () => {
         await context.close();
       }
     });
+});
+
+// Where a finger lands on the board, at phone and tablet sizes in both orientations.
+const FINGER = [
+  { name: 'phone portrait', viewport: { width: 390, height: 844 }, ratio: 3, rotateMidMove: { width: 844, height: 390 } },
+  { name: 'phone landscape', viewport: { width: 844, height: 390 }, ratio: 3 },
+  { name: 'tablet landscape', viewport: { width: 1180, height: 820 }, ratio: 2 },
+  { name: 'tablet portrait', viewport: { width: 768, height: 1024 }, ratio: 2 },
+];
+const RED = ['I', 'II', 'III', 'IV'];
+
+// Red rolls a six and its tokens are ringed.
+async function redRollsSix(game) {
+  assert.equal(await game.forceDice(6), 1);
+  const mark = game.mark();
+  await game.tapButton('DiceRoll', 'touch');
+  return game.until('the red tokens are ringed', (d) => game.since(mark).some(([k, op]) => k === 'tap' && op === 'DiceRoll') &&
+    RED.every((n) => d.objects[`RedPlayer${n}_Button`].interactable));
+}
+
+// A touch at a logical point moves this red token, and nothing else is tapped.
+async function touchMoves(game, at, token, steps) {
+  const mark = game.mark();
+  await game.tap(at, 'touch');
+  await game.until(`red ${token} moved`, (d) => d.fields[`redPlayer${token}_Steps`] === steps && d.pending.tweens.length === 0);
+  assert.deepEqual(game.tapsSince(mark), [['tap', `redPlayer${token}_UI`]], `the touch reached red ${token}`);
+}
+
+const apart = ([ax, ay], [bx, by]) => Math.hypot(ax - bx, ay - by);
+
+describe('a finger on the board', () => {
+  for (const c of FINGER) {
+    test(c.name, { timeout: 120000 }, async () => {
+      const context = await browser.newContext({ viewport: c.viewport, deviceScaleFactor: c.ratio,
+        hasTouch: true, isMobile: true });
+      const game = new Game(await context.newPage());
+      try {
+        await game.open(server.url);
+        await game.tapButton('four_player', 'touch');
+        let d = await game.until('the board is loaded', (x) => x.scene === 'Crossboard');
+        let l = await game.layout();
+        let place = game.boardPlace();
+
+        // The board's frame (608 board units) against the viewport, and drawn where it is.
+        const side = 608 * place.k * l.scale;
+        if (c.viewport.width > c.viewport.height)
+          assert.ok(side >= 0.85 * c.viewport.height, `the board takes ${side} of ${c.viewport.height} px down`);
+        else
+          assert.ok(side >= 0.9 * c.viewport.width, `the board takes ${side} of ${c.viewport.width} px across`);
+        const corners = await game.look({ points: [game.worldToScreen([-276, 276]), game.worldToScreen([276, -276])] });
+        assert.deepEqual(corners.colours, ['red', 'green'], 'the yards are drawn in the board\'s corners');
+
+        // A touch 20 CSS px up, right, down and left of a ringed token moves it: one token a
+        // round, each from its yard spot.
+        const dirs = [[0, -1], [1, 0], [0, 1], [-1, 0]];
+        for (let i = 0; i < 4; ++i) {
+          d = await redRollsSix(game);
+          l = await game.layout();
+          const reach = 20 / l.scale;
+          const centreOf = (n) => d.objects[`redPlayer${n}`].screen;
+          const at = [centreOf(RED[i])[0] + dirs[i][0] * reach, centreOf(RED[i])[1] + dirs[i][1] * reach];
+          for (const n of RED)
+            if (n !== RED[i] && d.fields[`redPlayer${n}_Steps`] === 0)
+              assert.ok(apart(at, centreOf(n)) > reach, `no other ringed token is nearer (${n})`);
+          if (i === 0) {
+            // An empty square beside a token that may not move, and that token: nothing.
+            const blue = d.objects.bluePlayerIII.screen;
+            const squares = d.lists.blueMovementBlocks.map((b) => game.worldToScreen(b.position));
+            const square = squares.reduce((a, b) => (apart(a, blue) < apart(b, blue) ? a : b));
+            const before = JSON.stringify(d.fields);
+            const mark = game.mark();
+            await game.tap(square, 'touch');
+            await game.tap(blue, 'touch');
+            await game.settleFor(0.3);
+            assert.deepEqual(game.tapsSince(mark), [], 'neither the empty square nor the blue token takes the touch');
+            assert.equal(JSON.stringify(game.last.fields), before);
+          }
+          await touchMoves(game, at, RED[i], 1);
+          if (i === 1 && c.rotateMidMove) {
+            // Turned while red III walks out: the move completes where the new layout draws it.
+            d = await redRollsSix(game);
+            const mark = game.mark();
+            await game.tap(d.objects.redPlayerIII.screen, 'touch');
+            await game.page.setViewportSize(c.rotateMidMove);
+            d = await game.until('red III has arrived', (x) => x.fields.redPlayerIII_Steps === 1 && x.pending.tweens.length === 0);
+            assert.deepEqual(game.tapsSince(mark), [['tap', 'redPlayerIII_UI']]);
+            assert.ok(d.screen.width > d.screen.height, 'the layout turned');
+            place = game.boardPlace();
+            const entry = game.worldToScreen(d.lists.redMovementBlocks[0].position);
+            const drawn = d.objects.redPlayerIII.screen;
+            const half = 20 * place.k;  // it shares the square with red I and II, inside it
+            assert.ok(Math.abs(drawn[0] - entry[0]) < half && Math.abs(drawn[1] - entry[1]) < half,
+              `red III is drawn on its entry square (${drawn} against ${entry})`);
+            const shot = await game.look({ points: [[drawn[0], drawn[1] - 6 * place.k]] });  // beside its mark
+            assert.equal(shot.colours[0], 'red', 'and it is seen there');
+            break;  // red III is out: red IV takes the last round, in landscape
+          }
+        }
+        // The rounds left for a phone that turned: red IV, 20 CSS px to its left, in landscape.
+        if (c.rotateMidMove) {
+          d = await redRollsSix(game);
+          l = await game.layout();
+          const c4 = d.objects.redPlayerIV.screen;
+          await touchMoves(game, [c4[0] - 20 / l.scale, c4[1]], 'IV', 1);
+        }
+
+        // Tokens sharing the entry square, all ringed: a touch nearer one of them moves that one.
+        d = await redRollsSix(game);
+        const a = d.objects.redPlayerI.screen, b = d.objects.redPlayerII.screen;
+        assert.ok(apart(a, b) > 1, 'the two are drawn apart on their square');
+        await touchMoves(game, [a[0] + (b[0] - a[0]) * 0.4, a[1] + (b[1] - a[1]) * 0.4], 'I', 7);
+        assert.deepEqual(game.errors, []);
+      } finally {
+        await context.close();
+      }
+    });
+  }
+
+  test('two players: the colours not in play are drawn faded', { timeout: 60000 }, async () => {
+    const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
+      hasTouch: true, isMobile: true });
+    const game = new Game(await context.newPage());
+    try {
+      await game.open(server.url);
+      await game.tapButton('two_player', 'touch');
+      await game.until('the board is loaded', (x) => x.scene === 'Crossboard');
+      game.boardPlace();
+      const d = await redRollsSix(game);
+      assert.equal(d.objects.bluePlayerI.shown, false);
+      // Just inside each yard's outer corner: red and green in their colours, blue and yellow not.
+      const seen = await game.look({ points: [[-276, 276], [276, 276], [276, -276], [-276, -276]].map((p) => game.worldToScreen(p)) });
+      assert.equal(seen.colours[0], 'red');
+      assert.equal(seen.colours[2], 'green');
+      assert.notEqual(seen.colours[1], 'blue', `blue's yard is faded (${seen.pixels[1]})`);
+      assert.notEqual(seen.colours[3], 'yellow', `yellow's yard is faded (${seen.pixels[3]})`);
+      mkdirSync(path.join(root, 'docs'), { recursive: true });
+      await game.screenshot(path.join(root, 'docs/web-two-players.png'));
+    } finally {
+      await context.close();
+    }
+  });
 });
 
 describe('sound', () => {
