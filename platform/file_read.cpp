@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <utility>
 
 namespace plat {
 
@@ -19,8 +21,27 @@ const char* fileKind(unsigned mode) {
   return "not a regular file";
 }
 
+namespace {
+std::map<std::string, std::string>& provided() {
+  static std::map<std::string, std::string> files;
+  return files;
+}
+}  // namespace
+
+void provideFile(const std::string& path, std::string bytes) {
+  provided()[path] = std::move(bytes);
+}
+
 bool readFile(const std::string& path, std::string& out, std::string& error, size_t maxBytes) {
   out.clear();
+  if (const auto it = provided().find(path); it != provided().end()) {
+    if (it->second.size() > maxBytes) {
+      error = "larger than " + std::to_string(maxBytes) + " bytes";
+      return false;
+    }
+    out = it->second;
+    return true;
+  }
   // Non-blocking, so that opening a FIFO returns at once instead of waiting for a writer.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {

@@ -18,6 +18,10 @@ bool readFile(const std::string& path, std::string& out, std::string& error,
               size_t maxBytes = kMaxAssetBytes);
 bool readFile(const std::string& path, std::string& out);
 
+// Files the program carries in memory (the page's scene files and sound clips, so that it needs
+// no file system): readFile finds them at `path` before it looks on disk, under the same bound.
+void provideFile(const std::string& path, std::string bytes);
+
 // What stands at a path that is not a regular file, for messages: "a folder", "a device"...
 const char* fileKind(unsigned mode);
 

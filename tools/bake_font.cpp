@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr float kBakeHeight = 32.f;  // glyph pixel height the distances are baked at
-constexpr int kPadding = 3;       // distance field reach outside the outline: enough for small text
+constexpr float kBakeHeight = 30.f;  // glyph pixel height the distances are baked at
+constexpr int kPadding = 2;       // distance field reach outside the outline: enough for small text
 constexpr float kOnEdge = 128.f;  // stored value on the outline
 
 // What the game draws: printable ASCII and the few symbols the font subset keeps.
@@ -113,8 +113,8 @@ int main(int argc, char** argv) {
     row = std::max(row, g->h);
   }
   const int atlasHeight = penY + row + 1;
-  // Distances to the nearest quarter of the 8-bit steps (1/20 of a pixel at 3 pixels of reach):
-  // finer than any edge shows, and the atlas compresses a third smaller.
+  // Distances to the nearest 4 of the 8-bit steps (1/16 of a pixel at 2 pixels of reach): finer
+  // than any edge shows, and the atlas compresses a quarter smaller.
   std::vector<uint8_t> pixels(size_t(width) * size_t(atlasHeight), 0);
   for (const Baked& g : glyphs)
     for (int r = 0; r < g.h; ++r)

@@ -2,7 +2,6 @@
 // accessible controls, and the calls the browser test makes from JS (the driver's dump, a die
 // value to queue).
 #include <emscripten.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <memory>
@@ -13,9 +12,11 @@
 #include "app/driver/screen_text.h"
 #include "app/register_game.h"
 #include "app/sound_recipe.h"
+#include "app/web/embedded_files.h"
 #include "platform/backend/web_audio.h"
 #include "platform/backend/web_page.h"
 #include "platform/engine.h"
+#include "platform/file_read.h"
 
 namespace {
 
@@ -133,23 +134,21 @@ EMSCRIPTEN_KEEPALIVE double crossboard_audio_gain() { return game ? game->audio.
 
 namespace {
 
-// The sound clips, made from their recipe where the scene files expect them.
-void writeClips() {
-  ::mkdir("/assets/sounds", 0755);
-  for (const app::RecipeClip& clip : app::synthesiseClips()) {
-    const std::string path = "/assets/sounds/" + clip.file;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    const bool ok =
-        f && std::fwrite(clip.bytes.data(), 1, clip.bytes.size(), f) == clip.bytes.size();
-    if (f) std::fclose(f);
-    if (!ok) std::fprintf(stderr, "crossboard: cannot write %s; it plays silent\n", path.c_str());
-  }
+// The scene files compiled in and the sound clips made from their recipe, where the engine reads
+// them: the page has no file system.
+void provideAssets() {
+  for (const app::EmbeddedFile& f : app::embeddedFiles())
+    plat::provideFile(std::string("/assets/") + f.path,
+                      std::string(reinterpret_cast<const char*>(f.data), f.size));
+  for (app::RecipeClip& clip : app::synthesiseClips())
+    plat::provideFile("/assets/sounds/" + clip.file,
+                      std::string(clip.bytes.begin(), clip.bytes.end()));
 }
 
 }  // namespace
 
 int main() {
-  writeClips();
+  provideAssets();
   game = new Game();
   app::registerGame(game->registry);
   plat::EngineConfig cfg;

@@ -128,7 +128,7 @@ describe('offline', () => {
       assert.notEqual(caches[0], oldCache[0]);
       const sw = readFileSync(path.join(dir, 'sw.js'), 'utf8');
       assert.ok(sw.includes(JSON.stringify(caches[0].replace('crossboard-', ''))), 'the cache is the new worker\'s');
-      for (const f of ['/crossboard.js', '/crossboard.wasm', '/crossboard.data'])
+      for (const f of ['/crossboard.js', '/crossboard.wasm'])
         assert.ok(fromWorker.includes(f), `${f} came from the cache`);
       assert.deepEqual(game.errors, []);
       assert.deepEqual(again.errors, []);
