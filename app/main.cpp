@@ -8,8 +8,8 @@
 #include "app/driver/script.h"
 #include "app/driver/simulate.h"
 #include "app/driver/storm.h"
+#include "app/driver/toolkit.h"
 #include "app/options.h"
-#include "app/register_game.h"
 #include "app/window_mode.h"
 #include "platform/engine.h"
 #include "platform/quote.h"
@@ -30,8 +30,6 @@ std::string findAssets(const app::Options& o, const char* argv0) {
 }
 
 int runHeadless(const app::Options& o, const std::string& assets) {
-  plat::ComponentRegistry registry;
-  app::registerGame(registry);
   plat::EngineConfig cfg;
   cfg.assetsDir = assets;
   cfg.seed = o.seed;
@@ -48,8 +46,8 @@ int runHeadless(const app::Options& o, const std::string& assets) {
     in = &file;
   }
   try {
-    plat::Engine engine(registry, cfg);
-    for (int v : o.dice) engine.forcedDraws().values.push_back(v);
+    driver::GameEngine game(cfg, o.dice);
+    plat::Engine& engine = *game;
     engine.start();
     // Only a run that started well replaces the replay file.
     std::unique_ptr<app::Recorder> recorder;

@@ -8,7 +8,7 @@
 #include "app/driver/key_bindings.h"
 #include "app/driver/recorder.h"
 #include "app/driver/script.h"
-#include "app/register_game.h"
+#include "app/driver/toolkit.h"
 #include "platform/engine.h"
 #include "platform/quote.h"
 
@@ -26,8 +26,6 @@ int runWindowMode(const Options&, const std::string&) {
 }
 #else
 int runWindowMode(const Options& o, const std::string& assets) {
-  plat::ComponentRegistry registry;
-  app::registerGame(registry);
   // Started muted, the device opens only when the sound switch is first turned on.
   plat::OpenAlOptions ao;
   ao.mute = o.mute;
@@ -39,8 +37,8 @@ int runWindowMode(const Options& o, const std::string& assets) {
   cfg.audio = audio->backend();
   cfg.echo = [](const std::string& line) { std::cout << line << '\n'; };
   try {
-    plat::Engine engine(registry, cfg);
-    for (int v : o.dice) engine.forcedDraws().values.push_back(v);
+    driver::GameEngine game(cfg, o.dice);
+    plat::Engine& engine = *game;
     engine.start();
 
     plat::WindowOptions wo;

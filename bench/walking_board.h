@@ -6,25 +6,25 @@
 #include <stdexcept>
 
 #include "app/driver/board.h"
-#include "app/register_game.h"
+#include "app/driver/toolkit.h"
 #include "match/game_script.h"
 #include "platform/engine.h"
 
 namespace bench {
 
 struct WalkingBoard {
-  plat::ComponentRegistry registry;
-  std::unique_ptr<plat::Engine> engine;
+  std::unique_ptr<driver::GameEngine> owner;
+  plat::Engine* engine = nullptr;
   const plat::ObjectList* redSquares = nullptr;
   plat::Object* token = nullptr;
 
   WalkingBoard() {
-    app::registerGame(registry);
     plat::EngineConfig cfg;
     cfg.assetsDir = CROSSBOARD_ASSETS_DIR;
     cfg.seed = 1;
     cfg.recordEvents = false;
-    engine = std::make_unique<plat::Engine>(registry, cfg);
+    owner = std::make_unique<driver::GameEngine>(cfg);
+    engine = &owner->engine();
     engine->start();
     engine->press("four_player");
     engine->step();

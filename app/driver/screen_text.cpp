@@ -3,6 +3,7 @@
 
 #include "app/driver/board.h"
 #include "app/driver/json_out.h"
+#include "app/driver/toolkit.h"
 #include "frontend/presenter_script.h"
 #include "match/game_script.h"
 #include "match/refs.h"
@@ -93,23 +94,7 @@ std::string boardStatus(const cb::GameScript& game, bool anyToken) {
 
 std::optional<plat::Vec2> reachPoint(plat::Engine& engine, const plat::Object& object) {
   if (!object.button || !object.button->takesTaps() || !object.shown()) return std::nullopt;
-  const plat::Rect r = engine.hitRect(object);
-  // The centre first; where a neighbour covers it, the nearest free point of a small grid
-  // (kept off the right and bottom edges, which the hit rectangle leaves out).
-  constexpr int kGrid = 4;
-  const plat::Vec2 mid{(r.x0 + r.x1) * 0.5f, (r.y0 + r.y1) * 0.5f};
-  std::optional<plat::Vec2> best;
-  float bestDistance = 0;
-  for (int i = 0; i <= kGrid; ++i)
-    for (int j = 0; j <= kGrid; ++j) {
-      const plat::Vec2 p{r.x0 + r.width() * (0.05f + 0.9f * float(i) / kGrid),
-                         r.y0 + r.height() * (0.05f + 0.9f * float(j) / kGrid)};
-      const float d = (p.x - mid.x) * (p.x - mid.x) + (p.y - mid.y) * (p.y - mid.y);
-      if ((best && d >= bestDistance) || engine.hitTest(p.x, p.y) != &object) continue;
-      best = p;
-      bestDistance = d;
-    }
-  return best;
+  return driver::pointOn(engine, object);
 }
 
 ScreenText describeScreen(plat::Engine& engine) {

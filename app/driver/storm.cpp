@@ -17,9 +17,9 @@
 
 #include "app/driver/board.h"
 #include "app/driver/json_out.h"
-#include "app/register_game.h"
+#include "app/driver/toolkit.h"
+#include "match/game_script.h"
 #include "platform/engine.h"
-#include "platform/field_table.h"
 
 namespace driver {
 
@@ -28,23 +28,14 @@ namespace {
 using plat::Engine;
 using plat::Object;
 
-constexpr int kColourNb = 4;
-constexpr int kTokenNb = 16;
-constexpr std::array<const char*, kColourNb> kColours = {"RED", "GREEN", "BLUE", "YELLOW"};
-constexpr std::array<const char*, kColourNb> kLower = {"red", "green", "blue", "yellow"};
-constexpr std::array<const char*, kColourNb> kTitle = {"Red", "Green", "Blue", "Yellow"};
-constexpr std::array<const char*, 4> kNumerals = {"I", "II", "III", "IV"};
-constexpr std::array<const char*, 3> kCountOps = {"two_player", "three_player", "four_player"};
+constexpr int kColourNb = cb::COLOUR_NB;
+constexpr int kTokenNb = cb::kTokenNb;
 
 // Game time a storm may take before it counts as a match that never ends.
 constexpr int64_t kMaxFrames = int64_t(4) * 60 * 60 * plat::kStepsPerSecond;
 constexpr int kMaxTrips = 2;     // menu round trips per storm; after that the player stays
 constexpr int kStuckFrames = 3;  // frames a board may sit with nothing to tap and nothing pending
 constexpr int kFinaleFrames = 20;
-
-std::string tokenField(int t) {
-  return std::string(kLower[size_t(t / 4)]) + "Player" + kNumerals[size_t(t % 4)];
-}
 
 // The storm's own choices: a generator apart from the die's, drawn the same by every library.
 class Choices {
@@ -58,7 +49,7 @@ class Choices {
   std::mt19937 g_;
 };
 
-// The board's named fields, bound once per load.
+// The board's fields, bound once per load.
 struct Board {
   std::string* playerTurn = nullptr;
   int32_t* die = nullptr;
@@ -70,22 +61,12 @@ struct Board {
   Object* completed = nullptr;
 };
 
-Object* buttonFor(const plat::Scene& s, const std::string& op) {
-  for (auto& o : s.objects())
-    if (o->button && o->button->operation == op) return o.get();
-  return nullptr;
-}
-
 bool takesTaps(const Object* o) { return o && o->shown() && o->button && o->button->takesTaps(); }
-
-// A coordinate as the driver script writes it, so the storm taps where its script would.
-float scripted(float v) { return float(std::strtod(formatReal(v).c_str(), nullptr)); }
 
 class Storm {
  public:
-  Storm(const plat::ComponentRegistry& registry, const SimulateOptions& opt, uint32_t seed,
-        StormResult& res)
-      : e_(registry, config(opt, seed)), choose_(seed), opt_(opt), res_(res) {}
+  Storm(const SimulateOptions& opt, uint32_t seed, StormResult& res)
+      : game_(config(opt, seed)), e_(*game_), choose_(seed), opt_(opt), res_(res) {}
 
   // Empty when the storm ended well, else its first problem.
   std::string run() {
@@ -153,27 +134,21 @@ class Storm {
       fail("scene \"" + name + "\" is neither the menu nor the board");
       return;
     }
-    std::map<std::string, plat::FieldPtr> by;
-    for (auto& s : plat::collectFields(e_.scene(), e_.registry())) by.emplace(s.name, s.ptr);
-    try {
-      board_.playerTurn = std::get<std::string*>(by.at("playerTurn"));
-      board_.die = std::get<int32_t*>(by.at("selectDiceNumAnimation"));
-      for (int t = 0; t < kTokenNb; ++t) {
-        board_.steps[size_t(t)] = std::get<int32_t*>(by.at(tokenField(t) + "_Steps"));
-        std::string button = tokenField(t);
-        button[0] = char(button[0] - 'a' + 'A');
-        board_.tokens[size_t(t)] = plat::referencedObject(by.at(button + "_Button"));
-      }
-      for (int c = 0; c < kColourNb; ++c)
-        board_.house[size_t(c)] =
-            std::get<int32_t*>(by.at(std::string("total") + kTitle[size_t(c)] + "InHouse"));
-      board_.dice = plat::referencedObject(by.at("DiceRollButton"));
-      board_.confirm = plat::referencedObject(by.at("confirmScreen"));
-      board_.completed = plat::referencedObject(by.at("gameCompletedScreen"));
-    } catch (const std::exception&) {
-      fail("the board scene lacks a field the storm reads");
+    cb::GameScript* g = findGameScript(*e_.scene());
+    if (!g) {
+      fail("the board scene has no GameScript");
       return;
     }
+    board_.playerTurn = &g->playerTurn;
+    board_.die = &g->selectDiceNumAnimation;
+    for (int t = 0; t < kTokenNb; ++t) {
+      board_.steps[size_t(t)] = &g->tokens[t].steps;
+      board_.tokens[size_t(t)] = g->tokens[t].button.object;
+    }
+    for (int c = 0; c < kColourNb; ++c) board_.house[size_t(c)] = &g->colours[c].houseCount;
+    board_.dice = g->DiceRollButton.object;
+    board_.confirm = g->confirmScreen;
+    board_.completed = g->gameCompletedScreen;
     for (Object* o : board_.tokens)
       if (!o || !o->button) fail("a token button is not bound to an object with a button");
     if (!board_.dice || !board_.dice->button || !board_.confirm || !board_.completed)
@@ -243,20 +218,11 @@ class Storm {
     check();
   }
 
-  // Taps a point of o's drawn rectangle where the hit test gives o itself.
+  // Taps o where it is drawn, through the hit test; false when no point of it takes the tap.
   bool tapObject(Object& o) {
-    e_.refreshLayout();
-    plat::Rect r = e_.hitRect(o);
-    static constexpr float f[5] = {0.5f, 0.3f, 0.7f, 0.15f, 0.85f};
-    for (float fy : f)
-      for (float fx : f) {
-        float x = scripted(r.x0 + r.width() * fx), y = scripted(r.y0 + r.height() * fy);
-        if (e_.hitTest(x, y) == &o) {
-          tap(x, y);
-          return true;
-        }
-      }
-    return false;
+    const std::optional<plat::Vec2> p = pointOn(e_, o);
+    if (p) tap(p->x, p->y);
+    return p.has_value();
   }
 
   bool tripsLeft() const { return trips_ < kMaxTrips; }
@@ -271,7 +237,7 @@ class Storm {
   void play() {
     if (!onBoard()) {
       if (!choose_.chance(0.3)) return;
-      Object* b = buttonFor(*e_.scene(), kCountOps[size_t(std::clamp(opt_.players, 2, 4) - 2)]);
+      Object* b = buttonFor(*e_.scene(), countOperation(opt_.players));
       if (!b || !tapObject(*b)) fail("the menu's count button cannot be tapped");
       return;
     }
@@ -387,7 +353,7 @@ class Storm {
     checkMoves();
     for (int c = 0; c < kColourNb; ++c) {
       if (*board_.house[size_t(c)] < house_[size_t(c)])
-        fail(std::string(kColours[size_t(c)]) + " house count fell");
+        fail(std::string(cb::kColourIds[size_t(c)]) + " house count fell");
       house_[size_t(c)] = *board_.house[size_t(c)];
     }
   }
@@ -401,8 +367,8 @@ class Storm {
       const int32_t now = *board_.steps[size_t(t)], before = steps_[size_t(t)];
       if (now == before) continue;
       steps_[size_t(t)] = now;
-      const std::string who = tokenField(t) + "_Steps went from " + std::to_string(before) +
-                              " to " + std::to_string(now);
+      const std::string who = cb::tokenNames()[size_t(t)].steps + " went from " +
+                              std::to_string(before) + " to " + std::to_string(now);
       if (now < before) {
         if (now != 0)
           fail(who + ": a counter falls only back to the yard");
@@ -414,7 +380,7 @@ class Storm {
       const int32_t by = now - before;
       if (grant_ == 0)
         fail(who + " with no roll left to use: a second move in one turn");
-      else if (rollTurn_ != kColours[size_t(t / 4)])
+      else if (rollTurn_ != cb::kColourIds[size_t(cb::colourOf(t))])
         fail(who + " on a roll of " + rollTurn_);
       else if (by != rolled_ && !(before == 0 && by == 1 && rolled_ == 6))
         fail(who + " on a roll of " + std::to_string(rolled_));
@@ -422,7 +388,8 @@ class Storm {
     }
   }
 
-  Engine e_;
+  GameEngine game_;
+  Engine& e_;
   Choices choose_;
   const SimulateOptions& opt_;
   StormResult& res_;
@@ -451,8 +418,6 @@ class Storm {
 StormResult storm(const SimulateOptions& opt, std::ostream& out, std::ostream& err) {
   StormResult res;
   auto t0 = std::chrono::steady_clock::now();
-  plat::ComponentRegistry registry;
-  app::registerGame(registry);
   Storm* current = nullptr;
   // The hand-over check is class-wide; it reaches whichever storm runs.
   HandOverWatch watch([&current](const plat::Scene&, const std::vector<std::string>& broken) {
@@ -462,7 +427,7 @@ StormResult storm(const SimulateOptions& opt, std::ostream& out, std::ostream& e
     const uint32_t seed = opt.seed + uint32_t(m);
     std::string problem, script;
     try {
-      Storm s(registry, opt, seed, res);
+      Storm s(opt, seed, res);
       current = &s;
       problem = s.run();
       current = nullptr;

@@ -10,7 +10,7 @@
 #include "app/driver/dump.h"
 #include "app/driver/key_bindings.h"
 #include "app/driver/screen_text.h"
-#include "app/register_game.h"
+#include "app/driver/toolkit.h"
 #include "app/sound_recipe.h"
 #include "app/web/embedded_files.h"
 #include "platform/backend/web_audio.h"
@@ -43,9 +43,9 @@ void fail(const std::string& why) {
 
 // The page lives until the tab closes; main returns long before that.
 struct Game {
-  plat::ComponentRegistry registry;
   plat::WebAudio audio;
-  std::unique_ptr<plat::Engine> engine;
+  std::unique_ptr<driver::GameEngine> owner;
+  plat::Engine* engine = nullptr;  // the owner's, once it is made
   plat::PageOptions page;
   std::string dump;
   std::string screen;  // what the page was last told
@@ -150,7 +150,6 @@ void provideAssets() {
 int main() {
   provideAssets();
   game = new Game();
-  app::registerGame(game->registry);
   plat::EngineConfig cfg;
   cfg.assetsDir = "/assets";
   cfg.audio = &game->audio;
@@ -158,7 +157,8 @@ int main() {
   // A page cannot close its tab: a quit (from no button the page shows) goes back to the menu.
   cfg.quitInstead = [](plat::Engine& engine) { engine.loadScene("Main Menu"); };
   try {
-    game->engine = std::make_unique<plat::Engine>(game->registry, cfg);
+    game->owner = std::make_unique<driver::GameEngine>(cfg);
+    game->engine = &game->owner->engine();
     game->engine->start();
   } catch (const plat::SceneError& e) {
     fail(std::string("bad scene data: ") + e.what());

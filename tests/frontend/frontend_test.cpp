@@ -1,4 +1,5 @@
 // The menu's handlers and the six shared sound players.
+#include "app/register_game.h"
 #include "match/support/board_fixture.h"
 
 namespace {

@@ -3,17 +3,17 @@
 #include <sstream>
 
 #include "app/driver/script.h"
+#include "app/driver/toolkit.h"
 #include "match/support/board_fixture.h"
 
 namespace {
 
 TEST(RealBoard, BindsEverythingTheRulesUse) {
-  plat::ComponentRegistry registry;
-  app::registerGame(registry);
   plat::EngineConfig cfg;
   cfg.assetsDir = CROSSBOARD_ASSETS_DIR;
   cfg.seed = 11;
-  plat::Engine engine(registry, cfg);
+  driver::GameEngine game(cfg);
+  plat::Engine& engine = *game;
   engine.start();
   ASSERT_EQ(engine.press("four_player"), plat::Engine::TapResult::Delivered);
   engine.step();
@@ -47,11 +47,10 @@ TEST(RealBoard, BindsEverythingTheRulesUse) {
 // Two players, both counts above 3 through `set`: the pass's hand-over applies both rows of the
 // two-player table, each by itself.
 TEST(RealBoard, BothTwoPlayerRowsApplyWhenBothHaveFinished) {
-  plat::ComponentRegistry registry;
-  app::registerGame(registry);
   plat::EngineConfig cfg;
   cfg.assetsDir = CROSSBOARD_ASSETS_DIR;
-  plat::Engine engine(registry, cfg);
+  driver::GameEngine game(cfg);
+  plat::Engine& engine = *game;
   engine.start();
   std::istringstream script(
       "press two_player\nset totalRedInHouse 4\nset totalGreenInHouse 5\ndice 1\n"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "app/driver/board.h"
-#include "app/register_game.h"
+#include "app/driver/toolkit.h"
 #include "frontend/main_menu_script.h"
 #include "frontend/sound_manager_script.h"
 #include "match/game_script.h"
@@ -239,11 +239,11 @@ class TempAssets {
 class Game {
  public:
   Game() {
-    app::registerGame(registry_);
     plat::EngineConfig cfg;
     cfg.assetsDir = assets_.dir();
     cfg.seed = 7;
-    engine_ = std::make_unique<plat::Engine>(registry_, cfg);
+    game_ = std::make_unique<driver::GameEngine>(cfg);
+    engine_ = &game_->engine();
     engine_->start();
   }
   // Through the menu, as a player would choose.
@@ -325,8 +325,8 @@ class Game {
 
  private:
   TempAssets assets_;
-  plat::ComponentRegistry registry_;
-  std::unique_ptr<plat::Engine> engine_;
+  std::unique_ptr<driver::GameEngine> game_;
+  plat::Engine* engine_ = nullptr;
 };
 
 inline bool near(const plat::Vec3& a, const plat::Vec3& b, float tol = 1.0f) {

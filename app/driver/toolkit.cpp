@@ -1,0 +1,53 @@
+// The driver toolkit: engine set-up, colours in play, buttons by operation, taps where drawn.
+#include "app/driver/toolkit.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+#include "app/driver/json_out.h"
+#include "app/register_game.h"
+#include "match/turn_order.h"
+
+namespace driver {
+
+GameEngine::GameEngine(plat::EngineConfig config, const std::vector<int>& dice) {
+  app::registerGame(registry_);
+  engine_ = std::make_unique<plat::Engine>(registry_, std::move(config));
+  for (int v : dice) engine_->forcedDraws().values.push_back(v);
+}
+
+std::vector<cb::Colour> coloursInPlay(int players) {
+  std::vector<cb::Colour> out;
+  for (int c = 0; c < cb::COLOUR_NB; ++c)
+    if (cb::inPlay(players, cb::Colour(c))) out.push_back(cb::Colour(c));
+  return out;
+}
+
+const std::string& countOperation(int players) {
+  static const std::array<std::string, cb::kCounts> ops = {"two_player", "three_player",
+                                                           "four_player"};
+  return ops[size_t(std::clamp(players, cb::kMinPlayers, cb::kMaxPlayers) - cb::kMinPlayers)];
+}
+
+plat::Object* buttonFor(const plat::Scene& scene, const std::string& operation) {
+  for (auto& o : scene.objects())
+    if (o->button && o->button->operation == operation) return o.get();
+  return nullptr;
+}
+
+float scripted(float v) { return float(std::strtod(formatReal(v).c_str(), nullptr)); }
+
+std::optional<plat::Vec2> pointOn(plat::Engine& engine, const plat::Object& o) {
+  engine.refreshLayout();
+  const plat::Rect r = engine.hitRect(o);
+  static constexpr float f[5] = {0.5f, 0.3f, 0.7f, 0.15f, 0.85f};
+  for (float fy : f)
+    for (float fx : f) {
+      const float x = scripted(r.x0 + r.width() * fx), y = scripted(r.y0 + r.height() * fy);
+      if (engine.hitTest(x, y) == &o) return plat::Vec2{x, y};
+    }
+  return std::nullopt;
+}
+
+}  // namespace driver
