@@ -128,6 +128,10 @@ describe('a match played by taps', () => {
           await game.tap([two[0], two[1] + (y('two_player') - where.position[1]) * k], c.input);
           await game.settleFor(0.3);
           assert.deepEqual(game.tapsSince(mark), [], 'where Quit would be, a tap reaches nothing');
+          const keyMark = game.mark();
+          await game.page.keyboard.press('Escape');  // quits in a window; here it has no button
+          await game.settleFor(0.3);
+          assert.deepEqual(game.since(keyMark).filter(([kind]) => kind !== 'log'), [], 'Escape on the menu does nothing');
           assert.equal(game.last.scene, 'Main Menu');
         }
 
