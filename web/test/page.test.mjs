@@ -410,6 +410,41 @@ describe('a finger on the board', () => {
   });
 });
 
+describe('keys on the page', () => {
+  test('a focused control answers Enter once, and the board keys still work with nothing focused',
+    { timeout: 60000 }, async () => {
+      const { context, game } = await phonePage(CASES[2]);
+      try {
+        await game.open(server.url);
+        const control = game.page.getByRole('button', { name: '4 Players' });
+        await control.focus();
+        let mark = game.mark();
+        await game.page.keyboard.press('Enter');
+        await game.until('the match has started', (x) => x.scene === 'Crossboard');
+        await game.settleFor(0.3);
+        assert.deepEqual(game.tapsSince(mark), [['tap', 'four_player']], 'one press, one delivery');
+
+        await game.js(() => document.activeElement && document.activeElement.blur());
+        mark = game.mark();
+        await game.page.keyboard.press('Escape');
+        await game.until('Escape asks to leave', (x) => x.objects.confirmScreen.shown);
+        await game.page.keyboard.press('n');
+        await game.until('N answers no', (x) => !x.objects.confirmScreen.shown);
+        assert.deepEqual(game.tapsSince(mark), [['tap', 'ExitMethod'], ['tap', 'noMethod']]);
+
+        // Enter on the focused Exit control is that control's, not the board's roll.
+        await game.page.getByRole('button', { name: 'Exit' }).focus();
+        mark = game.mark();
+        await game.page.keyboard.press('Enter');
+        await game.until('the Exit control asks to leave', (x) => x.objects.confirmScreen.shown);
+        await game.settleFor(0.3);
+        assert.deepEqual(game.tapsSince(mark), [['tap', 'ExitMethod']], 'one press, one delivery');
+      } finally {
+        await context.close();
+      }
+    });
+});
+
 describe('sound', () => {
   // Clicks dispatched by script carry no user gesture, so the browser keeps audio suspended.
   test('a game whose audio stays locked plays on without waiting for it', { timeout: 60000 }, async () => {
