@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/contacts.h"
 #include "platform/layout.h"
 #include "platform/object.h"
 #include "platform/tween.h"
@@ -71,7 +72,7 @@ class Scene {
   // Counts o as touching whatever it overlaps now, without reporting anything.
   void settleContacts(Object& o);
   bool touching(const Object& a, const Object& b) const;
-  bool contactsPending() const { return allMoved_ || !moved_.empty(); }
+  bool contactsPending() const { return contacts_.pending(); }
 
   // Fans out stacking objects that share a spot; drawing and hit testing read the result.
   void updateStacking();
@@ -86,35 +87,7 @@ class Scene {
   TweenService tweens_;
   std::vector<PendingRoutine> routines_;
   std::vector<Component*> watchers_;
-  // Trigger areas in draw order; what the last update saw of each is kept in flat columns by
-  // slot, refreshed for moved objects only. A moved object is checked against the slots in the
-  // grid cells near it and those it touched; a query too large for the grid checks all slots.
-  std::vector<Object*> triggers_;
-  std::vector<int> slotOf_;  // by object index; -1: no trigger area
-  std::vector<float> slotX_, slotY_, slotW_, slotH_;
-  std::vector<uint8_t> slotShown_;
-  float maxSlotW_ = 0, maxSlotH_ = 0;  // at least every slot's size
-  std::vector<int> cellHead_;          // first slot in each grid cell, -1: none
-  std::vector<int> slotCell_, slotPrev_, slotNext_;
-  std::vector<uint64_t> candidates_;  // one bit per slot
-  struct Query {
-    int cx0, cx1, cy0, cy1;
-  } query_{};  // grid cells the last gathering read
-  // Where the last slot checked may move with none of its contacts changing, while nothing else
-  // changes; -1: no such box.
-  int steadySlot_ = -1;
-  struct Box {
-    double x0, x1, y0, y1;
-  } steady_{};
-  void findSteadyBox(size_t slot);
-  void placeSlot(int slot, int cell);
-  bool gatherCandidates(size_t slot);  // false: the query is too large or not finite
-  std::vector<Object*> moved_;
-  std::vector<std::pair<Object*, Object*>> began_;
-  // Who touches whom, by slot: a square bit matrix, rebuilt when the trigger set changes.
-  std::vector<uint64_t> contacts_;
-  size_t rowWords_ = 0;
-  bool allMoved_ = true;
+  Contacts contacts_;
   bool stackDirty_ = true;
   // Stacking scratch, kept between updates so that an update allocates nothing.
   std::vector<Vec3> spots_;
