@@ -3,7 +3,9 @@
 #include "platform/backend/renderer_gles2.h"
 
 #include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
 #include <dirent.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -14,6 +16,7 @@
 #include "platform/backend/font_atlas.h"
 #include "platform/backend/letterbox.h"
 #include "platform/engine.h"
+#include "platform/file_read.h"
 
 namespace plat {
 
@@ -190,16 +193,77 @@ std::string firstAtlasIn(const std::string& assetsDir) {
   return found.empty() ? std::string() : found.front();
 }
 
+constexpr char kProgramMagic[9] = "CBPROG01";
+constexpr size_t kMaxProgramBytes = size_t(16) << 20;
+
+std::string glText(GLenum what) {
+  const GLubyte* s = glGetString(what);
+  return s ? std::string(reinterpret_cast<const char*>(s)) : std::string();
+}
+
+bool hasExtension(const std::string& name) {
+  const std::string all = " " + glText(GL_EXTENSIONS) + " ";
+  return all.find(" " + name + " ") != std::string::npos;
+}
+
+// What a cached program must have been made by: this driver at this version, and these shaders.
+std::string programKey() {
+  return glText(GL_VENDOR) + "\n" + glText(GL_RENDERER) + "\n" + glText(GL_VERSION) + "\n" +
+         kVertexShader + kFragmentShader;
+}
+
+void putU32(std::string& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(char(v >> (8 * i)));
+}
+uint32_t getU32(const std::string& in, size_t at) {
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= uint32_t(uint8_t(in[at + size_t(i)])) << (8 * i);
+  return v;
+}
+
 }  // namespace
 
 struct Renderer::Impl {
   LogSink log;
+  Renderer::ProgramCache cache;
+  PFNGLGETPROGRAMBINARYOESPROC getBinary = nullptr;
+  PFNGLPROGRAMBINARYOESPROC putBinary = nullptr;
+  bool compiledThisRun = false;
   FontAtlas atlas;
   bool fontWarned = false;
   GLuint program = 0, vbo = 0, ibo = 0, texture = 0;
   GLint uViewport = -1, uAtlas = -1, uSdf = -1;
   std::vector<Vertex> verts;
   RenderStats stats;
+
+  // The linked program from the cache file, when this driver made it for these shaders.
+  bool loadCachedProgram() {
+    if (cache.path.empty() || !cache.getProc || !hasExtension("GL_OES_get_program_binary"))
+      return false;
+    getBinary =
+        reinterpret_cast<PFNGLGETPROGRAMBINARYOESPROC>(cache.getProc("glGetProgramBinaryOES"));
+    putBinary = reinterpret_cast<PFNGLPROGRAMBINARYOESPROC>(cache.getProc("glProgramBinaryOES"));
+    std::string blob, why;
+    if (!getBinary || !putBinary || !readFile(cache.path, blob, why, kMaxProgramBytes))
+      return false;
+    const std::string key = programKey();
+    if (blob.size() < 20 || blob.compare(0, 8, kProgramMagic) != 0) return false;
+    const uint32_t format = getU32(blob, 8), keyBytes = getU32(blob, 12), bytes = getU32(blob, 16);
+    if (uint64_t(20) + keyBytes + bytes != blob.size() || blob.compare(20, keyBytes, key) != 0)
+      return false;
+    const GLuint p = glCreateProgram();
+    putBinary(p, format, blob.data() + 20 + keyBytes, GLint(bytes));
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    if (!ok) {  // the driver refused it (another build, or damage): compile as usual
+      glDeleteProgram(p);
+      return false;
+    }
+    program = p;
+    return true;
+  }
 
   // The logical screen in the framebuffer, set per draw.
   Letterbox box;
@@ -517,9 +581,50 @@ bool Renderer::loadFontFile(const std::string& path, std::string& error) {
 
 const std::string& Renderer::fontPath() const { return impl_->atlas.path(); }
 
+void Renderer::setProgramCache(ProgramCache cache) { impl_->cache = std::move(cache); }
+
+bool Renderer::programFromCache() const { return impl_->program && !impl_->compiledThisRun; }
+
+void Renderer::saveProgramCache() {
+  Impl& m = *impl_;
+  if (!m.compiledThisRun || !m.program || !m.getBinary) return;
+  m.compiledThisRun = false;
+  GLint length = 0;
+  glGetProgramiv(m.program, GL_PROGRAM_BINARY_LENGTH_OES, &length);
+  if (length <= 0 || size_t(length) > kMaxProgramBytes) return;
+  std::string binary(size_t(length), '\0');
+  GLsizei got = 0;
+  GLenum format = 0;
+  m.getBinary(m.program, length, &got, &format, binary.data());
+  if (got <= 0 || got > length) return;
+  binary.resize(size_t(got));
+  const std::string key = programKey();
+  std::string file(kProgramMagic, 8);
+  putU32(file, format);
+  putU32(file, uint32_t(key.size()));
+  putU32(file, uint32_t(binary.size()));
+  file += key;
+  file += binary;
+  // Beside the target, then renamed: a reader never sees half a file.
+  const std::string tmp = m.cache.path + "." + std::to_string(getpid()) + ".tmp";
+  std::FILE* f = std::fopen(tmp.c_str(), "wb");
+  if (!f) return;
+  const bool ok = std::fwrite(file.data(), 1, file.size(), f) == file.size();
+  if (std::fclose(f) == 0 && ok)
+    std::rename(tmp.c_str(), m.cache.path.c_str());
+  else
+    std::remove(tmp.c_str());
+}
+
 bool Renderer::init(std::string& error) {
   Impl& m = *impl_;
   release(false);
+  if (!m.loadCachedProgram() && !linkProgram(error)) return false;
+  return finishInit(error);
+}
+
+bool Renderer::linkProgram(std::string& error) {
+  Impl& m = *impl_;
   const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, error);
   if (!vs) return false;
   const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
@@ -548,6 +653,12 @@ bool Renderer::init(std::string& error) {
     release(false);
     return false;
   }
+  m.compiledThisRun = true;
+  return true;
+}
+
+bool Renderer::finishInit(std::string& error) {
+  Impl& m = *impl_;
   m.uViewport = glGetUniformLocation(m.program, "uViewport");
   m.uAtlas = glGetUniformLocation(m.program, "uAtlas");
   m.uSdf = glGetUniformLocation(m.program, "uSdf");

@@ -44,6 +44,19 @@ class Renderer {
   bool loadFontFile(const std::string& path, std::string& error);
   const std::string& fontPath() const;
 
+  // Where a window keeps the linked shader program between runs, in the driver's own binary
+  // format (GL_OES_get_program_binary), and how to reach the GL calls for it. A run that finds
+  // its program there compiles no GLSL at all; one that finds none, another driver's or a damaged
+  // file compiles as usual. Unset (the page): compiled every time. Before init().
+  struct ProgramCache {
+    std::string path;
+    void* (*getProc)(const char* name) = nullptr;
+  };
+  void setProgramCache(ProgramCache cache);
+  // Writes the cache file if this run compiled the program: after the first frame, it can wait.
+  void saveProgramCache();
+  bool programFromCache() const;  // the last init() took its program from the cache
+
   // GL objects for the current context. False with the driver's reason.
   bool init(std::string& error);
   // Frees the GL objects; after a lost context only forgets them. init() rebuilds everything.
@@ -56,6 +69,8 @@ class Renderer {
   const RenderStats& stats() const;
 
  private:
+  bool linkProgram(std::string& error);
+  bool finishInit(std::string& error);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,20 @@ GLFWwindow* createWindow(const WindowOptions& o, bool egl) {
   return glfwCreateWindow(w, h, o.title.c_str(), monitor, nullptr);
 }
 
+// The user's cache folder for the linked shader program: $XDG_CACHE_HOME or ~/.cache; empty
+// (no cache) without either or when the folder cannot be made.
+std::string programCachePath() {
+  std::string base;
+  if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x == '/')
+    base = x;
+  else if (const char* h = std::getenv("HOME"); h && *h == '/')
+    base = std::string(h) + "/.cache";
+  if (base.empty()) return {};
+  std::error_code ec;
+  std::filesystem::create_directories(base + "/crossboard", ec);
+  return ec ? std::string() : base + "/crossboard/program.bin";
+}
+
 }  // namespace
 
 int runWindow(Engine& engine, const WindowOptions& options) {
@@ -176,6 +191,9 @@ int runWindow(Engine& engine, const WindowOptions& options) {
     glfwSetWindowRefreshCallback(handle, onRefresh);
     glfwSetFramebufferSizeCallback(handle, onFramebufferSize);
     win.renderer.loadFont(engine.assetsDir());
+    win.renderer.setProgramCache({programCachePath(), [](const char* n) {
+                                    return reinterpret_cast<void*>(glfwGetProcAddress(n));
+                                  }});
     std::string error;
     if (!win.renderer.init(error)) {
       status = fail("cannot draw: " + error);
@@ -206,6 +224,7 @@ int runWindow(Engine& engine, const WindowOptions& options) {
           glfwSwapBuffers(handle);
           win.clock.drew(now);
           win.redraw = false;
+          win.renderer.saveProgramCache();  // once, and only once the first frame is shown
           if (exitAfterFirstFrame) break;
           now = glfwGetTime();
         }

@@ -1,8 +1,10 @@
 // The renderer draws fixture scenes offscreen; pixels at known spots show the right thing.
+#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -352,6 +354,63 @@ TEST(Renderer, ATumblingDieChangesFacesThenLandsAndAFlashFadesAway) {
   const wtest::Pixels landed = rig.draw();
   EXPECT_EQ(landed.darkBlobs(20, 20, 180, 180, 90), 4) << "it lands on the value";
   EXPECT_EQ(landed.darkBlobs(0, 220, 200, 400, 200), 0) << "the flash has gone";
+}
+
+TEST(Renderer, KeepsItsLinkedProgramBetweenRunsAndCompilesAgainWhenTheCacheIsBad) {
+  Rig rig(kShapes, 200, 400);
+  if (!rig.gl.ok()) GTEST_SKIP() << rig.gl.error();
+  const std::string cache = rig.assets.dir() + "/program.bin";
+  const auto getProc = [](const char* n) { return reinterpret_cast<void*>(glfwGetProcAddress(n)); };
+  const auto fresh = [&](plat::Renderer& r) {
+    r.setProgramCache({cache, getProc});
+    r.loadFont(rig.assets.dir());
+    std::string error;
+    EXPECT_TRUE(r.init(error)) << error;
+  };
+  ASSERT_TRUE(rig.init()) << rig.error;
+  const wtest::Pixels reference = rig.draw();
+  const auto drawsLikeTheReference = [&](plat::Renderer& r, const char* what) {
+    r.draw(*rig.engine, rig.gl.width(), rig.gl.height());
+    std::vector<uint8_t> rgba;
+    plat::readFramebuffer(rig.gl.width(), rig.gl.height(), rgba);
+    const wtest::Pixels px(rig.gl.width(), rig.gl.height(), std::move(rgba));
+    for (const auto& [x, y] : {std::pair{40, 50}, {75, 140}, {50, 300}, {177, 300}, {100, 370}})
+      EXPECT_TRUE(wtest::near(px.at(x, y), reference.at(x, y), 2))
+          << what << " at " << x << "," << y;
+  };
+  {
+    plat::Renderer first;
+    fresh(first);
+    EXPECT_FALSE(first.programFromCache()) << "no cache yet";
+    first.saveProgramCache();
+  }
+  std::string saved;
+  {
+    std::ifstream in(cache, std::ios::binary);
+    saved.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  if (saved.empty()) GTEST_SKIP() << "this driver keeps no program binaries";
+  {
+    plat::Renderer second;
+    fresh(second);
+    EXPECT_TRUE(second.programFromCache());
+    drawsLikeTheReference(second, "from the cache");
+  }
+  // Cut short, a byte changed in the driver's part, another driver's key: compiled as usual, and
+  // the next save puts a good file back.
+  for (const std::string& bad :
+       {saved.substr(0, saved.size() / 2), saved.substr(0, saved.size() - 9) + "XXXXXXXXX",
+        std::string(saved).replace(24, 6, "Other ")}) {
+    std::ofstream(cache, std::ios::binary | std::ios::trunc) << bad;
+    plat::Renderer r;
+    fresh(r);
+    EXPECT_FALSE(r.programFromCache());
+    drawsLikeTheReference(r, "compiled again");
+    r.saveProgramCache();
+    plat::Renderer again;
+    fresh(again);
+    EXPECT_TRUE(again.programFromCache());
+  }
 }
 
 }  // namespace
