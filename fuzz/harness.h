@@ -64,6 +64,8 @@ class StaticsSnapshot final : public plat::Fields {
 struct Game {
   plat::ComponentRegistry registry;
   std::unique_ptr<StaticsSnapshot> fresh;
+  // One for every input's engines, so the real scenes are parsed once.
+  std::shared_ptr<plat::SceneParseCache> parsed = std::make_shared<plat::SceneParseCache>();
   Game() {
     app::registerGame(registry);
     fresh = std::make_unique<StaticsSnapshot>(registry);
@@ -91,6 +93,7 @@ inline std::string runScript(const uint8_t* data, size_t size) {
   plat::EngineConfig cfg;
   cfg.assetsDir = assetsDir();
   cfg.seed = 1;
+  cfg.parseCache = g.parsed;
   plat::Engine engine(g.registry, cfg);
   engine.start();
   int64_t budget = kFrameBudget;
@@ -196,6 +199,7 @@ inline std::string runScene(const uint8_t* data, size_t size) {
   plat::EngineConfig cfg;
   cfg.assetsDir = folder.dir();
   cfg.seed = 1;
+  cfg.parseCache = g.parsed;
   std::string name;
   {
     plat::Engine parser(g.registry, cfg);

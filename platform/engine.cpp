@@ -1,4 +1,6 @@
 // The engine's clock, scene changes, tap delivery and services for components.
+// Over 400 lines: scene lifecycle, the clock, tap delivery and screen geometry are still one
+// file; the view (geometry, hit test, stacking) and input are the parts to move out next.
 #include "platform/engine.h"
 
 #include <algorithm>
@@ -31,6 +33,7 @@ const char* eventKindName(Event::Kind k) {
 
 Engine::Engine(const ComponentRegistry& registry, EngineConfig config)
     : registry_(registry), config_(std::move(config)), muted_(config_.muted) {
+  if (!config_.parseCache) config_.parseCache = std::make_shared<SceneParseCache>();
   loadSceneIndex(config_.assetsDir, sceneNames_, sceneFiles_);
   if (muted_ && config_.audio) config_.audio->setMuted(true);
 }

@@ -53,6 +53,9 @@ struct EngineConfig {
   // usual). Empty: the quit ends the run.
   std::function<void(Engine&)> quitInstead;
   bool muted = false;  // the sound switch starts off
+  // Parsed scene files, kept so that a reload skips the parse; engines made one after another
+  // (fuzzing) may share one. Empty: the engine keeps its own.
+  std::shared_ptr<SceneParseCache> parseCache;
 };
 
 class Engine {
@@ -139,6 +142,7 @@ class Engine {
   Scene* scene() const { return scene_.get(); }
   const ComponentRegistry& registry() const { return registry_; }
   const std::string& assetsDir() const { return config_.assetsDir; }
+  SceneParseCache& parseCache() { return *config_.parseCache; }
   const std::vector<std::string>& sceneNames() const { return sceneNames_; }
   Vec2 toScreen(const Vec3& world) const;
   Vec3 toWorld(float sx, float sy) const;

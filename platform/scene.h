@@ -20,6 +20,12 @@ namespace plat {
 
 class Engine;
 
+// Scene texts an engine parsed, with their trees (kept opaque here, so that only the loader
+// sees the JSON library); shared by engines whose config hands them one cache.
+struct SceneParseCache {
+  std::vector<std::pair<std::string, std::shared_ptr<const void>>> kept;
+};
+
 struct PendingRoutine {
   Component* owner;
   std::string name;

@@ -1,4 +1,6 @@
 // Scene files to scenes: parse, validate with file/object/field named, create and bind components.
+// Over 400 lines for a reason: every refusal sits beside the part of the parse it checks, so each
+// message names the file, the object and the field from one place.
 #include "platform/scene_loader.h"
 
 #include <map>
@@ -531,11 +533,12 @@ void loadSceneIndex(const std::string& assetsDir, std::vector<std::string>& name
 namespace {
 // A match reloads the same board scene every time, and parsing was most of a load: texts that
 // parsed are kept with their tree, a few at most. Equal text gives an equal tree.
-std::shared_ptr<const json> parseScene(const std::string& body, const std::string& file) {
+std::shared_ptr<const json> parseScene(SceneParseCache& cache, const std::string& body,
+                                       const std::string& file) {
   constexpr size_t kKept = 4;
-  thread_local std::vector<std::pair<std::string, std::shared_ptr<const json>>> kept;
+  auto& kept = cache.kept;
   for (auto& [text, tree] : kept)
-    if (text == body) return tree;
+    if (text == body) return std::static_pointer_cast<const json>(tree);
   auto tree = std::make_shared<const json>(parseJson(body, file));
   if (kept.size() == kKept) kept.erase(kept.begin());
   kept.emplace_back(body, tree);
@@ -546,7 +549,7 @@ std::shared_ptr<const json> parseScene(const std::string& body, const std::strin
 std::unique_ptr<Scene> loadSceneText(Engine& engine, const std::string& body,
                                      const std::string& file) {
   static const json kNothing;  // shown as null; a reference, so no copy of the objects
-  const std::shared_ptr<const json> tree = parseScene(body, file);
+  const std::shared_ptr<const json> tree = parseScene(engine.parseCache(), body, file);
   const json& root = *tree;
   Ctx top{file, ""};
   top.expect(root.is_object(), "", "a JSON object at the top", root);

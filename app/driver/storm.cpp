@@ -1,6 +1,8 @@
 // Tap storms: a player who rolls, picks highlighted tokens and answers the exit dialog, and around
 // them random presses and taps at random moments. After every input and every frame: the rules'
 // invariants, at most one move per roll, at most one tween, and no board left without a way on.
+// Over 400 lines for a reason: the player, the chaos around it and the checks after each input
+// share one storm's state.
 #include "app/driver/storm.h"
 
 #include <algorithm>
@@ -65,8 +67,13 @@ bool takesTaps(const Object* o) { return o && o->shown() && o->button && o->butt
 
 class Storm {
  public:
-  Storm(const SimulateOptions& opt, uint32_t seed, StormResult& res)
-      : game_(config(opt, seed)), e_(*game_), choose_(seed), opt_(opt), res_(res) {}
+  Storm(const SimulateOptions& opt, uint32_t seed, StormResult& res,
+        std::shared_ptr<plat::SceneParseCache> parsed)
+      : game_(config(opt, seed, std::move(parsed))),
+        e_(*game_),
+        choose_(seed),
+        opt_(opt),
+        res_(res) {}
 
   // Empty when the storm ended well, else its first problem.
   std::string run() {
@@ -104,10 +111,12 @@ class Storm {
   std::string script() const { return script_.str(); }
 
  private:
-  static plat::EngineConfig config(const SimulateOptions& opt, uint32_t seed) {
+  static plat::EngineConfig config(const SimulateOptions& opt, uint32_t seed,
+                                   std::shared_ptr<plat::SceneParseCache> parsed) {
     plat::EngineConfig c;
     c.assetsDir = opt.assetsDir;
     c.seed = seed;
+    c.parseCache = parsed;
     return c;
   }
 
@@ -419,6 +428,8 @@ StormResult storm(const SimulateOptions& opt, std::ostream& out, std::ostream& e
   StormResult res;
   auto t0 = std::chrono::steady_clock::now();
   Storm* current = nullptr;
+  // The storms of a run share one parse of the scene files.
+  const auto parsed = std::make_shared<plat::SceneParseCache>();
   // The hand-over check is class-wide; it reaches whichever storm runs.
   HandOverWatch watch([&current](const plat::Scene&, const std::vector<std::string>& broken) {
     if (current) current->handOver(broken);
@@ -427,7 +438,7 @@ StormResult storm(const SimulateOptions& opt, std::ostream& out, std::ostream& e
     const uint32_t seed = opt.seed + uint32_t(m);
     std::string problem, script;
     try {
-      Storm s(opt, seed, res);
+      Storm s(opt, seed, res, parsed);
       current = &s;
       problem = s.run();
       current = nullptr;

@@ -1,5 +1,7 @@
 // OpenGL ES 2 / WebGL 1 scene renderer: every shape is a quad whose fragment shader evaluates the
 // shape's signed distance in pixels, so edges get one pixel of coverage ramp at any size.
+// Over 400 lines: GL state, the shaders and the building of the shape batch are still one file;
+// the batch (which needs no GL) is the part to move out next.
 #include "platform/backend/renderer_gles2.h"
 
 #include <GLES2/gl2.h>
