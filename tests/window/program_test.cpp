@@ -132,12 +132,14 @@ TEST_F(Program, AMouseClickReachesTheButtonUnderIt) {
   std::thread clicker([&] {
     // Window coordinates: the menu's "4 Players" button (logical 360, 840) at half size,
     // shifted by the 20-pixel band. A loaded machine may map the window late, so the click is
-    // tried a few times; once the board is up the same spot is a plain square.
-    std::system((display.env() +
-                 " sh -c 'for i in 1 2 3 4 5; do xdotool search --sync --onlyvisible --name "
-                 "\"^Crossboard$\" mousemove --window %1 200 420 sleep 0.3 click 1 "
-                 ">/dev/null 2>&1; sleep 0.7; done'")
-                    .c_str());
+    // tried a few times; once the board is up the same spot is a plain square. Each search is
+    // bounded: after the program's window has closed, --sync would wait for ever.
+    std::system(
+        (display.env() +
+         " sh -c 'for i in 1 2 3 4 5; do timeout 8 xdotool search --sync --onlyvisible --name "
+         "\"^Crossboard$\" mousemove --window %1 200 420 sleep 0.3 click 1 "
+         ">/dev/null 2>&1; sleep 0.7; done'")
+            .c_str());
   });
   const int status = run("wait 6\ndump\n", "--window 400x640", out, err, "env " + display.env());
   clicker.join();
