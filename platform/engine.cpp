@@ -9,6 +9,8 @@
 #include <limits>
 #include <utility>
 
+#include "platform/file_read.h"
+#include "platform/quote.h"
 #include "platform/scene_loader.h"
 
 namespace plat {
@@ -49,13 +51,12 @@ void Engine::start() {
 }
 
 void Engine::checkScenes() {
-  // What the check leaves behind is undone: its log lines, and the clips it read, so that a bad
-  // clip is said again when its scene loads.
-  const size_t events = events_.size(), clips = clips_.size();
+  // The check's log lines are undone: they are said when their scene loads. The clips it read
+  // stay read.
+  const size_t events = events_.size();
   LogSink echo = std::exchange(config_.echo, {});
   auto undo = [&] {
     events_.resize(std::min(events, events_.size()));
-    clips_.resize(std::min(clips, clips_.size()));
     config_.echo = std::move(echo);
   };
   try {
@@ -420,7 +421,7 @@ bool Engine::takeDirty() {
   return d;
 }
 
-ClipRef Engine::clip(const std::string& path) {
+ClipRef Engine::clip(const std::string& path, std::string& error) {
   for (auto& [p, c] : clips_)
     if (p == path) return c;
   auto c = std::make_shared<SoundClip>();
@@ -428,9 +429,16 @@ ClipRef Engine::clip(const std::string& path) {
   auto slash = path.find_last_of('/');
   std::string stem = path.substr(slash == std::string::npos ? 0 : slash + 1);
   c->name = stem.substr(0, stem.find_last_of('.'));
-  std::string error;
-  if (!loadWav(config_.assetsDir + "/" + path, *c, error))
-    log("Sound \"" + path + "\": " + error + "; that clip stays silent");
+  std::string bytes, why;
+  if (!readFile(config_.assetsDir + "/" + path, bytes, why)) {
+    error = "cannot read the sound clip " + quoted(path) + ": " + why;
+    return nullptr;
+  }
+  if (!parseWav(bytes, *c, why)) {
+    error = "the sound clip " + quoted(path) + " cannot be played: " + why + "; expected " +
+            kWavExpected;
+    return nullptr;
+  }
   clips_.emplace_back(path, c);
   return c;
 }

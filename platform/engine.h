@@ -166,9 +166,9 @@ class Engine {
   int sceneLoads() const { return sceneLoads_; }
   // Brings drawing offsets up to date; hit tests, dumps and drawing call it first.
   void refreshLayout();
-  // A sound clip by asset path, read once; a missing or bad file gives a silent clip and a log
-  // line.
-  ClipRef clip(const std::string& path);
+  // A sound clip by asset path, read once. Null for a file that cannot be read or decoded, with
+  // the path and the reason in `error`.
+  ClipRef clip(const std::string& path, std::string& error);
   // Scene-relative work still to be done next step (contacts of moved objects).
   bool contactsPending() const;
 

@@ -351,7 +351,9 @@ class Binder final : public Fields {
       if (!assetPathIsSafe(path))
         c_.error(
             n, "asset path \"" + path + "\" must be relative to the assets folder, without \"..\"");
-      v = engine_.clip(path);
+      std::string error;
+      v = engine_.clip(path, error);
+      if (!v) c_.error(n, error);
     }
   }
   void field(const std::string& n, SoundPlayerRef&) override { notBindable(n); }

@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace plat {
 
-// Decoded PCM, 16-bit. An empty clip (missing or unreadable file) plays as silence.
+// Decoded PCM, 16-bit. Clips the scene data binds always hold samples: a file that cannot be read
+// or decoded is refused at load.
 struct SoundClip {
   std::string name;  // file stem, what the dump shows
   std::string path;  // relative to the assets folder
@@ -19,8 +21,11 @@ struct SoundClip {
 };
 using ClipRef = std::shared_ptr<const SoundClip>;
 
-// Reads a RIFF WAVE file (PCM 8/16-bit, mono or stereo). Returns false with a reason on failure.
-bool loadWav(const std::string& file, SoundClip& out, std::string& error);
+// Decodes a whole RIFF WAVE file (PCM 8/16-bit, mono or stereo) from memory. False with what is
+// wrong otherwise; nothing is read outside `bytes`, whatever its lengths claim.
+bool parseWav(std::string_view bytes, SoundClip& out, std::string& error);
+// What parseWav takes, for messages.
+extern const char* const kWavExpected;
 
 class AudioBackend {
  public:

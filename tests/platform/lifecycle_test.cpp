@@ -19,19 +19,9 @@ const std::string kA = fixture::scene("A", R"(
   {"id": "hidden", "size": [40, 40], "position": [0, -100], "active": false, "button": {"operation": "Probe.Quit"}})");
 const std::string kB = fixture::scene("B", R"({"id": "q"})");
 
-// A 0.1 s click, enough for the loader.
-std::string wav() {
-  std::string d(4410, '\0');
-  auto u32 = [](uint32_t v) {
-    return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-  };
-  auto u16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
-  return "RIFF" + u32(36 + uint32_t(d.size())) + "WAVE" + "fmt " + u32(16) + u16(1) + u16(1) +
-         u32(22050) + u32(44100) + u16(2) + u16(16) + "data" + u32(uint32_t(d.size())) + d;
-}
-
 TEST(Lifecycle, ASceneLoadAskedInAHandlerWaitsForTheEndOfTheFrame) {
   World w({{"A", kA}, {"B", kB}});
+  w.write("sounds/c.wav", fixture::wav());
   auto e = w.engine();
   auto& p = fixture::probe(*e, "p");
   e->press("Load");
@@ -49,7 +39,7 @@ TEST(Lifecycle, ASceneLoadAskedInAHandlerWaitsForTheEndOfTheFrame) {
 
 TEST(Lifecycle, ASoundPlayerWhoseSceneIsGonePlaysNothingAndASoundStartedStillPlays) {
   World w({{"A", kA}, {"B", kB}});
-  w.write("sounds/c.wav", wav());
+  w.write("sounds/c.wav", fixture::wav());
   plat::HeadlessAudio audio;
   plat::EngineConfig cfg;
   cfg.audio = &audio;
@@ -71,7 +61,7 @@ TEST(Lifecycle, ASoundPlayerWhoseSceneIsGonePlaysNothingAndASoundStartedStillPla
 
 TEST(Lifecycle, TapsAreGatedWhenDeliveredAndHitTestingSkipsWhatTakesNoTaps) {
   World w({{"A", kA}, {"B", kB}});
-  w.write("sounds/c.wav", wav());
+  w.write("sounds/c.wav", fixture::wav());
   auto e = w.engine();
   using R = plat::Engine::TapResult;
   EXPECT_EQ(e->press("Quit"), R::Ignored) << "first shown button bound to Quit is not interactable";
@@ -92,7 +82,7 @@ TEST(Lifecycle, TapsAreGatedWhenDeliveredAndHitTestingSkipsWhatTakesNoTaps) {
 
 TEST(Lifecycle, TwoTapsInOneFrameAreTwoDeliveriesInOrder) {
   World w({{"A", kA}, {"B", kB}});
-  w.write("sounds/c.wav", wav());
+  w.write("sounds/c.wav", fixture::wav());
   auto e = w.engine();
   e->press("Wait");
   e->press("Wait");

@@ -104,11 +104,13 @@ TEST(SceneFiles, BadDataIsRefusedWithFileObjectAndField) {
     }
 }
 
-// The start-up check leaves no trace: no log line, no load; a bad clip is said at its own load.
+// The start-up check leaves no trace: no log line, no load; a line said at awake is said when
+// its scene loads, and the clip the check read is the one the scene gets.
 TEST(SceneFiles, TheStartUpCheckOfLaterScenesLeavesNothingBehind) {
   World w({{"First", fixture::scene("First", "")},
            {"Second", fixture::scene("Second", R"({"id": "p", "components": [{"type": "Probe",
-               "fields": {"clip": "sounds/missing.wav"}}]})")}});
+               "fields": {"clip": "sounds/c.wav", "greeting": "awake in Second"}}]})")}});
+  w.write("sounds/c.wav", fixture::wav());
   const int destroyed = fixture::Probe::destroyed;
   auto e = w.engine();
   ASSERT_EQ(e->events().size(), 1u);
@@ -116,10 +118,10 @@ TEST(SceneFiles, TheStartUpCheckOfLaterScenesLeavesNothingBehind) {
   EXPECT_EQ(e->sceneLoads(), 1);
   EXPECT_EQ(fixture::Probe::destroyed, destroyed + 1);  // the checked copy, never started
   e->loadNow("Second");
-  auto log = fixture::logLines(*e);
-  ASSERT_EQ(log.size(), 1u);
-  EXPECT_NE(log[0].find("sounds/missing.wav"), std::string::npos) << log[0];
+  EXPECT_EQ(fixture::logLines(*e), std::vector<std::string>{"awake in Second"});
   EXPECT_EQ(fixture::probe(*e, "p").starts, 1);
+  ASSERT_TRUE(fixture::probe(*e, "p").clip);
+  EXPECT_EQ(fixture::probe(*e, "p").clip->samples.size(), 2205u);
 }
 
 TEST(SceneFiles, NamesMayRepeatAndReferencesMayPointForward) {
@@ -133,17 +135,44 @@ TEST(SceneFiles, NamesMayRepeatAndReferencesMayPointForward) {
   EXPECT_EQ(p.target, p.path[1]);
 }
 
-TEST(SceneFiles, AMissingOrCorruptSoundIsSilentAndSaysSo) {
-  World w({{"S", fixture::scene("S", R"({"id": "p", "components": [{"type": "Probe",
-      "fields": {"clip": "sounds/missing.wav"}}]}, {"id": "q", "components": [{"type": "Probe",
-      "fields": {"clip": "sounds/corrupt.wav"}}]})")}});
-  w.write("sounds/corrupt.wav", "RIFF\x10\0\0\0WAVEjunkjunk");
-  auto e = w.engine();
-  auto log = fixture::logLines(*e);
-  ASSERT_EQ(log.size(), 2u);
-  EXPECT_NE(log[0].find("sounds/missing.wav"), std::string::npos) << log[0];
-  EXPECT_NE(log[1].find("sounds/corrupt.wav"), std::string::npos) << log[1];
-  EXPECT_TRUE(fixture::probe(*e, "p").clip->empty());
+// A clip that cannot be read or decoded is refused like any other bad field, in the first scene
+// or a later one, with the system's reason or what is wrong with the file.
+TEST(SceneFiles, AClipThatCannotBeReadOrDecodedIsRefused) {
+  struct Row {
+    const char* what;
+    std::string contents;  // of sounds/x.wav; none: not there
+    std::vector<std::string> mentions;
+  };
+  const std::string good = fixture::wav();
+  const std::vector<Row> rows = {
+      {"missing", "", {"cannot read the sound clip \"sounds/x.wav\": No such file or directory"}},
+      {"empty",
+       "-",
+       {"\"sounds/x.wav\" cannot be played: not a RIFF WAVE file", "expected a RIFF"}},
+      {"cut short", good.substr(0, good.size() - 1), {"the RIFF header gives 4446 bytes"}},
+      {"no format chunk",
+       std::string("RIFF\x0c\0\0\0WAVEjunk\0\0\0\0", 20),
+       {"no 'fmt ' chunk", "expected a RIFF WAVE file of PCM samples"}},
+  };
+  for (const Row& r : rows)
+    for (bool later : {false, true}) {
+      SCOPED_TRACE(std::string(r.what) + (later ? ", a later scene" : ", the first scene"));
+      std::vector<std::pair<std::string, std::string>> scenes = {
+          {"S", fixture::scene("S", R"({"id": "p", "components": [{"type": "Probe",
+              "fields": {"clip": "sounds/x.wav"}}]})")}};
+      if (later) scenes.insert(scenes.begin(), {"First", fixture::scene("First", "")});
+      World w(scenes);
+      if (!r.contents.empty()) w.write("sounds/x.wav", r.contents == "-" ? "" : r.contents);
+      try {
+        w.engine();
+        ADD_FAILURE() << "started without complaint";
+      } catch (const plat::SceneError& e) {
+        const std::string msg = e.what();
+        EXPECT_NE(msg.find(later ? "s1.json" : "s0.json"), std::string::npos) << msg;
+        EXPECT_NE(msg.find("object \"p\": field \"clip\""), std::string::npos) << msg;
+        for (const std::string& m : r.mentions) EXPECT_NE(msg.find(m), std::string::npos) << msg;
+      }
+    }
 }
 
 TEST(SceneFiles, AssetPathsStayInsideTheAssetsFolder) {

@@ -38,8 +38,13 @@ void fifo(const fs::path& p) {
   });
 }
 
+// Where the first scene binds the die's clip, and what a clip must be.
+const std::string kDiceField = "main-menu.json: object \"sound\": field \"diceAudioClip\": ";
+const std::string kWavExpected =
+    "; expected a RIFF WAVE file of PCM samples, 8 or 16 bit, mono or stereo";
+
 std::vector<Row> rows() {
-  const std::string board = "scenes/crossboard.json";
+  const std::string board = "scenes/crossboard.json", dice = "sounds/dice.wav";
   return {
       {"malformed JSON in the board",
        [board](const Assets& a) {
@@ -327,6 +332,87 @@ std::vector<Row> rows() {
        kBoard,
        3,
        {"crossboard.json", "larger than 16777216 bytes"}},
+      {"a sound clip that is not there",
+       [dice](const Assets& a) { fs::remove(a.file(dice)); },
+       kHeadless,
+       "dump\n",
+       3,
+       {kDiceField, "cannot read the sound clip \"sounds/dice.wav\": No such file or directory"}},
+      {"a sound clip cut short",
+       [dice](const Assets& a) { writeFile(a.file(dice), readFile(a.file(dice)).substr(0, 300)); },
+       kHeadless,
+       "dump\n",
+       3,
+       {kDiceField, "\"sounds/dice.wav\" cannot be played",
+        "the RIFF header gives 17676 bytes, the file has 292 after it: cut short", kWavExpected}},
+      {"a sound clip whose data length runs past the end",
+       [dice](const Assets& a) {
+         std::string t = readFile(a.file(dice));
+         const size_t at = t.find("data") + 4;
+         const uint32_t n = uint32_t(t.size() - at - 4) + 1000;
+         t.replace(at, 4, {char(n), char(n >> 8), char(n >> 16), char(n >> 24)});
+         writeFile(a.file(dice), t);
+       },
+       kHeadless,
+       "dump\n",
+       3,
+       {kDiceField, "chunk 'data' gives 18640 bytes, only 17640 follow it", kWavExpected}},
+      {"a sound clip that is not a WAV file",
+       [dice](const Assets& a) { writeFile(a.file(dice), "ID3\x03 an MP3 after all"); },
+       kHeadless,
+       "dump\n",
+       3,
+       {kDiceField, "\"sounds/dice.wav\" cannot be played: not a RIFF WAVE file", kWavExpected}},
+      {"a sound clip of float samples",
+       [dice](const Assets& a) {
+         std::string t = readFile(a.file(dice));
+         t[t.find("fmt ") + 8] = 3;
+         writeFile(a.file(dice), t);
+       },
+       kHeadless,
+       "dump\n",
+       3,
+       {kDiceField, "format 3, 16 bit, 1 channels at 22050 Hz is not one the game plays",
+        kWavExpected}},
+      {"a sound clip that is a link to /dev/zero",
+       [dice](const Assets& a) { linkTo(a.file(dice), "/dev/zero"); },
+       kHeadless,
+       "dump\n",
+       3,
+       {kDiceField,
+        "cannot read the sound clip \"sounds/dice.wav\": not a regular file but a device"}},
+      {"a sound clip that is a FIFO, which nobody writes",
+       [dice](const Assets& a) { fifo(a.file(dice)); },
+       kHeadless,
+       "dump\n",
+       3,
+       {kDiceField,
+        "cannot read the sound clip \"sounds/dice.wav\": not a regular file but a FIFO"}},
+      {"a sound clip that is a folder",
+       [dice](const Assets& a) {
+         replaceWith(a.file(dice), [](const fs::path& p) { fs::create_directory(p); });
+       },
+       kHeadless,
+       "dump\n",
+       3,
+       {kDiceField, "not a regular file but a folder"}},
+      {"a sound clip beyond the size bound",
+       [dice](const Assets& a) { fs::resize_file(a.file(dice), (16u << 20) + 1); },
+       kHeadless,
+       "dump\n",
+       3,
+       {kDiceField, "larger than 16777216 bytes"}},
+      {"a bad clip that only the board binds is refused at start-up",
+       [](const Assets& a) {
+         a.editBoard([](json& b) {
+           components(b, "SoundManagerScript")["fields"]["winAudioClip"] = "sounds/gone.wav";
+         });
+       },
+       kHeadless,
+       "dump\n",
+       3,
+       {"crossboard.json: object \"sound\": field \"winAudioClip\": cannot read the sound clip "
+        "\"sounds/gone.wav\": No such file or directory"}},
       {"an unknown option", nullptr, "--bogus", "", 2, {"unknown option \"--bogus\"", "usage:"}},
       {"an unknown option of 100 000 bytes is quoted short",
        nullptr,
@@ -489,47 +575,8 @@ TEST(BadInput, ABadBoardIsRefusedAtStartUpInEveryMode) {
   }
 }
 
-// A roll and the pause after it: the die's sound plays through whatever clip it has.
+// A roll and the pause after it: the die's sound plays.
 const std::string kRoll = "press four_player\ndump\npress DiceRoll\nwait 1\ndump\n";
-
-TEST(BadInput, AMissingOrCorruptSoundFilePlaysOnSilentForThatClip) {
-  struct Case {
-    const char* name;
-    const char* clip;
-    std::function<void(const fs::path&)> corrupt;
-    const char* reason;
-  };
-  const std::vector<Case> cases = {
-      {"missing", "sounds/dice.wav", [](const fs::path& p) { fs::remove(p); },
-       "cannot open the file"},
-      {"truncated", "sounds/dice.wav",
-       [](const fs::path& p) { writeFile(p, readFile(p).substr(0, 300)); }, "runs past the end"},
-      {"not a wave file", "sounds/dice.wav",
-       [](const fs::path& p) { writeFile(p, "ID3 not audio"); }, "not a RIFF WAVE file"},
-      {"a link to /dev/zero", "sounds/dice.wav", [](const fs::path& p) { linkTo(p, "/dev/zero"); },
-       "not a regular file but a device"},
-      {"a FIFO", "sounds/dice.wav", fifo, "not a regular file but a FIFO"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Assets a;
-    c.corrupt(a.file(c.clip));
-    const Result r = run(a, kHeadless, kRoll);
-    ASSERT_EQ(r.status, 0) << r.err;
-    const auto d = dumps(r);
-    ASSERT_EQ(d.size(), 2u) << r.out;
-    bool said = false;
-    for (const std::string line : d[0]["log"])
-      said = said || (line.rfind(std::string("Sound \"") + c.clip + "\": ", 0) == 0 &&
-                      line.find(c.reason) != std::string::npos &&
-                      line.ends_with("; that clip stays silent"));
-    EXPECT_TRUE(said) << d[0]["log"].dump();
-    const json rolled = lastDump(r);
-    EXPECT_TRUE(contains(rolled["events"], json::array({"tap", "DiceRoll"})));
-    EXPECT_TRUE(contains(rolled["events"], json::array({"sound", "diceAudioSource"})));
-    EXPECT_EQ(rolled["fields"]["diceAudioSource"]["clip"], "dice");
-  }
-}
 
 // A move whose route runs to a square 9 million units away never ends within a settle.
 TEST(BadInput, ASettleWithAMoveThatNeverEndsStopsAfterThreeHundredSeconds) {

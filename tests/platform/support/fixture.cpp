@@ -25,6 +25,11 @@ void Probe::fields(plat::Fields& f) {
   f.field("clip", clip);
   f.field("player", player);
   f.field("random", random);
+  f.field("greeting", greeting);
+}
+
+void Probe::awake() {
+  if (!greeting.empty()) engine().log(greeting);
 }
 
 void Probe::operations(plat::Operations& o) {
@@ -119,6 +124,16 @@ std::vector<std::string> logLines(plat::Engine& e) {
 
 Probe& probe(plat::Engine& e, const std::string& objectId) {
   return *e.scene()->findById(objectId)->component<Probe>();
+}
+
+std::string wav() {
+  const std::string d(4410, '\0');
+  auto u32 = [](uint32_t v) {
+    return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+  };
+  auto u16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+  return "RIFF" + u32(36 + uint32_t(d.size())) + "WAVE" + "fmt " + u32(16) + u16(1) + u16(1) +
+         u32(22050) + u32(44100) + u16(2) + u16(16) + "data" + u32(uint32_t(d.size())) + d;
 }
 
 std::string scene(const std::string& name, const std::string& objects) {

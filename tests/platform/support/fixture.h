@@ -25,6 +25,7 @@ class Probe : public plat::Component {
   plat::ClipRef clip;
   plat::SoundPlayerRef player;
   plat::Random random;
+  std::string greeting;  // logged at awake, when set
   int done = 0;
   int starts = 0;
   static int destroyed;
@@ -32,6 +33,7 @@ class Probe : public plat::Component {
   ~Probe() override { ++destroyed; }
 
   void fields(plat::Fields& f) override;
+  void awake() override;
   void operations(plat::Operations& o) override;
   void sceneStart() override;
   void contactBegan(plat::Object& other) override;
@@ -55,6 +57,9 @@ class World {
 // The engine's log lines since the start (or since the last clear of events).
 std::vector<std::string> logLines(plat::Engine& e);
 Probe& probe(plat::Engine& e, const std::string& objectId);
+
+// A small valid sound file: a 0.1 s click, 16-bit mono PCM.
+std::string wav();
 
 // A JSON scene with the given objects (a JSON array's contents).
 std::string scene(const std::string& name, const std::string& objects);
