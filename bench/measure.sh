@@ -220,7 +220,16 @@ if compgen -G "$DIST/*" >/dev/null; then
     printf '  %-24s %9d bytes, %8d gzip\n' "$(basename "$f")" "$(stat -c%s "$f")" "$n"
   done
   echo "  all files: $total bytes gzip ($(date -r "$DIST" '+built %Y-%m-%d %H:%M'))"
-  row "browser build, all files, gzip" "$((total / 1024)) KB" "300 KB" "$(verdict "$total" 307200)"
+  row "browser build, all files, gzip" "$((total / 1024)) KB" "200 KB" "$(verdict "$total" 204800)"
+  # The page's first frame in chromium, local and throttled (needs web/test's npm packages).
+  if [ -d "$ROOT/web/test/node_modules/playwright-core" ] && command -v node >/dev/null; then
+    node "$ROOT/bench/page_first_frame.mjs" 7 | tee "$WORK/page.txt" | sed 's/^/  /'
+    for kind in local throttled; do
+      ms=$(sed -n "s/.*$kind: median \([0-9]*\) ms.*/\1/p" "$WORK/page.txt")
+      lim=$([ "$kind" = local ] && echo 1000 || echo 2000)
+      row "page first frame, $kind" "${ms:-?} ms" "< $lim ms" "$(verdict "${ms:-99999}" "$lim")"
+    done
+  fi
 else
   echo "  no browser build in web/dist (scripts/web.sh --build-only makes it)"
   row "browser build, all files, gzip" "not built" "300 KB" "not measured"
