@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "app/driver/board.h"
@@ -39,18 +40,9 @@ class StaticsSnapshot final : public plat::Fields {
   void restore() const {
     for (auto& f : restorers_) f();
   }
-  void field(const std::string&, int32_t& v) override { keep(v); }
-  void field(const std::string&, float& v) override { keep(v); }
-  void field(const std::string&, std::string& v) override { keep(v); }
-  void field(const std::string&, plat::Vec3& v) override { keep(v); }
-  void field(const std::string&, plat::Object*& v) override { keep(v); }
-  void field(const std::string&, plat::Placement& v) override { keep(v); }
-  void field(const std::string&, plat::ButtonRef& v) override { keep(v); }
-  void field(const std::string&, plat::TextRef& v) override { keep(v); }
-  void field(const std::string&, plat::ObjectList& v) override { keep(v); }
-  void field(const std::string&, plat::ClipRef& v) override { keep(v); }
-  void field(const std::string&, plat::SoundPlayerRef& v) override { keep(v); }
-  void field(const std::string&, plat::Random& v) override { keep(v); }
+  void slot(const std::string&, const plat::FieldPtr& p) override {
+    std::visit([&](auto* v) { keep(*v); }, p);
+  }
 
  private:
   template <class T>

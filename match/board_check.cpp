@@ -4,10 +4,12 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <variant>
 #include <vector>
 
 #include "match/game_script.h"
 #include "platform/engine.h"
+#include "platform/field_table.h"
 #include "tokens/names.h"
 #include "tokens/token_script.h"
 
@@ -35,24 +37,19 @@ class References final : public plat::Fields {
   };
   std::vector<Ref> refs;
   std::vector<std::pair<const std::string*, const plat::ObjectList*>> lists;
-  void field(const std::string&, int32_t&) override {}
-  void field(const std::string&, float&) override {}
-  void field(const std::string&, std::string&) override {}
-  void field(const std::string&, plat::Vec3&) override {}
-  void field(const std::string& n, plat::Object*& v) override { refs.push_back({&n, v, "object"}); }
-  void field(const std::string& n, plat::Placement& v) override {
-    refs.push_back({&n, v.object, "object"});
+  void slot(const std::string& n, const plat::FieldPtr& p) override {
+    if (auto* list = std::get_if<plat::ObjectList*>(&p))
+      lists.push_back({&n, *list});
+    else if (plat::isReference(p))
+      refs.push_back({&n, plat::referencedObject(p), kind(p)});
   }
-  void field(const std::string& n, plat::ButtonRef& v) override {
-    refs.push_back({&n, v.object, "object with a button"});
+
+ private:
+  static const char* kind(const plat::FieldPtr& p) {
+    if (std::holds_alternative<plat::ButtonRef*>(p)) return "object with a button";
+    if (std::holds_alternative<plat::TextRef*>(p)) return "text label";
+    return "object";
   }
-  void field(const std::string& n, plat::TextRef& v) override {
-    refs.push_back({&n, v.object, "text label"});
-  }
-  void field(const std::string& n, plat::ObjectList& v) override { lists.push_back({&n, &v}); }
-  void field(const std::string&, plat::ClipRef&) override {}
-  void field(const std::string&, plat::SoundPlayerRef&) override {}
-  void field(const std::string&, plat::Random&) override {}
 };
 
 void checkBound(const plat::Object& host, const References& r) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/math.h"
@@ -46,22 +47,22 @@ struct Notice {
   const std::string& name;
 };
 
-// Visitor over a component's fields. Names are the scene file's and the driver's.
+// One field as a typed slot: what the loader binds, a dump prints and a script sets.
+using FieldPtr =
+    std::variant<int32_t*, float*, std::string*, Vec3*, Object**, Placement*, ButtonRef*, TextRef*,
+                 ObjectList*, ClipRef*, SoundPlayerRef*, Random*>;
+
+// Visitor over a component's fields. Names are the scene file's and the driver's. Components
+// call `field`; a visitor sees each field once, as a slot, and dispatches on its type itself.
 class Fields {
  public:
   virtual ~Fields() = default;
-  virtual void field(const std::string& name, int32_t& v) = 0;
-  virtual void field(const std::string& name, float& v) = 0;
-  virtual void field(const std::string& name, std::string& v) = 0;
-  virtual void field(const std::string& name, Vec3& v) = 0;
-  virtual void field(const std::string& name, Object*& v) = 0;
-  virtual void field(const std::string& name, Placement& v) = 0;
-  virtual void field(const std::string& name, ButtonRef& v) = 0;
-  virtual void field(const std::string& name, TextRef& v) = 0;
-  virtual void field(const std::string& name, ObjectList& v) = 0;
-  virtual void field(const std::string& name, ClipRef& v) = 0;
-  virtual void field(const std::string& name, SoundPlayerRef& v) = 0;
-  virtual void field(const std::string& name, Random& v) = 0;
+  // Only the slot types above compile: a field of another type is a build error, not a skip.
+  template <class T>
+  void field(const std::string& name, T& v) {
+    slot(name, FieldPtr(std::in_place_type<T*>, &v));
+  }
+  virtual void slot(const std::string& name, const FieldPtr& p) = 0;
 };
 
 // Collects a component's named operations and routines.

@@ -12,24 +12,9 @@ namespace {
 class Gather final : public Fields {
  public:
   Gather(std::vector<FieldSlot>& out, Component* owner) : out_(out), owner_(owner) {}
-  void field(const std::string& n, int32_t& v) override { add(n, &v); }
-  void field(const std::string& n, float& v) override { add(n, &v); }
-  void field(const std::string& n, std::string& v) override { add(n, &v); }
-  void field(const std::string& n, Vec3& v) override { add(n, &v); }
-  void field(const std::string& n, Object*& v) override { add(n, &v); }
-  void field(const std::string& n, Placement& v) override { add(n, &v); }
-  void field(const std::string& n, ButtonRef& v) override { add(n, &v); }
-  void field(const std::string& n, TextRef& v) override { add(n, &v); }
-  void field(const std::string& n, ObjectList& v) override { add(n, &v); }
-  void field(const std::string& n, ClipRef& v) override { add(n, &v); }
-  void field(const std::string& n, SoundPlayerRef& v) override { add(n, &v); }
-  void field(const std::string& n, Random& v) override { add(n, &v); }
+  void slot(const std::string& n, const FieldPtr& p) override { out_.push_back({n, p, owner_}); }
 
  private:
-  template <class T>
-  void add(const std::string& n, T* p) {
-    out_.push_back({n, FieldPtr(p), owner_});
-  }
   std::vector<FieldSlot>& out_;
   Component* owner_;
 };

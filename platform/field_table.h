@@ -3,7 +3,6 @@
 #pragma once
 
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "platform/component.h"
@@ -12,10 +11,6 @@ namespace plat {
 
 class Scene;
 class ComponentRegistry;
-
-using FieldPtr =
-    std::variant<int32_t*, float*, std::string*, Vec3*, Object**, Placement*, ButtonRef*, TextRef*,
-                 ObjectList*, ClipRef*, SoundPlayerRef*, Random*>;
 
 struct FieldSlot {
   std::string name;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 #include <unordered_set>
+#include <variant>
 
 #include "platform/engine.h"
 #include "platform/file_read.h"
@@ -298,7 +299,12 @@ class Binder final : public Fields {
       : engine_(engine), scene_(scene), c_(ctx), j_(fields) {}
   std::unordered_set<std::string_view> used;  // views of the keys of the "fields" object
 
-  void field(const std::string& n, int32_t& v) override {
+  void slot(const std::string& n, const FieldPtr& p) override {
+    std::visit([&](auto* v) { bind(n, *v); }, p);
+  }
+
+ private:
+  void bind(const std::string& n, int32_t& v) {
     if (const json* j = get(n)) {
       c_.expect(j->is_number_integer(), n, "an integer", *j);
       int64_t x = wholeNumber(*j);
@@ -306,22 +312,22 @@ class Binder final : public Fields {
       v = int32_t(x);
     }
   }
-  void field(const std::string& n, float& v) override {
+  void bind(const std::string& n, float& v) {
     if (const json* j = get(n)) v = number(c_, *j, n);
   }
-  void field(const std::string& n, std::string& v) override {
+  void bind(const std::string& n, std::string& v) {
     if (const json* j = get(n)) v = text(c_, *j, n);
   }
-  void field(const std::string& n, Vec3& v) override {
+  void bind(const std::string& n, Vec3& v) {
     if (const json* j = get(n)) v = point(c_, *j, n);
   }
-  void field(const std::string& n, Object*& v) override {
+  void bind(const std::string& n, Object*& v) {
     if (const json* j = get(n)) v = object(*j, n);
   }
-  void field(const std::string& n, Placement& v) override {
+  void bind(const std::string& n, Placement& v) {
     if (const json* j = get(n)) v.object = object(*j, n);
   }
-  void field(const std::string& n, ButtonRef& v) override {
+  void bind(const std::string& n, ButtonRef& v) {
     if (const json* j = get(n)) {
       Object* o = object(*j, n);
       if (!o->button)
@@ -329,7 +335,7 @@ class Binder final : public Fields {
       v.object = o;
     }
   }
-  void field(const std::string& n, TextRef& v) override {
+  void bind(const std::string& n, TextRef& v) {
     if (const json* j = get(n)) {
       Object* o = object(*j, n);
       if (o->visual.shape != Shape::Label && o->visual.fontSize <= 0)
@@ -337,7 +343,7 @@ class Binder final : public Fields {
       v.object = o;
     }
   }
-  void field(const std::string& n, ObjectList& v) override {
+  void bind(const std::string& n, ObjectList& v) {
     if (const json* j = get(n)) {
       c_.expect(j->is_array(), n, "an array of object ids", *j);
       v.clear();
@@ -345,7 +351,7 @@ class Binder final : public Fields {
         v.push_back(object((*j)[i], n + "[" + std::to_string(i) + "]"));
     }
   }
-  void field(const std::string& n, ClipRef& v) override {
+  void bind(const std::string& n, ClipRef& v) {
     if (const json* j = get(n)) {
       std::string path = text(c_, *j, n);
       if (!assetPathIsSafe(path))
@@ -356,10 +362,8 @@ class Binder final : public Fields {
       if (!v) c_.error(n, error);
     }
   }
-  void field(const std::string& n, SoundPlayerRef&) override { notBindable(n); }
-  void field(const std::string& n, Random&) override { notBindable(n); }
-
- private:
+  void bind(const std::string& n, SoundPlayerRef&) { notBindable(n); }
+  void bind(const std::string& n, Random&) { notBindable(n); }
   const json* get(const std::string& n) {
     auto it = j_.find(n);
     if (it == j_.end()) return nullptr;

@@ -102,18 +102,7 @@ TEST(Sounds, EmptyFieldsPlayNothingAndDoNoHarm) {
 TEST(Registry, ClassWideFieldsInTheirOrder) {
   struct Names final : plat::Fields {
     std::vector<std::string> v;
-    void field(const std::string& n, int32_t&) override { v.push_back(n); }
-    void field(const std::string& n, float&) override { v.push_back(n); }
-    void field(const std::string& n, std::string&) override { v.push_back(n); }
-    void field(const std::string& n, plat::Vec3&) override { v.push_back(n); }
-    void field(const std::string& n, plat::Object*&) override { v.push_back(n); }
-    void field(const std::string& n, plat::Placement&) override { v.push_back(n); }
-    void field(const std::string& n, plat::ButtonRef&) override { v.push_back(n); }
-    void field(const std::string& n, plat::TextRef&) override { v.push_back(n); }
-    void field(const std::string& n, plat::ObjectList&) override { v.push_back(n); }
-    void field(const std::string& n, plat::ClipRef&) override { v.push_back(n); }
-    void field(const std::string& n, plat::SoundPlayerRef&) override { v.push_back(n); }
-    void field(const std::string& n, plat::Random&) override { v.push_back(n); }
+    void slot(const std::string& n, const plat::FieldPtr&) override { v.push_back(n); }
   } names;
   plat::ComponentRegistry registry;
   app::registerGame(registry);

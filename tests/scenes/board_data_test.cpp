@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "app/register_game.h"
@@ -56,18 +57,9 @@ struct Loaded {
 class ClipFields final : public plat::Fields {
  public:
   std::map<std::string, plat::ClipRef> clips;
-  void field(const std::string&, int32_t&) override {}
-  void field(const std::string&, float&) override {}
-  void field(const std::string&, std::string&) override {}
-  void field(const std::string&, plat::Vec3&) override {}
-  void field(const std::string&, Object*&) override {}
-  void field(const std::string&, plat::Placement&) override {}
-  void field(const std::string&, plat::ButtonRef&) override {}
-  void field(const std::string&, plat::TextRef&) override {}
-  void field(const std::string&, plat::ObjectList&) override {}
-  void field(const std::string& n, plat::ClipRef& v) override { clips[n] = v; }
-  void field(const std::string&, plat::SoundPlayerRef&) override {}
-  void field(const std::string&, plat::Random&) override {}
+  void slot(const std::string& n, const plat::FieldPtr& p) override {
+    if (auto* clip = std::get_if<plat::ClipRef*>(&p)) clips[n] = **clip;
+  }
 };
 
 float chebyshev(const Object& a, const Object& b) {
