@@ -1,6 +1,4 @@
-// The engine's clock, scene changes, tap delivery and services for components.
-// Over 400 lines: scene lifecycle, the clock, tap delivery and screen geometry are still one
-// file; the view (geometry, hit test, stacking) and input are the parts to move out next.
+// The engine's clock, scene changes and services for components (taps: engine_input.cpp).
 #include "platform/engine.h"
 
 #include <algorithm>
@@ -140,7 +138,7 @@ void Engine::loadNow(const std::string& name) {
   scene_ = std::move(next);
   old.reset();
   ++sceneLoads_;
-  scene_->applyLayout(viewport_);
+  scene_->applyLayout(view_.viewport());
   record(Event::Kind::Load, name);
   dirty_ = true;
   // Every creation before any scene start, in file order.
@@ -279,140 +277,8 @@ void Engine::advance(int64_t frames) {
   }
 }
 
-Engine::TapResult Engine::press(const std::string& operation) {
-  if (!scene_) return TapResult::NoSuchOperation;
-  bool bound = false;
-  for (auto& o : scene_->objects()) {
-    if (!o->button || o->button->operation != operation) continue;
-    bound = true;
-    if (!o->shown()) continue;
-    if (!o->button->takesTaps()) break;
-    deliver(*o);
-    if (inputObserver) inputObserver({false, 0, 0, TapResult::Delivered, operation});
-    return TapResult::Delivered;
-  }
-  if (!bound) return TapResult::NoSuchOperation;
-  record(Event::Kind::Ignored, operation);
-  if (inputObserver) inputObserver({false, 0, 0, TapResult::Ignored, operation});
-  return TapResult::Ignored;
-}
-
-void Engine::deliver(Object& o) {
-  Button& b = *o.button;
-  record(Event::Kind::Tap, b.operation);
-  dirty_ = true;
-  b.component->invoke(b.opIndex);
-  notify(Notice::Kind::Tap, b.operation);
-}
-
-Object* Engine::hitTest(float x, float y) {
-  if (!scene_) return nullptr;
-  refreshLayout();
-  auto& objs = scene_->objects();
-  Object* best = nullptr;
-  float bestDistance = 0;
-  for (auto it = objs.rbegin(); it != objs.rend(); ++it) {
-    Object& o = **it;
-    const bool button = o.button && o.button->takesTaps();
-    if ((!button && !o.hitArea) || !o.shown() || !hitRect(o).contains(x, y)) continue;
-    if (!button) return best ? best : &o;  // nothing beneath a plain hit area takes the tap
-    const Vec2 c = screenOf(o);
-    const float d = (c.x - x) * (c.x - x) + (c.y - y) * (c.y - y);
-    if (!best || d < bestDistance) {
-      best = &o;
-      bestDistance = d;
-    }
-  }
-  return best;
-}
-
 void Engine::setViewport(Vec2 css) {
-  if (css == viewport_) return;
-  viewport_ = css;
-  if (scene_) scene_->applyLayout(viewport_);
-  dirty_ = true;
-}
-
-Engine::TapResult Engine::tapAt(float x, float y) {
-  Object* o = hitTest(x, y);
-  if (!o || !o->button || !o->button->takesTaps()) {
-    if (inputObserver) inputObserver({true, x, y, TapResult::Missed, ""});
-    return TapResult::Missed;
-  }
-  deliver(*o);
-  if (inputObserver) inputObserver({true, x, y, TapResult::Delivered, o->button->operation});
-  return TapResult::Delivered;
-}
-
-Engine::TapResult Engine::tapButton(const std::string& operation) {
-  if (!scene_) return TapResult::NoSuchOperation;
-  for (auto& o : scene_->objects()) {
-    if (!o->button || o->button->operation != operation || !o->shown()) continue;
-    refreshLayout();
-    const Rect r = hitRect(*o);
-    const float x = (r.x0 + r.x1) * 0.5f, y = (r.y0 + r.y1) * 0.5f;
-    if (hitTest(x, y) != o.get()) return TapResult::Missed;
-    deliver(*o);
-    if (inputObserver) inputObserver({true, x, y, TapResult::Delivered, operation});
-    return TapResult::Delivered;
-  }
-  return TapResult::NoSuchOperation;
-}
-
-Vec2 Engine::toScreen(const Vec3& w) const {
-  Vec2 size = scene_ ? scene_->screenSize : Vec2{720, 1280};
-  return {size.x * 0.5f + w.x, size.y * 0.5f - w.y};
-}
-
-Vec3 Engine::toWorld(float sx, float sy) const {
-  Vec2 size = scene_ ? scene_->screenSize : Vec2{720, 1280};
-  return {sx - size.x * 0.5f, size.y * 0.5f - sy, 0};
-}
-
-Vec2 Engine::drawnCentre(const Object& o) const {
-  Vec3 p = o.position();
-  Vec2 c{p.x, p.y};
-  for (const Object* a = &o; a; a = a->parent()) {
-    c.x += a->stackOffset.x;
-    c.y += a->stackOffset.y;
-  }
-  return c;
-}
-
-Vec2 Engine::screenOf(const Object& o) const {
-  const Vec2 c = drawnCentre(o);
-  if (!scene_) return toScreen({c.x, c.y, 0});
-  return scene_->mappingOf(o).toScreen(c);
-}
-
-Vec2 Engine::drawnSize(const Object& o) const {
-  float stack = 1;
-  for (const Object* a = &o; a; a = a->parent()) stack *= a->stackScale;
-  if (!scene_) return {o.size.x * stack, o.size.y * stack};
-  const Mapping& m = scene_->mappingOf(o);
-  const Vec2 size = m.size ? *m.size : o.size;
-  return {size.x * stack * m.sx, size.y * stack * m.sy};
-}
-
-float Engine::minHitRadius() const {
-  const Vec2 screen = scene_ ? scene_->screenSize : Vec2{720, 1280};
-  return plat::minHitRadius(screen, viewport_);
-}
-
-Rect Engine::hitRect(const Object& o) const {
-  const Vec2 s = screenOf(o), size = drawnSize(o);
-  float hw = size.x * 0.5f, hh = size.y * 0.5f;
-  if (o.button) {
-    // A finger covers more than a small token: its area reaches the radius however it is drawn.
-    const float r = minHitRadius();
-    hw = std::max(hw, r);
-    hh = std::max(hh, r);
-  }
-  return {s.x - hw, s.y - hh, s.x + hw, s.y + hh};
-}
-
-void Engine::refreshLayout() {
-  if (scene_) scene_->updateStacking();
+  if (view_.setViewport(css)) dirty_ = true;
 }
 
 bool Engine::takeDirty() {

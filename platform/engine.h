@@ -1,5 +1,5 @@
-// The engine: owns the current scene, the fixed-step clock, deferred scene loads and quit,
-// tap delivery and hit testing, the log, the die's seeding and the record of what happened.
+// The engine: owns the current scene and its view, the fixed-step clock, deferred scene loads
+// and quit, tap delivery, the log, the die's seeding and the record of what happened.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,7 @@
 #include "platform/scene.h"
 #include "platform/sound.h"
 #include "platform/tween.h"
+#include "platform/view.h"
 
 namespace plat {
 
@@ -127,16 +128,14 @@ class Engine {
     std::string operation;  // what it reached, empty when nothing
   };
   std::function<void(const InputRecord&)> inputObserver;
-  // The object that would take a tap there: of the buttons that take taps and whose areas hold
-  // the point, above the topmost plain hit area that holds it, the one with the nearest centre;
-  // else that plain hit area.
-  Object* hitTest(float x, float y);
+  // What a tap there would reach (View::hitTest).
+  Object* hitTest(float x, float y) { return view_.hitTest(x, y); }
 
   // ---- the screen's shape ----
   // The viewport in CSS pixels (window points); the layout follows it. Unset: the scene's own
   // screen size.
   void setViewport(Vec2 css);
-  Vec2 viewport() const { return viewport_; }
+  Vec2 viewport() const { return view_.viewport(); }
 
   // ---- what the back ends and the driver read ----
   Scene* scene() const { return scene_.get(); }
@@ -144,13 +143,15 @@ class Engine {
   const std::string& assetsDir() const { return config_.assetsDir; }
   SceneParseCache& parseCache() { return *config_.parseCache; }
   const std::vector<std::string>& sceneNames() const { return sceneNames_; }
-  Vec2 toScreen(const Vec3& world) const;
-  Vec3 toWorld(float sx, float sy) const;
-  Vec2 drawnCentre(const Object& o) const;  // world, with stacking offsets
-  Vec2 screenOf(const Object& o) const;     // screen: the drawn centre where the layout puts it
-  Vec2 drawnSize(const Object& o) const;    // screen units, stacking and layout included
-  Rect hitRect(const Object& o) const;      // screen; a button's reaches minHitRadius()
-  float minHitRadius() const;               // screen units
+  // Where objects appear on the screen (platform/view.h).
+  const View& view() const { return view_; }
+  Vec2 toScreen(const Vec3& world) const { return view_.toScreen(world); }
+  Vec3 toWorld(float sx, float sy) const { return view_.toWorld(sx, sy); }
+  Vec2 drawnCentre(const Object& o) const { return view_.drawnCentre(o); }
+  Vec2 screenOf(const Object& o) const { return view_.screenOf(o); }
+  Vec2 drawnSize(const Object& o) const { return view_.drawnSize(o); }
+  Rect hitRect(const Object& o) const { return view_.hitRect(o); }
+  float minHitRadius() const { return view_.minHitRadius(); }
   ForcedDraws& forcedDraws() { return forced_; }
   std::vector<Event>& events() { return events_; }
   void record(Event::Kind kind, const std::string& text);
@@ -165,7 +166,7 @@ class Engine {
   void loadNow(const std::string& name);
   int sceneLoads() const { return sceneLoads_; }
   // Brings drawing offsets up to date; hit tests, dumps and drawing call it first.
-  void refreshLayout();
+  void refreshLayout() { view_.refresh(); }
   // A sound clip by asset path, read once. Null for a file that cannot be read or decoded, with
   // the path and the reason in `error`.
   ClipRef clip(const std::string& path, std::string& error);
@@ -186,6 +187,7 @@ class Engine {
   std::vector<std::string> sceneNames_;
   std::vector<std::string> sceneFiles_;
   std::unique_ptr<Scene> scene_;
+  View view_{scene_};
   std::optional<std::string> pendingLoad_;
   bool quit_ = false;
   int64_t frame_ = 0;
@@ -197,7 +199,6 @@ class Engine {
   int sceneLoads_ = 0;
   bool muted_ = false;
   int64_t animatedUntil_ = 0;
-  Vec2 viewport_;
   std::vector<std::pair<std::string, ClipRef>> clips_;
 };
 

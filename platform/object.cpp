@@ -26,7 +26,7 @@ bool markSubtreeMoved(Scene& scene, Object& root) {
 void Object::setActive(bool on) {
   if (active_ == on) return;
   active_ = on;
-  if (markSubtreeMoved(scene_, *this)) scene_.stackDirty_ = true;
+  if (markSubtreeMoved(scene_, *this)) scene_.stacking_.invalidate();
 }
 
 bool Object::shown() const {
@@ -46,7 +46,7 @@ void Object::setPosition(const Vec3& world) {
   Vec3 next = world - base;
   if (next == local_) return;
   local_ = next;
-  if (markSubtreeMoved(scene_, *this)) scene_.stackDirty_ = true;
+  if (markSubtreeMoved(scene_, *this)) scene_.stacking_.invalidate();
 }
 
 SoundPlayerRef Object::addSoundPlayer(const std::string& label) {

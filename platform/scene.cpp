@@ -1,4 +1,4 @@
-// A scene's objects, the reports of its trigger contacts, and stacking.
+// A scene's objects, its layout mappings and the reports of its trigger contacts.
 #include "platform/scene.h"
 
 #include <algorithm>
@@ -119,69 +119,6 @@ void Scene::settleContacts(Object& o) {
   updateContacts(true);
   for (Object* m : mine) markMoved(*m);
   updateContacts(false);
-}
-
-void Scene::updateStacking() {
-  if (!stackDirty_) return;
-  stackDirty_ = false;
-  // Offsets for 2, 3 and 4 objects on one spot (world units), in the corners of a 40-unit
-  // square, so that shrunk they stay inside it and leave its middle (a star) in sight; more go
-  // round a circle.
-  static const Vec2 two[] = {{-10, 10}, {10, -10}};
-  static const Vec2 three[] = {{-10, 10}, {10, 10}, {10, -10}};
-  static const Vec2 four[] = {{-10, 10}, {10, 10}, {-10, -10}, {10, -10}};
-  // Tokens that end a curved move stop a fraction short of the centre, so "one spot" means
-  // within a few units of the group's first member, not an exact or rounded position.
-  constexpr float kSameSpot = 6.0f;
-  if (stackingFor_ != objects_.size()) {
-    // Once per set of objects: only those that stack ever get an offset.
-    stacking_.clear();
-    for (auto& o : objects_) {
-      o->stackOffset = {};
-      o->stackScale = 1.0f;
-      if (o->stacks) stacking_.push_back(o.get());
-    }
-    stackingFor_ = objects_.size();
-  }
-  spots_.clear();
-  spotSize_.clear();
-  stackers_.clear();
-  for (Object* o : stacking_) {
-    o->stackOffset = {};
-    o->stackScale = 1.0f;
-    if (!o->shown()) continue;
-    Vec3 p = o->position();
-    auto near = std::find_if(spots_.begin(), spots_.end(), [&](const Vec3& g) {
-      return std::fabs(g.x - p.x) < kSameSpot && std::fabs(g.y - p.y) < kSameSpot;
-    });
-    const int spot = int(near - spots_.begin());
-    if (near == spots_.end()) {
-      spots_.push_back(p);
-      spotSize_.push_back(0);
-    }
-    stackers_.emplace_back(spot, o);
-    ++spotSize_[size_t(spot)];
-  }
-  // Each spot's members fan out in draw order.
-  spotNext_.assign(spotSize_.size(), 0);
-  for (auto& [spot, o] : stackers_) {
-    const size_t n = size_t(spotSize_[size_t(spot)]);
-    const size_t i = size_t(spotNext_[size_t(spot)]++);
-    if (n < 2) continue;
-    Vec2 off;
-    if (n == 2)
-      off = two[i];
-    else if (n == 3)
-      off = three[i];
-    else if (n == 4)
-      off = four[i];
-    else {
-      double a = 6.283185307179586 * double(i) / double(n);
-      off = {float(11 * std::cos(a)), float(11 * std::sin(a))};
-    }
-    o->stackOffset = off;
-    o->stackScale = n <= 4 ? 0.55f : 0.45f;
-  }
 }
 
 }  // namespace plat

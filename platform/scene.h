@@ -15,6 +15,7 @@
 #include "platform/layout.h"
 #include "platform/object.h"
 #include "platform/tween.h"
+#include "platform/view.h"
 
 namespace plat {
 
@@ -80,8 +81,8 @@ class Scene {
   bool touching(const Object& a, const Object& b) const;
   bool contactsPending() const { return contacts_.pending(); }
 
-  // Fans out stacking objects that share a spot; drawing and hit testing read the result.
-  void updateStacking();
+  // Fans out stacking objects that share a spot (the view's Stacking).
+  void updateStacking() { stacking_.update(objects_); }
 
  private:
   Engine& engine_;
@@ -94,14 +95,8 @@ class Scene {
   std::vector<PendingRoutine> routines_;
   std::vector<Component*> watchers_;
   Contacts contacts_;
-  bool stackDirty_ = true;
-  // Stacking scratch, kept between updates so that an update allocates nothing.
-  std::vector<Vec3> spots_;
-  std::vector<int> spotSize_, spotNext_;
-  std::vector<std::pair<int, Object*>> stackers_;
-  Mapping plain_;                  // world place about the screen's centre
-  std::vector<Object*> stacking_;  // objects that stack, in draw order
-  size_t stackingFor_ = 0;         // the object count stacking_ was gathered for
+  Stacking stacking_;
+  Mapping plain_;  // world place about the screen's centre
   friend class Object;
 };
 
