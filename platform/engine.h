@@ -144,7 +144,6 @@ class Engine {
   SceneParseCache& parseCache() { return *config_.parseCache; }
   const std::vector<std::string>& sceneNames() const { return sceneNames_; }
   // Where objects appear on the screen (platform/view.h).
-  const View& view() const { return view_; }
   Vec2 toScreen(const Vec3& world) const { return view_.toScreen(world); }
   Vec3 toWorld(float sx, float sy) const { return view_.toWorld(sx, sy); }
   Vec2 drawnCentre(const Object& o) const { return view_.drawnCentre(o); }
