@@ -4,9 +4,9 @@ pkg_check_modules(GLFW3 REQUIRED IMPORTED_TARGET glfw3)
 pkg_check_modules(GLESV2 REQUIRED IMPORTED_TARGET glesv2)
 pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
 
-# Named one by one: platform/backend/ also holds the headless and the browser back ends.
-set(WINDOW_SOURCES audio_openal font_atlas frame_clock input openal_loader png_write renderer_gles2
-                   window_glfw)
+# Named one by one: platform/backend/ also holds the headless and the browser back ends, and the
+# font atlas and the shape batch are the engine layer's (they need no GL).
+set(WINDOW_SOURCES audio_openal frame_clock input openal_loader png_write renderer_gles2 window_glfw)
 list(TRANSFORM WINDOW_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/platform/backend/)
 list(TRANSFORM WINDOW_SOURCES APPEND .cpp)
 include(${CMAKE_CURRENT_LIST_DIR}/embed_atlas.cmake)

@@ -1,0 +1,78 @@
+// The GL-free half of drawing: the scene's shown objects as quads of signed-distance shapes and
+// SDF glyphs in framebuffer pixels, handed in full batches to whoever draws them (the renderer).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/backend/font_atlas.h"
+#include "platform/backend/letterbox.h"
+#include "platform/math.h"
+
+namespace plat {
+
+class Engine;
+class Object;
+class Scene;
+
+class ShapeBatch {
+ public:
+  static constexpr int kMaxQuads = 8192;  // per draw call; 16-bit indices
+
+  // Shader kinds; the fragment shader compares against the half-way values.
+  enum Kind : int { kBox = 0, kCircle = 1, kRing = 2, kTriangle = 3, kStar = 4, kText = 5 };
+
+  // Four per quad, corners in order around it.
+  struct Vertex {
+    float x, y;          // framebuffer pixels, top left origin
+    float lx, ly;        // shape frame in pixels (y up), or atlas coordinates for text
+    float hw, hh, r, w;  // half size, radius or thickness, outline width; text: hw = scale
+    float kind;
+    uint8_t fill[4];
+    uint8_t line[4];
+  };
+
+  // Receives the batch when it is full or flushed; the batch is emptied afterwards.
+  using Sink = std::function<void(const std::vector<Vertex>&)>;
+
+  // Text is measured and placed with `atlas`; without a loaded one no text is drawn.
+  explicit ShapeBatch(const FontAtlas& atlas, Sink sink = {});
+
+  // Starts a frame with the logical screen at `box` in the framebuffer.
+  void begin(const Letterbox& box);
+  // One shown object of `scene`, placed and sized by the engine's layout.
+  void object(const Engine& engine, const Scene& scene, const Object& o);
+  // A box of `colour` over the whole framebuffer.
+  void wholeWindow(Colour colour, int fbWidth, int fbHeight);
+  // Hands what is batched to the sink.
+  void flush();
+
+  // A plain hit area over the whole logical screen is a dialog's backdrop: its dimming covers
+  // the bands beside the screen too, or the board's surroundings would stay lit around it.
+  static bool backdrop(const Engine& engine, const Object& o, Vec2 screen);
+
+  int quads() const { return quads_; }  // since begin()
+  const std::vector<Vertex>& pending() const { return verts_; }
+
+ private:
+  void quad(Vec2 c, float hw, float hh, float rot, Kind kind, float r, float ow, Colour fill,
+            Colour line);
+  void glyphQuad(float x0, float y0, float x1, float y1, const Glyph& g, float scale,
+                 Colour colour);
+  std::vector<std::string> wrapped(const std::vector<std::string>& in, float width) const;
+  float lineWidth(const std::string& line) const;
+  void text(const std::string& s, Vec2 c, float boxWidth, float boxHeight, float sizePx,
+            Colour colour);
+  void pips(Vec2 c, float half, float rot, int count, Colour colour);
+  void mark(const std::string& name, Vec2 c, float half, float rot, Colour fill);
+
+  const FontAtlas& atlas_;
+  Sink sink_;
+  Letterbox box_;
+  std::vector<Vertex> verts_;
+  int quads_ = 0;
+};
+
+}  // namespace plat
