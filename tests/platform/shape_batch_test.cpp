@@ -1,0 +1,166 @@
+// The shape batch without a display: a scene's objects in, the quads the renderer would draw out.
+#include "platform/backend/shape_batch.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/support/fixture.h"
+
+namespace {
+
+using Batch = plat::ShapeBatch;
+
+// A 400 x 400 screen drawn into 800 x 800 pixels: two pixels a unit, no bands.
+const std::string kScene = fixture::scene("S", R"(
+  {"id": "rect", "position": [0, 0], "size": [100, 50], "visual": {"shape": "rect", "colour": "#ff0000"}},
+  {"id": "die", "position": [100, 100], "size": [60, 60], "visual": {"shape": "die", "colour": "#ffffff", "textColour": "#000000", "pips": 3}},
+  {"id": "token", "position": [-100, -100], "size": [40, 80], "visual": {"shape": "circle", "colour": "#ffffff", "mark": "cross"}},
+  {"id": "ring", "position": [0, 0], "size": [50, 50], "visual": {"shape": "ring", "colour": "#00ff00"}},
+  {"id": "faded", "position": [0, 0], "size": [50, 50], "visual": {"shape": "rect", "colour": "#ff0000"}},
+  {"id": "word", "position": [0, 0], "size": [200, 40], "visual": {"shape": "label", "text": "AB", "textColour": "#ffffff", "fontSize": 20}},
+  {"id": "backdrop", "position": [0, 0], "size": [400, 400], "hitArea": true, "visual": {"shape": "rect", "colour": "#00000080"}})");
+
+struct Drawn {
+  plat::Vec2 centre;  // pixels, the mean of the four corners
+  float hw, hh, r;
+  int kind;
+  uint8_t fill[4];
+};
+
+class ShapeBatchTest : public ::testing::Test {
+ protected:
+  fixture::World world{{{"S", kScene}}};
+  std::unique_ptr<plat::Engine> engine = world.engine();
+  plat::FontAtlas atlas;
+  std::vector<std::vector<Batch::Vertex>> sunk;
+  Batch batch{atlas, [this](const std::vector<Batch::Vertex>& v) { sunk.push_back(v); }};
+
+  void SetUp() override {
+    engine->refreshLayout();
+    batch.begin(plat::Letterbox::fit(engine->scene()->screenSize, 800, 800));
+  }
+  plat::Object& object(const std::string& id) {
+    plat::Object* o = engine->scene()->findById(id);
+    EXPECT_NE(o, nullptr) << id;
+    return *o;
+  }
+  std::vector<Drawn> draw(const std::string& id) {
+    batch.object(*engine, *engine->scene(), object(id));
+    std::vector<Drawn> out;
+    const auto& v = batch.pending();
+    EXPECT_EQ(v.size() % 4, 0u);
+    for (size_t q = 0; q + 3 < v.size(); q += 4) {
+      Drawn d{};
+      for (size_t k = 0; k < 4; ++k) {
+        d.centre.x += v[q + k].x / 4;
+        d.centre.y += v[q + k].y / 4;
+      }
+      d.hw = v[q].hw;
+      d.hh = v[q].hh;
+      d.r = v[q].r;
+      d.kind = int(v[q].kind);
+      std::copy(v[q].fill, v[q].fill + 4, d.fill);
+      out.push_back(d);
+    }
+    return out;
+  }
+};
+
+TEST_F(ShapeBatchTest, ShapesArePlacedAndSizedInPixels) {
+  const auto rect = draw("rect");
+  ASSERT_EQ(rect.size(), 1u);
+  EXPECT_NEAR(rect[0].centre.x, 400, 1e-3);
+  EXPECT_NEAR(rect[0].centre.y, 400, 1e-3);
+  EXPECT_FLOAT_EQ(rect[0].hw, 100);
+  EXPECT_FLOAT_EQ(rect[0].hh, 50);
+  EXPECT_EQ(rect[0].kind, Batch::kBox);
+  EXPECT_EQ(
+      (std::array<int, 4>{rect[0].fill[0], rect[0].fill[1], rect[0].fill[2], rect[0].fill[3]}),
+      (std::array<int, 4>{255, 0, 0, 255}));
+  // The quad reaches past the shape by the anti-aliasing margin, no more.
+  const auto& v = batch.pending();
+  EXPECT_NEAR(std::abs(v[0].x - 400), 101.5f, 1e-3);
+  EXPECT_NEAR(std::abs(v[0].y - 400), 51.5f, 1e-3);
+  EXPECT_EQ(batch.quads(), 1);
+}
+
+TEST_F(ShapeBatchTest, ADieGetsItsPipsAndATokenItsMark) {
+  const auto die = draw("die");  // a box, then three pips on a diagonal
+  ASSERT_EQ(die.size(), 4u);
+  EXPECT_EQ(die[0].kind, Batch::kBox);
+  const plat::Vec2 c = die[0].centre;
+  EXPECT_GT(c.x, 400);
+  EXPECT_LT(c.y, 400) << "world y points up the screen";
+  for (size_t i = 1; i < 4; ++i) {
+    EXPECT_EQ(die[i].kind, Batch::kCircle);
+    EXPECT_EQ(die[i].fill[0], 0) << "pips take textColour";
+  }
+  EXPECT_NEAR(die[2].centre.x, c.x, 1e-3);  // the middle pip
+  EXPECT_NEAR(die[2].centre.y, c.y, 1e-3);
+  // Top right to bottom left, as a die shows three.
+  EXPECT_GT(die[1].centre.x, c.x);
+  EXPECT_LT(die[1].centre.y, c.y);
+  EXPECT_NEAR(die[1].centre.x - c.x, c.x - die[3].centre.x, 1e-3);
+  EXPECT_NEAR(die[1].centre.y - c.y, c.y - die[3].centre.y, 1e-3);
+  batch.flush();
+
+  const auto token = draw("token");  // a circle of the smaller side, then the cross's two bars
+  ASSERT_EQ(token.size(), 3u);
+  EXPECT_EQ(token[0].kind, Batch::kCircle);
+  EXPECT_FLOAT_EQ(token[0].hw, 40);
+  EXPECT_FLOAT_EQ(token[0].hh, 40);
+  EXPECT_EQ(token[1].kind, Batch::kBox);
+  EXPECT_EQ(token[2].kind, Batch::kBox);
+  EXPECT_EQ(token[1].fill[0], 25) << "dark marks on a light fill";
+}
+
+TEST_F(ShapeBatchTest, ARingWithoutAThicknessGetsAFifthOfItsRadius) {
+  const auto ring = draw("ring");
+  ASSERT_EQ(ring.size(), 1u);
+  EXPECT_EQ(ring[0].kind, Batch::kRing);
+  EXPECT_FLOAT_EQ(ring[0].r, 50 * 0.2f);
+}
+
+TEST_F(ShapeBatchTest, ADimmedObjectIsDrawnGreyed) {
+  object("faded").dimmed = true;
+  const auto d = draw("faded");
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_LT(d[0].fill[0], 255);
+  EXPECT_GT(d[0].fill[1], 0);
+  EXPECT_EQ(d[0].fill[3], 255);
+}
+
+TEST_F(ShapeBatchTest, TextNeedsAnAtlasAndIsCentred) {
+  EXPECT_TRUE(draw("word").empty()) << "no atlas: no glyphs, and no crash";
+  std::string error;
+  ASSERT_TRUE(atlas.loadFile(CROSSBOARD_ASSETS_DIR "/fonts/DejaVuSans-Bold.atlas", error)) << error;
+  const auto glyphs = draw("word");
+  ASSERT_EQ(glyphs.size(), 2u);
+  for (const auto& g : glyphs) EXPECT_EQ(g.kind, Batch::kText);
+  EXPECT_LT(glyphs[0].centre.x, 400);
+  EXPECT_GT(glyphs[1].centre.x, 400);
+  EXPECT_NEAR(glyphs[0].centre.y, 400, 20);
+}
+
+TEST_F(ShapeBatchTest, AFullScreenHitAreaIsABackdrop) {
+  const plat::Vec2 screen = engine->scene()->screenSize;
+  EXPECT_TRUE(Batch::backdrop(*engine, object("backdrop"), screen));
+  EXPECT_FALSE(Batch::backdrop(*engine, object("rect"), screen));
+}
+
+TEST_F(ShapeBatchTest, AFullBatchGoesToTheSinkBeforeItOverflowsItsIndices) {
+  for (int i = 0; i <= Batch::kMaxQuads; ++i)
+    batch.object(*engine, *engine->scene(), object("rect"));
+  ASSERT_EQ(sunk.size(), 1u);
+  EXPECT_EQ(sunk[0].size(), size_t(Batch::kMaxQuads) * 4);
+  EXPECT_EQ(batch.pending().size(), 4u);
+  batch.flush();
+  ASSERT_EQ(sunk.size(), 2u);
+  EXPECT_TRUE(batch.pending().empty());
+  batch.flush();
+  EXPECT_EQ(sunk.size(), 2u) << "an empty batch is not drawn";
+  EXPECT_EQ(batch.quads(), Batch::kMaxQuads + 1);
+}
+
+}  // namespace
