@@ -73,6 +73,23 @@ inline std::string assetsDir() {
   return CROSSBOARD_ASSETS_DIR;
 }
 
+// The real assets' start-up check, made once: it reads every scene, which cost more than the rest
+// of a script input. Its outcome is the same for every input (same files, same fields before it),
+// so each input starts from the class-wide fields as the check left them and skips it.
+inline const StaticsSnapshot& checkedStart(const plat::EngineConfig& cfg) {
+  static const std::unique_ptr<StaticsSnapshot> after = [&] {
+    Game& g = game();
+    g.fresh->restore();
+    try {
+      plat::Engine(g.registry, cfg).checkScenes();
+    } catch (const plat::SceneError&) {
+      std::abort();  // the real assets have no bad data
+    }
+    return std::make_unique<StaticsSnapshot>(g.registry);
+  }();
+  return *after;
+}
+
 // Thrown by the advance hook once an input has used its game time; ends that input.
 struct OutOfTime {};
 
@@ -81,11 +98,12 @@ struct OutOfTime {};
 // Returns the first script error, empty when every line ran.
 inline std::string runScript(const uint8_t* data, size_t size) {
   Game& g = game();
-  g.fresh->restore();
   plat::EngineConfig cfg;
   cfg.assetsDir = assetsDir();
   cfg.seed = 1;
   cfg.parseCache = g.parsed;
+  checkedStart(cfg).restore();
+  cfg.scenesChecked = true;
   plat::Engine engine(g.registry, cfg);
   engine.start();
   int64_t budget = kFrameBudget;

@@ -44,7 +44,7 @@ Engine::~Engine() {
 }
 
 void Engine::start() {
-  checkScenes();
+  if (!config_.scenesChecked) checkScenes();
   loadNow(sceneNames_.front());
 }
 

@@ -57,6 +57,9 @@ struct EngineConfig {
   // Parsed scene files, kept so that a reload skips the parse; engines made one after another
   // (fuzzing) may share one. Empty: the engine keeps its own.
   std::shared_ptr<SceneParseCache> parseCache;
+  // The caller already started an engine on these assets, so start() need not check every scene
+  // again (fuzzing makes thousands of engines on the same files).
+  bool scenesChecked = false;
 };
 
 class Engine {
@@ -70,6 +73,8 @@ class Engine {
   // any scene: each is read, bound and created (so its components check what they were given)
   // once here, so that a bad scene is refused at start-up, not when a player first reaches it.
   void start();
+  // What start() does first: reads, binds and creates every scene of the index, then drops them.
+  void checkScenes();
 
   // ---- services for components ----
   void log(const std::string& line);
@@ -175,7 +180,6 @@ class Engine {
  private:
   void endOfFrame();
   void notify(Notice::Kind kind, const std::string& name);
-  void checkScenes();
   std::unique_ptr<Scene> readScene(const std::string& name);  // read and bound, not created
   // Nothing moves and no load waits: only timed routines can change anything.
   bool stillUntilNextRoutine() const;

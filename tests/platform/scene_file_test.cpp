@@ -124,6 +124,21 @@ TEST(SceneFiles, TheStartUpCheckOfLaterScenesLeavesNothingBehind) {
   EXPECT_EQ(fixture::probe(*e, "p").clip->samples.size(), 2205u);
 }
 
+// An engine told its assets were checked (fuzzing makes thousands on the same files) reads only
+// the scenes it loads; the check itself still refuses the bad one.
+TEST(SceneFiles, AnEngineOnCheckedAssetsSkipsOnlyTheStartUpCheck) {
+  World w({{"First", fixture::scene("First", "")},
+           {"Bad", fixture::scene("Bad", R"({"id": "a", "position": [1]})")}});
+  plat::EngineConfig cfg;
+  cfg.scenesChecked = true;
+  auto e = w.engine(cfg);
+  ASSERT_TRUE(e->scene());
+  EXPECT_EQ(e->scene()->name(), "First");
+  EXPECT_THROW(e->checkScenes(), plat::SceneError);
+  EXPECT_EQ(e->scene()->name(), "First");
+  EXPECT_THROW(w.engine(), plat::SceneError);
+}
+
 TEST(SceneFiles, NamesMayRepeatAndReferencesMayPointForward) {
   World w({{"S", fixture::scene("S", R"(
       {"id": "p", "components": [{"type": "Probe", "fields": {"path": ["s1", "s2"], "target": "s2"}}]},
