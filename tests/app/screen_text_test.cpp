@@ -7,22 +7,22 @@
 
 #include "app/driver/board.h"
 #include "app/driver/screen_text.h"
-#include "app/register_game.h"
+#include "app/driver/toolkit.h"
 #include "match/game_script.h"
 #include "platform/engine.h"
 
 namespace {
 
 struct Screen : ::testing::Test {
-  plat::ComponentRegistry registry;
-  std::unique_ptr<plat::Engine> engine;
+  std::unique_ptr<driver::GameEngine> game_;
+  plat::Engine* engine = nullptr;
 
   void SetUp() override {
-    app::registerGame(registry);
     plat::EngineConfig cfg;
     cfg.assetsDir = CROSSBOARD_ASSETS_DIR;
     cfg.seed = 7;
-    engine = std::make_unique<plat::Engine>(registry, cfg);
+    game_ = std::make_unique<driver::GameEngine>(cfg);
+    engine = &game_->engine();
     engine->start();
   }
   cb::GameScript& game() { return *driver::findGameScript(*engine->scene()); }

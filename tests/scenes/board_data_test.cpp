@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/register_game.h"
+#include "app/driver/toolkit.h"
 #include "frontend/sound_manager_script.h"
 #include "match/game_script.h"
 #include "platform/engine.h"
@@ -32,15 +32,15 @@ constexpr float kSquare = 40;  // world units a square
 constexpr float kTweenSpeed = 125;
 
 struct Loaded {
-  plat::ComponentRegistry registry;
-  std::unique_ptr<plat::Engine> engine;
+  std::unique_ptr<driver::GameEngine> game_;
+  plat::Engine* engine = nullptr;
   explicit Loaded(const std::string& scene) {
-    app::registerGame(registry);
     plat::EngineConfig cfg;
     cfg.assetsDir = CROSSBOARD_ASSETS_DIR;
     cfg.seed = 1;
     cfg.recordEvents = false;
-    engine = std::make_unique<plat::Engine>(registry, cfg);
+    game_ = std::make_unique<driver::GameEngine>(cfg);
+    engine = &game_->engine();
     engine->start();
     if (engine->scene()->name() != scene) engine->loadNow(scene);
   }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/driver/script.h"
-#include "app/register_game.h"
+#include "app/driver/toolkit.h"
 #include "platform/engine.h"
 
 namespace {
@@ -32,16 +32,16 @@ const Viewport kViewports[] = {{"phone portrait", 390, 844},
 
 // A headless game driven line by line, as a script would.
 struct Session {
-  plat::ComponentRegistry registry;
-  std::unique_ptr<plat::Engine> engine;
+  std::unique_ptr<driver::GameEngine> game_;
+  plat::Engine* engine = nullptr;
   std::ostringstream out, err;
   std::unique_ptr<driver::ScriptRunner> runner;
   Session() {
-    app::registerGame(registry);
     plat::EngineConfig cfg;
     cfg.assetsDir = CROSSBOARD_ASSETS_DIR;
     cfg.seed = 7;
-    engine = std::make_unique<plat::Engine>(registry, cfg);
+    game_ = std::make_unique<driver::GameEngine>(cfg);
+    engine = &game_->engine();
     engine->start();
     runner = std::make_unique<driver::ScriptRunner>(*engine, out, err, driver::ScriptHooks{});
   }
