@@ -10,12 +10,14 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <cstdlib>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -209,9 +211,10 @@ class TempAssets {
  public:
   TempAssets() {
     namespace fs = std::filesystem;
-    static int serial = 0;
-    dir_ = fs::temp_directory_path() /
-           ("crossboard-fixture-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+    // mkdtemp, not the process id: a folder left by a killed run must not collide with a new one.
+    std::string tmpl = (fs::temp_directory_path() / "crossboard-fixture-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp " + tmpl + ": failed");
+    dir_ = tmpl;
     fs::create_directories(dir_ / "scenes");
     fs::create_directories(dir_ / "sounds");
     for (const auto& e : fs::directory_iterator(fs::path(CROSSBOARD_ASSETS_DIR) / "sounds"))
