@@ -21,10 +21,19 @@ namespace plat {
 
 class Engine;
 
-// Scene texts an engine parsed, with their trees (kept opaque here, so that only the loader
-// sees the JSON library); shared by engines whose config hands them one cache.
+class ComponentRegistry;
+struct SceneRecipe;
+
+// Scene texts that engines read and checked, kept as recipes (scene_recipe.h); shared by engines
+// whose config hands them one cache.
 struct SceneParseCache {
-  std::vector<std::pair<std::string, std::shared_ptr<const void>>> kept;
+  struct Kept {
+    std::string text;
+    const ComponentRegistry* registry;
+    std::string assetsDir;
+    std::shared_ptr<const SceneRecipe> recipe;
+  };
+  std::vector<Kept> kept;
 };
 
 struct PendingRoutine {

@@ -14,6 +14,7 @@
 #include "platform/file_read.h"
 #include "platform/quote.h"
 #include "platform/registry.h"
+#include "platform/scene_recipe.h"
 
 namespace plat {
 
@@ -292,74 +293,82 @@ void sceneLayout(const Ctx& c, const json& root, SceneLayout& out) {
   }
 }
 
-// Binds the fields a component declares from its "fields" object; remembers what it used.
+// Records what a component's "fields" object gives each field the component declares, checked
+// against the field's type; remembers which keys it used.
 class Binder final : public Fields {
  public:
-  Binder(Engine& engine, Scene& scene, const Ctx& ctx, const json& fields)
-      : engine_(engine), scene_(scene), c_(ctx), j_(fields) {}
+  Binder(Engine& engine, const SceneRecipe& recipe, const std::map<std::string, size_t>& ids,
+         const Ctx& ctx, const json& fields, std::vector<SceneRecipe::Bound>& out)
+      : engine_(engine), recipe_(recipe), ids_(ids), c_(ctx), j_(fields), out_(out) {}
   std::unordered_set<std::string_view> used;  // views of the keys of the "fields" object
 
   void slot(const std::string& n, const FieldPtr& p) override {
     std::visit([&](auto* v) { bind(n, *v); }, p);
+    ++slot_;
   }
 
  private:
-  void bind(const std::string& n, int32_t& v) {
+  using Index = SceneRecipe::ObjectIndex;
+  void keep(SceneRecipe::Value v) { out_.push_back({slot_, std::move(v)}); }
+  void bind(const std::string& n, int32_t&) {
     if (const json* j = get(n)) {
       c_.expect(j->is_number_integer(), n, "an integer", *j);
       int64_t x = wholeNumber(*j);
       if (x < INT32_MIN || x > INT32_MAX) c_.error(n, "integer out of 32-bit range");
-      v = int32_t(x);
+      keep(int32_t(x));
     }
   }
-  void bind(const std::string& n, float& v) {
-    if (const json* j = get(n)) v = number(c_, *j, n);
+  void bind(const std::string& n, float&) {
+    if (const json* j = get(n)) keep(number(c_, *j, n));
   }
-  void bind(const std::string& n, std::string& v) {
-    if (const json* j = get(n)) v = text(c_, *j, n);
+  void bind(const std::string& n, std::string&) {
+    if (const json* j = get(n)) keep(text(c_, *j, n));
   }
-  void bind(const std::string& n, Vec3& v) {
-    if (const json* j = get(n)) v = point(c_, *j, n);
+  void bind(const std::string& n, Vec3&) {
+    if (const json* j = get(n)) keep(point(c_, *j, n));
   }
-  void bind(const std::string& n, Object*& v) {
-    if (const json* j = get(n)) v = object(*j, n);
+  void bind(const std::string& n, Object*&) {
+    if (const json* j = get(n)) keep(Index{object(*j, n)});
   }
-  void bind(const std::string& n, Placement& v) {
-    if (const json* j = get(n)) v.object = object(*j, n);
+  void bind(const std::string& n, Placement&) {
+    if (const json* j = get(n)) keep(Index{object(*j, n)});
   }
-  void bind(const std::string& n, ButtonRef& v) {
+  void bind(const std::string& n, ButtonRef&) {
     if (const json* j = get(n)) {
-      Object* o = object(*j, n);
-      if (!o->button)
-        c_.error(n, "object \"" + o->id() + "\" has no button; a button was expected");
-      v.object = o;
+      const int o = object(*j, n);
+      if (!item(o).button)
+        c_.error(n, "object \"" + item(o).id + "\" has no button; a button was expected");
+      keep(Index{o});
     }
   }
-  void bind(const std::string& n, TextRef& v) {
+  void bind(const std::string& n, TextRef&) {
     if (const json* j = get(n)) {
-      Object* o = object(*j, n);
-      if (o->visual.shape != Shape::Label && o->visual.fontSize <= 0)
-        c_.error(n, "object \"" + o->id() + "\" shows no text; a text label was expected");
-      v.object = o;
+      const int o = object(*j, n);
+      if (item(o).visual.shape != Shape::Label && item(o).visual.fontSize <= 0)
+        c_.error(n, "object \"" + item(o).id + "\" shows no text; a text label was expected");
+      keep(Index{o});
     }
   }
-  void bind(const std::string& n, ObjectList& v) {
+  void bind(const std::string& n, ObjectList&) {
     if (const json* j = get(n)) {
       c_.expect(j->is_array(), n, "an array of object ids", *j);
-      v.clear();
+      std::vector<int> list;
+      list.reserve(j->size());
       for (size_t i = 0; i < j->size(); ++i)
-        v.push_back(object((*j)[i], n + "[" + std::to_string(i) + "]"));
+        list.push_back(object((*j)[i], n + "[" + std::to_string(i) + "]"));
+      keep(std::move(list));
     }
   }
-  void bind(const std::string& n, ClipRef& v) {
+  void bind(const std::string& n, ClipRef&) {
     if (const json* j = get(n)) {
       std::string path = text(c_, *j, n);
       if (!assetPathIsSafe(path))
         c_.error(
             n, "asset path \"" + path + "\" must be relative to the assets folder, without \"..\"");
       std::string error;
-      v = engine_.clip(path, error);
-      if (!v) c_.error(n, error);
+      ClipRef clip = engine_.clip(path, error);
+      if (!clip) c_.error(n, error);
+      keep(std::move(clip));
     }
   }
   void bind(const std::string& n, SoundPlayerRef&) { notBindable(n); }
@@ -373,16 +382,28 @@ class Binder final : public Fields {
   void notBindable(const std::string& n) {
     if (j_.contains(n)) c_.error(n, "set by the game at run time; the scene data cannot bind it");
   }
-  Object* object(const json& j, const std::string& n) {
+  int object(const json& j, const std::string& n) {
     c_.expect(j.is_string(), n, "an object id", j);
-    Object* o = scene_.findById(j.get<std::string>());
-    if (!o) c_.error(n, "no object with id \"" + j.get<std::string>() + "\"");
-    return o;
+    auto it = ids_.find(j.get_ref<const std::string&>());
+    if (it == ids_.end()) c_.error(n, "no object with id \"" + j.get<std::string>() + "\"");
+    return int(it->second);
   }
+  const SceneRecipe::Item& item(int i) const { return recipe_.items[size_t(i)]; }
   Engine& engine_;
-  Scene& scene_;
+  const SceneRecipe& recipe_;
+  const std::map<std::string, size_t>& ids_;
   const Ctx& c_;
   const json& j_;
+  std::vector<SceneRecipe::Bound>& out_;
+  int slot_ = 0;
+};
+
+// The names of a component's operations, for checking what buttons name.
+class OperationNames final : public Operations {
+ public:
+  std::vector<std::string> names;
+  void op(const std::string& name, std::function<void()>) override { names.push_back(name); }
+  void routine(const std::string&, std::function<Routine()>) override {}
 };
 
 // The library's own tree builder, told of every key as the text is parsed: it finds the first
@@ -537,46 +558,30 @@ void loadSceneIndex(const std::string& assetsDir, std::vector<std::string>& name
 }
 
 namespace {
-// A match reloads the same board scene every time, and parsing was most of a load: texts that
-// parsed are kept with their tree, a few at most. Equal text gives an equal tree.
-std::shared_ptr<const json> parseScene(SceneParseCache& cache, const std::string& body,
-                                       const std::string& file) {
-  constexpr size_t kKept = 4;
-  auto& kept = cache.kept;
-  for (auto& [text, tree] : kept)
-    if (text == body) return std::static_pointer_cast<const json>(tree);
-  auto tree = std::make_shared<const json>(parseJson(body, file));
-  if (kept.size() == kKept) kept.erase(kept.begin());
-  kept.emplace_back(body, tree);
-  return tree;
-}
-}  // namespace
 
-std::unique_ptr<Scene> loadSceneText(Engine& engine, const std::string& body,
-                                     const std::string& file) {
+// Checks a parsed scene file whole and says what a load of it sets.
+SceneRecipe readRecipe(Engine& engine, const json& root, const std::string& file) {
   static const json kNothing;  // shown as null; a reference, so no copy of the objects
-  const std::shared_ptr<const json> tree = parseScene(engine.parseCache(), body, file);
-  const json& root = *tree;
+  SceneRecipe r;
   Ctx top{file, ""};
   top.expect(root.is_object(), "", "a JSON object at the top", root);
   onlyKeys(top, root, {"scene", "screen", "background", "layout", "regions", "objects"}, "");
   top.expect(root.contains("scene"), "scene", "the scene's name", json());
-  auto scene = std::make_unique<Scene>(engine, text(top, root["scene"], "scene"), file);
+  r.name = text(top, root["scene"], "scene");
   if (root.contains("screen")) {
     Vec2 s = size2(top, root["screen"], "screen");
     if (s.x < 1 || s.y < 1) top.error("screen", "expected a width and height of at least 1");
-    scene->screenSize = s;
+    r.screen = s;
   }
-  if (root.contains("background"))
-    scene->background = colour(top, root["background"], "background");
-  sceneLayout(top, root, scene->layoutSpec);
-  scene->layoutSpec.design = scene->screenSize;
+  if (root.contains("background")) r.background = colour(top, root["background"], "background");
+  sceneLayout(top, root, r.layout);
   top.expect(root.contains("objects") && root["objects"].is_array(), "objects",
              "an array of objects", root.contains("objects") ? root["objects"] : kNothing);
   const json& objs = root["objects"];
 
   // Pass 1: identities, so references may point forwards.
   std::map<std::string, size_t> seen;
+  r.items.resize(objs.size());
   for (size_t i = 0; i < objs.size(); ++i) {
     Ctx c{file, "#" + std::to_string(i)};
     const json& o = objs[i];
@@ -588,28 +593,28 @@ std::unique_ptr<Scene> loadSceneText(Engine& engine, const std::string& body,
       fail(file, id, "id",
            "duplicate object id (first used by object #" + std::to_string(it->second) + ")");
     seen[id] = i;
-    scene->addObject(id);
+    r.items[i].id = std::move(id);
   }
   // Pass 2: everything but components.
   for (size_t i = 0; i < objs.size(); ++i) {
     const json& o = objs[i];
-    Object& obj = *scene->objects()[i];
-    Ctx c{file, obj.id()};
+    SceneRecipe::Item& obj = r.items[i];
+    Ctx c{file, obj.id};
     onlyKeys(c, o,
              {"id", "name", "tag", "active", "parent", "position", "size", "visual", "button",
               "hitArea", "trigger", "stacks", "region", "components"},
              "");
-    obj.name = o.contains("name") ? text(c, o["name"], "name") : obj.id();
+    obj.name = o.contains("name") ? text(c, o["name"], "name") : obj.id;
     if (o.contains("tag")) obj.tag = text(c, o["tag"], "tag");
-    if (o.contains("active")) obj.setActive(flag(c, o["active"], "active"));
-    if (o.contains("position")) obj.setPosition(point(c, o["position"], "position"));
+    if (o.contains("active")) obj.active = flag(c, o["active"], "active");
+    if (o.contains("position")) obj.position = point(c, o["position"], "position");
     if (o.contains("size")) obj.size = size2(c, o["size"], "size");
     if (o.contains("visual")) obj.visual = visual(c, o["visual"]);
     if (o.contains("hitArea")) obj.hitArea = flag(c, o["hitArea"], "hitArea");
     if (o.contains("stacks")) obj.stacks = flag(c, o["stacks"], "stacks");
     if (o.contains("region")) {
       const std::string name = text(c, o["region"], "region");
-      const auto& regions = scene->layoutSpec.regions;
+      const auto& regions = r.layout.regions;
       for (size_t k = 0; k < regions.size(); ++k)
         if (regions[k].name == name) obj.region = int(k);
       if (obj.region < 0)
@@ -639,89 +644,108 @@ std::unique_ptr<Scene> loadSceneText(Engine& engine, const std::string& body,
       obj.button = btn;
     }
   }
-  // Parents: world positions stay as written. Linear in the number of objects, however long
-  // the chains of parents are.
-  std::vector<std::pair<Object*, Object*>> links;
-  std::vector<int> parentOf(objs.size(), -1);
+  // Parents: world positions stay as written.
   for (size_t i = 0; i < objs.size(); ++i) {
     const json& o = objs[i];
     if (!o.contains("parent") || o["parent"].is_null()) continue;
-    Object& obj = *scene->objects()[i];
-    Ctx c{file, obj.id()};
+    Ctx c{file, r.items[i].id};
     std::string pid = text(c, o["parent"], "parent");
-    Object* p = scene->findById(pid);
-    if (!p) c.error("parent", "no object with id " + plat::quoted(pid));
-    parentOf[i] = p->index;
-    links.emplace_back(&obj, p);
+    auto it = seen.find(pid);
+    if (it == seen.end()) c.error("parent", "no object with id " + plat::quoted(pid));
+    r.items[i].parent = int(it->second);
   }
   // Each walk up a chain stops at an object that an earlier walk cleared; meeting an object of
-  // its own walk again means a cycle.
+  // its own walk again means a cycle. Linear in the number of objects, however long the chains.
   std::vector<size_t> walkOf(objs.size(), SIZE_MAX);
   std::vector<uint8_t> cleared(objs.size(), 0);
   for (size_t i = 0; i < objs.size(); ++i) {
     for (size_t a = i; !cleared[a];) {
       if (walkOf[a] == i) {
-        Ctx c{file, scene->objects()[a]->id()};
-        c.error("parent", "object " + plat::quoted(scene->objects()[size_t(parentOf[a])]->id()) +
+        Ctx c{file, r.items[a].id};
+        c.error("parent", "object " + plat::quoted(r.items[size_t(r.items[a].parent)].id) +
                               " would contain itself");
       }
       walkOf[a] = i;
-      if (parentOf[a] < 0) break;
-      a = size_t(parentOf[a]);
+      if (r.items[a].parent < 0) break;
+      a = size_t(r.items[a].parent);
     }
     for (size_t a = i; !cleared[a];) {
       cleared[a] = 1;
-      if (parentOf[a] < 0) break;
-      a = size_t(parentOf[a]);
+      if (r.items[a].parent < 0) break;
+      a = size_t(r.items[a].parent);
     }
   }
-  scene->setParents(links);
   // Objects without a region of their own are placed with their parent.
-  for (auto& o : scene->objects())
-    for (const Object* a = o->parent(); a && o->region < 0; a = a->parent()) o->region = a->region;
-  // Components, created and bound in file order.
+  for (SceneRecipe::Item& o : r.items)
+    for (int a = o.parent; a >= 0 && o.region < 0; a = r.items[size_t(a)].parent)
+      o.region = r.items[size_t(a)].region;
+  // Components in file order, each bound through one made for the purpose and then dropped.
+  std::vector<std::unique_ptr<Component>> probes;
   for (size_t i = 0; i < objs.size(); ++i) {
     const json& o = objs[i];
     if (!o.contains("components")) continue;
-    Object& obj = *scene->objects()[i];
-    Ctx c{file, obj.id()};
+    Ctx c{file, r.items[i].id};
     c.expect(o["components"].is_array(), "components", "an array", o["components"]);
     for (size_t k = 0; k < o["components"].size(); ++k) {
       const json& cj = o["components"][k];
       std::string where = "components[" + std::to_string(k) + "]";
       c.expect(cj.is_object() && cj.contains("type"), where, "an object with a \"type\"", cj);
       onlyKeys(c, cj, {"type", "fields"}, where + ".");
-      std::string type = text(c, cj["type"], where + ".type");
-      auto comp = engine.registry().create(type);
-      if (!comp) c.error(where + ".type", "unknown component type \"" + type + "\"");
-      Component& ref = scene->addComponent(obj, std::move(comp), type);
+      SceneRecipe::Part part{int(i), text(c, cj["type"], where + ".type"), {}};
+      auto probe = engine.registry().create(part.type);
+      if (!probe) c.error(where + ".type", "unknown component type \"" + part.type + "\"");
       if (cj.contains("fields")) {
         const json& fj = cj["fields"];
         c.expect(fj.is_object(), where + ".fields", "an object", fj);
-        Binder b(engine, *scene, c, fj);
-        ref.fields(b);
+        Binder b(engine, r, seen, c, fj, part.fields);
+        probe->fields(b);
         for (auto it = fj.begin(); it != fj.end(); ++it)
-          if (!b.used.count(it.key())) c.error(type + "." + it.key(), "unknown field of " + type);
+          if (!b.used.count(it.key()))
+            c.error(part.type + "." + it.key(), "unknown field of " + part.type);
       }
+      r.parts.push_back(std::move(part));
+      probes.push_back(std::move(probe));
     }
   }
-  // Buttons resolve to an operation of a component of the scene, once.
-  for (auto& op : scene->objects()) {
-    if (!op->button) continue;
-    Button& b = *op->button;
-    std::string type = b.binding.substr(0, b.binding.find('.'));
-    Ctx c{file, op->id()};
-    for (Component* comp : scene->components())
-      if (comp->typeName() == type) {
-        b.component = comp;
-        break;
-      }
-    if (!b.component) c.error("button.operation", "no component \"" + type + "\" in this scene");
-    b.opIndex = b.component->findOperation(b.operation);
-    if (b.opIndex < 0)
-      c.error("button.operation", type + " has no operation \"" + b.operation + "\"");
+  // Buttons name an operation of a component of the scene: the first of its type.
+  for (SceneRecipe::Item& o : r.items) {
+    if (!o.button) continue;
+    const std::string type = o.button->binding.substr(0, o.button->binding.find('.'));
+    Ctx c{file, o.id};
+    for (size_t k = 0; k < r.parts.size() && o.buttonPart < 0; ++k)
+      if (r.parts[k].type == type) o.buttonPart = int(k);
+    if (o.buttonPart < 0)
+      c.error("button.operation", "no component \"" + type + "\" in this scene");
+    OperationNames ops;
+    probes[size_t(o.buttonPart)]->operations(ops);
+    if (std::find(ops.names.begin(), ops.names.end(), o.button->operation) == ops.names.end())
+      c.error("button.operation", type + " has no operation \"" + o.button->operation + "\"");
   }
-  return scene;
+  return r;
+}
+
+// A match reloads the same board scene every time, and reading and checking it was most of a
+// load: texts that passed are kept as their recipes, a few at most. A recipe holds the clips
+// its assets folder gave and the component types of one registry, so both are part of the key.
+std::shared_ptr<const SceneRecipe> recipeFor(Engine& engine, const std::string& body,
+                                             const std::string& file) {
+  constexpr size_t kKept = 4;
+  auto& kept = engine.parseCache().kept;
+  for (const SceneParseCache::Kept& k : kept)
+    if (k.registry == &engine.registry() && k.assetsDir == engine.assetsDir() && k.text == body)
+      return k.recipe;
+  auto recipe =
+      std::make_shared<const SceneRecipe>(readRecipe(engine, parseJson(body, file), file));
+  if (kept.size() == kKept) kept.erase(kept.begin());
+  kept.push_back({body, &engine.registry(), engine.assetsDir(), recipe});
+  return recipe;
+}
+
+}  // namespace
+
+std::unique_ptr<Scene> loadSceneText(Engine& engine, const std::string& body,
+                                     const std::string& file) {
+  return buildScene(engine, *recipeFor(engine, body, file), file);
 }
 
 std::unique_ptr<Scene> loadSceneFile(Engine& engine, const std::string& relativeFile) {

@@ -111,12 +111,12 @@ TEST(SceneFiles, TheStartUpCheckOfLaterScenesLeavesNothingBehind) {
            {"Second", fixture::scene("Second", R"({"id": "p", "components": [{"type": "Probe",
                "fields": {"clip": "sounds/c.wav", "greeting": "awake in Second"}}]})")}});
   w.write("sounds/c.wav", fixture::wav());
-  const int destroyed = fixture::Probe::destroyed;
+  const int alive = fixture::Probe::alive;
   auto e = w.engine();
   ASSERT_EQ(e->events().size(), 1u);
   EXPECT_EQ(e->events()[0].kind, plat::Event::Kind::Load);
   EXPECT_EQ(e->sceneLoads(), 1);
-  EXPECT_EQ(fixture::Probe::destroyed, destroyed + 1);  // the checked copy, never started
+  EXPECT_EQ(fixture::Probe::alive, alive);  // the checked copy is gone, never started
   e->loadNow("Second");
   EXPECT_EQ(fixture::logLines(*e), std::vector<std::string>{"awake in Second"});
   EXPECT_EQ(fixture::probe(*e, "p").starts, 1);
@@ -207,3 +207,56 @@ TEST(SceneFiles, AssetPathsStayInsideTheAssetsFolder) {
 }
 
 }  // namespace
+
+// A scene loaded again is built afresh from what its first load checked: nothing done to the
+// last copy carries over, an edited file is read again, and engines that share what was checked
+// still get their own folder's clips and their own registry's component types.
+TEST(SceneFiles, ALoadedSceneIsBuiltAfreshAndOnlyFromItsOwnFilesAndTypes) {
+  const auto probeScene = [](int count) {
+    return fixture::scene("First", R"({"id": "p", "position": [1, 2], "components": [
+        {"type": "Probe", "fields": {"count": )" +
+                                       std::to_string(count) +
+                                       R"(, "clip": "sounds/c.wav", "path": ["p"]}}]})");
+  };
+  World a({{"First", probeScene(3)}});
+  a.write("sounds/c.wav", fixture::wav(4410));
+  World b({{"First", probeScene(3)}});  // the same text as a's first
+  b.write("sounds/c.wav", fixture::wav(882));
+  plat::EngineConfig shared;
+  shared.parseCache = std::make_shared<plat::SceneParseCache>();
+
+  auto e = a.engine(shared);
+  fixture::probe(*e, "p").count = 99;
+  fixture::probe(*e, "p").path.clear();
+  e->scene()->findById("p")->setPosition({50, 50, 0});
+  e->loadNow("First");
+  plat::Object* p = e->scene()->findById("p");
+  EXPECT_EQ(fixture::probe(*e, "p").count, 3);
+  EXPECT_EQ(fixture::probe(*e, "p").path, plat::ObjectList{p});
+  EXPECT_EQ(p->position().x, 1);
+  EXPECT_EQ(p->position().y, 2);
+
+  a.write("scenes/s0.json", probeScene(4));
+  e->loadNow("First");
+  EXPECT_EQ(fixture::probe(*e, "p").count, 4);
+
+  plat::EngineConfig other = shared;
+  other.assetsDir = b.dir();
+  plat::Engine f(a.registry, other);
+  f.start();
+  ASSERT_TRUE(fixture::probe(f, "p").clip);
+  EXPECT_EQ(fixture::probe(f, "p").clip->samples.size(), 441u);
+  EXPECT_EQ(fixture::probe(*e, "p").clip->samples.size(), 2205u);
+
+  plat::ComponentRegistry withoutProbe;
+  plat::EngineConfig same = shared;
+  same.assetsDir = a.dir();
+  plat::Engine g(withoutProbe, same);
+  try {
+    g.start();
+    ADD_FAILURE() << "a registry without Probe loaded a scene that uses it";
+  } catch (const plat::SceneError& err) {
+    EXPECT_NE(std::string(err.what()).find("unknown component type \"Probe\""), std::string::npos)
+        << err.what();
+  }
+}

@@ -10,6 +10,7 @@
 namespace fixture {
 
 int Probe::destroyed = 0;
+int Probe::alive = 0;
 plat::SoundPlayerRef Probe::shared;
 
 void Probe::fields(plat::Fields& f) {
@@ -126,8 +127,8 @@ Probe& probe(plat::Engine& e, const std::string& objectId) {
   return *e.scene()->findById(objectId)->component<Probe>();
 }
 
-std::string wav() {
-  const std::string d(4410, '\0');
+std::string wav(size_t dataBytes) {
+  const std::string d(dataBytes, '\0');
   auto u32 = [](uint32_t v) {
     return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
   };

@@ -29,8 +29,15 @@ class Probe : public plat::Component {
   int done = 0;
   int starts = 0;
   static int destroyed;
+  static int alive;
   static plat::SoundPlayerRef shared;  // a class-wide player, like the game's
-  ~Probe() override { ++destroyed; }
+  Probe() { ++alive; }
+  Probe(const Probe&) = delete;
+  Probe& operator=(const Probe&) = delete;
+  ~Probe() override {
+    ++destroyed;
+    --alive;
+  }
 
   void fields(plat::Fields& f) override;
   void awake() override;
@@ -59,7 +66,7 @@ std::vector<std::string> logLines(plat::Engine& e);
 Probe& probe(plat::Engine& e, const std::string& objectId);
 
 // A small valid sound file: a 0.1 s click, 16-bit mono PCM.
-std::string wav();
+std::string wav(size_t dataBytes = 4410);
 
 // A JSON scene with the given objects (a JSON array's contents).
 std::string scene(const std::string& name, const std::string& objects);

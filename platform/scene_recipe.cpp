@@ -1,0 +1,101 @@
+// Scenes from checked recipes: the objects set in the order the file gives them, then parents,
+// then each component created and bound, then buttons tied to their operations.
+#include "platform/scene_recipe.h"
+
+#include "platform/engine.h"
+#include "platform/registry.h"
+#include "platform/scene.h"
+
+namespace plat {
+
+namespace {
+
+// Gives each slot a component lists the value its recipe recorded for that place, if any.
+class Replay final : public Fields {
+  using Bound = SceneRecipe::Bound;
+  using Value = SceneRecipe::Value;
+
+ public:
+  Replay(const std::vector<Bound>& bound, const std::vector<std::unique_ptr<Object>>& objects)
+      : bound_(bound), objects_(objects) {}
+  void slot(const std::string&, const FieldPtr& p) override {
+    if (next_ < bound_.size() && bound_[next_].slot == slot_) {
+      std::visit([&](auto* v) { set(*v, bound_[next_].value); }, p);
+      ++next_;
+    }
+    ++slot_;
+  }
+
+ private:
+  Object* at(const Value& v) const {
+    return objects_[size_t(std::get<SceneRecipe::ObjectIndex>(v).index)].get();
+  }
+  void set(int32_t& f, const Value& v) { f = std::get<int32_t>(v); }
+  void set(float& f, const Value& v) { f = std::get<float>(v); }
+  void set(std::string& f, const Value& v) { f = std::get<std::string>(v); }
+  void set(Vec3& f, const Value& v) { f = std::get<Vec3>(v); }
+  void set(Object*& f, const Value& v) { f = at(v); }
+  void set(Placement& f, const Value& v) { f.object = at(v); }
+  void set(ButtonRef& f, const Value& v) { f.object = at(v); }
+  void set(TextRef& f, const Value& v) { f.object = at(v); }
+  void set(ObjectList& f, const Value& v) {
+    f.clear();
+    for (int i : std::get<std::vector<int>>(v)) f.push_back(objects_[size_t(i)].get());
+  }
+  void set(ClipRef& f, const Value& v) { f = std::get<ClipRef>(v); }
+  // The loader refuses scene data for these, so a recipe never holds any.
+  void set(SoundPlayerRef&, const Value&) {}
+  void set(Random&, const Value&) {}
+
+  const std::vector<Bound>& bound_;
+  const std::vector<std::unique_ptr<Object>>& objects_;
+  size_t next_ = 0;
+  int slot_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Scene> buildScene(Engine& engine, const SceneRecipe& r, const std::string& file) {
+  auto scene = std::make_unique<Scene>(engine, r.name, file);
+  if (r.screen) scene->screenSize = *r.screen;
+  if (r.background) scene->background = *r.background;
+  scene->layoutSpec = r.layout;
+  scene->layoutSpec.design = scene->screenSize;
+  for (const SceneRecipe::Item& it : r.items) scene->addObject(it.id);
+  const auto& objects = scene->objects();
+  for (size_t i = 0; i < r.items.size(); ++i) {
+    const SceneRecipe::Item& it = r.items[i];
+    Object& o = *objects[i];
+    o.name = it.name;
+    o.tag = it.tag;
+    o.setActive(it.active);
+    o.setPosition(it.position);
+    o.size = it.size;
+    o.visual = it.visual;
+    o.hitArea = it.hitArea;
+    o.stacks = it.stacks;
+    o.region = it.region;
+    o.trigger = it.trigger;
+    o.button = it.button;
+  }
+  std::vector<std::pair<Object*, Object*>> links;
+  for (size_t i = 0; i < r.items.size(); ++i)
+    if (r.items[i].parent >= 0)
+      links.emplace_back(objects[i].get(), objects[size_t(r.items[i].parent)].get());
+  scene->setParents(links);
+  for (const SceneRecipe::Part& part : r.parts) {
+    Component& c = scene->addComponent(*objects[size_t(part.object)],
+                                       engine.registry().create(part.type), part.type);
+    Replay replay(part.fields, objects);
+    c.fields(replay);
+  }
+  for (size_t i = 0; i < r.items.size(); ++i) {
+    if (!objects[i]->button) continue;
+    Button& b = *objects[i]->button;
+    b.component = scene->components()[size_t(r.items[i].buttonPart)];
+    b.opIndex = b.component->findOperation(b.operation);
+  }
+  return scene;
+}
+
+}  // namespace plat

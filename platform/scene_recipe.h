@@ -1,0 +1,67 @@
+// A scene file once read and checked, as plain data: what a load sets on each object and binds
+// to each component, with objects named by their place in the file. The loader makes one per
+// scene text (scene_loader.cpp); every load, the first included, builds its scene from it, so a
+// scene loaded again costs no JSON and can fail no check.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/layout.h"
+#include "platform/object.h"
+
+namespace plat {
+
+class Engine;
+class Scene;
+
+struct SceneRecipe {
+  // A bound object reference (an object, a placement, a button or a text): the object's index.
+  struct ObjectIndex {
+    int index = -1;
+  };
+  using Value =
+      std::variant<int32_t, float, std::string, Vec3, ObjectIndex, std::vector<int>, ClipRef>;
+  // One bound field: its place in the component's field list, and what the scene data gave.
+  struct Bound {
+    int slot = 0;
+    Value value;
+  };
+  struct Part {
+    int object = 0;
+    std::string type;
+    std::vector<Bound> fields;  // in slot order
+  };
+  struct Item {
+    std::string id, name, tag;
+    bool active = true;
+    Vec3 position;  // world
+    Vec2 size;
+    Visual visual;
+    bool hitArea = false;
+    bool stacks = false;
+    int region = -1;  // its own or, failing that, its nearest parent's
+    std::optional<TriggerArea> trigger;
+    std::optional<Button> button;  // operation checked; its component resolved at build
+    int buttonPart = -1;           // index into parts
+    int parent = -1;
+  };
+
+  std::string name;
+  std::optional<Vec2> screen;
+  std::optional<Colour> background;
+  SceneLayout layout;
+  std::vector<Item> items;  // in file order, which is draw order
+  std::vector<Part> parts;  // in file order
+};
+
+// The scene a recipe describes, its components created and bound, nothing awake. `file` is the
+// label the scene keeps for later messages.
+std::unique_ptr<Scene> buildScene(Engine& engine, const SceneRecipe& recipe,
+                                  const std::string& file);
+
+}  // namespace plat
