@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace driver {
@@ -13,8 +14,8 @@ class JsonOut {
   JsonOut& endObject();
   JsonOut& beginArray();
   JsonOut& endArray();
-  JsonOut& key(const std::string& k);
-  JsonOut& str(const std::string& s);
+  JsonOut& key(std::string_view k);
+  JsonOut& str(std::string_view s);
   JsonOut& integer(int64_t v);
   JsonOut& real(double v);  // always shows a decimal point: 1.0, 12.3, 0.125
   JsonOut& boolean(bool b);
@@ -23,12 +24,14 @@ class JsonOut {
 
  private:
   void separate();
-  void quote(const std::string& s);
+  void quote(std::string_view s);
   std::string out_;
   std::vector<bool> first_;
   bool afterKey_ = false;
 };
 
 std::string formatReal(double v);
+// formatReal's text, added to the end of out.
+void appendReal(std::string& out, double v);
 
 }  // namespace driver
