@@ -3,7 +3,8 @@
 #include "frontend/presenter_script.h"
 
 #include <algorithm>
-#include <map>
+#include <string_view>
+#include <unordered_map>
 #include <variant>
 
 #include "platform/engine.h"
@@ -73,9 +74,10 @@ void PresenterScript::awake() {
 }
 
 void PresenterScript::bindMatch() {
-  std::map<std::string, plat::FieldPtr> by;
-  for (auto& s : plat::collectFields(&object().scene(), engine().registry()))
-    by.emplace(s.name, s.ptr);
+  const auto slots = plat::collectFields(&object().scene(), engine().registry());
+  std::unordered_map<std::string_view, plat::FieldPtr> by;
+  by.reserve(slots.size());
+  for (auto& s : slots) by.emplace(s.name, s.ptr);
   auto find = [&](const std::string& name, auto*& out) {
     out = nullptr;
     auto it = by.find(name);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <variant>
 #include <vector>
@@ -93,6 +94,14 @@ inline const StaticsSnapshot& checkedStart(const plat::EngineConfig& cfg) {
 // Thrown by the advance hook once an input has used its game time; ends that input.
 struct OutOfTime {};
 
+// Where an input's dumps and messages go: every one is made, none is read (the first error comes
+// back through runLine), so nothing is kept or copied.
+class Discard final : public std::streambuf {
+ protected:
+  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+};
+
 // ---- the script parser: every line through a runner on the real assets ----
 
 // Returns the first script error, empty when every line ran.
@@ -114,7 +123,8 @@ inline std::string runScript(const uint8_t* data, size_t size) {
     budget -= n;
     engine.advance(n);
   };
-  std::ostringstream out, err;
+  Discard sink;
+  std::ostream out(&sink), err(&sink);
   driver::ScriptRunner runner(engine, out, err, hooks);
   std::string text(reinterpret_cast<const char*>(data), size);
   std::istringstream in(text);
@@ -124,7 +134,6 @@ inline std::string runScript(const uint8_t* data, size_t size) {
       // A bad line stops a real run; here the next line runs anyway, to reach further states.
       if (!runner.runLine(line, error) && first.empty()) first = error;
       if (engine.scene()) (void)driver::checkInvariants(*engine.scene());
-      out.str("");
     }
   } catch (const OutOfTime&) {
   } catch (const plat::SceneError&) {

@@ -104,20 +104,20 @@ void checkLists(const GameScript& g, const References& r) {
                  std::to_string(common) + "; every colour walks as far");
     for (size_t i = 0; i < list->size(); ++i) {
       const plat::Object& b = *(*list)[i];
-      const std::string item = *name + "[" + std::to_string(i) + "]";
+      const auto item = [&, n = name] { return *n + "[" + std::to_string(i) + "]"; };
       if (b.tag != kBlockTag)
-        refuse(host, item,
+        refuse(host, item(),
                "object \"" + b.id() + "\" is tagged \"" + b.tag +
                    "\", not \"blocks\"; tokens only record blocks they touch");
       if (!b.trigger)
-        refuse(host, item,
+        refuse(host, item(),
                "object \"" + b.id() + "\" has no trigger area; no token would touch it");
     }
   }
 }
 
 void checkBlockNames(const plat::Scene& scene) {
-  std::map<std::string, const plat::Object*> first;
+  std::map<std::string_view, const plat::Object*> first;  // views of the objects' own names
   for (const auto& o : scene.objects()) {
     if (o->tag != kBlockTag || o->name == kStar) continue;
     auto [it, fresh] = first.emplace(o->name, o.get());

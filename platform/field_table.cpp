@@ -1,6 +1,8 @@
 // Field slots gathered through the components' own field lists.
 #include "platform/field_table.h"
 
+#include <cstdint>
+#include <string_view>
 #include <unordered_set>
 
 #include "platform/registry.h"
@@ -21,7 +23,9 @@ class Gather final : public Fields {
 }  // namespace
 
 std::vector<FieldSlot> collectFields(Scene* scene, const ComponentRegistry& registry) {
+  // A dump gathers these every time, so the names are compared in place, not copied again.
   std::vector<FieldSlot> all;
+  all.reserve(256);
   if (scene)
     for (Component* c : scene->components()) {
       Gather g(all, c);
@@ -29,11 +33,20 @@ std::vector<FieldSlot> collectFields(Scene* scene, const ComponentRegistry& regi
     }
   Gather g(all, nullptr);
   registry.statics(g);
-  std::vector<FieldSlot> out;
-  std::unordered_set<std::string> seen;
-  for (auto& s : all)
-    if (seen.insert(s.name).second) out.push_back(std::move(s));
-  return out;
+  std::vector<uint8_t> first(all.size(), 0);
+  {
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(all.size());
+    for (size_t i = 0; i < all.size(); ++i) first[i] = seen.insert(all[i].name).second;
+  }
+  size_t kept = 0;
+  for (size_t i = 0; i < all.size(); ++i)
+    if (first[i]) {
+      if (kept != i) all[kept] = std::move(all[i]);
+      ++kept;
+    }
+  all.resize(kept);
+  return all;
 }
 
 Object* referencedObject(const FieldPtr& p) {

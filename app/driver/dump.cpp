@@ -98,7 +98,7 @@ void objectEntry(JsonOut& j, plat::Engine& e, const Object& o) {
 std::string dumpState(plat::Engine& e) {
   e.refreshLayout();
   plat::Scene* scene = e.scene();
-  JsonOut j;
+  JsonOut j(64 * 1024);  // a four-player board's dump is some 48 KB
   j.beginObject();
   j.key("scene");
   scene ? j.str(scene->name()) : j.null();

@@ -57,14 +57,14 @@ void JsonOut::separate() {
   }
   if (!first_.empty()) {
     if (!first_.back()) out_ += ", ";
-    first_.back() = false;
+    first_.back() = 0;
   }
 }
 
 JsonOut& JsonOut::beginObject() {
   separate();
   out_ += '{';
-  first_.push_back(true);
+  first_.push_back(1);
   return *this;
 }
 JsonOut& JsonOut::endObject() {
@@ -75,7 +75,7 @@ JsonOut& JsonOut::endObject() {
 JsonOut& JsonOut::beginArray() {
   separate();
   out_ += '[';
-  first_.push_back(true);
+  first_.push_back(1);
   return *this;
 }
 JsonOut& JsonOut::endArray() {

@@ -4,12 +4,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace driver {
 
 class JsonOut {
  public:
+  // `expected`: room for a text about this long, so a large one is not copied as it grows.
+  explicit JsonOut(size_t expected = 0) { out_.reserve(expected); }
   JsonOut& beginObject();
   JsonOut& endObject();
   JsonOut& beginArray();
@@ -26,7 +27,7 @@ class JsonOut {
   void separate();
   void quote(std::string_view s);
   std::string out_;
-  std::vector<bool> first_;
+  std::string first_;  // per open object or array: 1 until its first item
   bool afterKey_ = false;
 };
 
