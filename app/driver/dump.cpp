@@ -95,10 +95,17 @@ void objectEntry(JsonOut& j, plat::Engine& e, const Object& o) {
 
 }  // namespace
 
-std::string dumpState(plat::Engine& e) {
+const std::string& Dumper::dump(plat::Engine& e) {
   e.refreshLayout();
   plat::Scene* scene = e.scene();
-  JsonOut j(64 * 1024);  // a four-player board's dump is some 48 KB
+  if (&e != engine_ || scene != scene_ || e.sceneLoads() != loads_) {
+    slots_ = plat::collectFields(scene, e.registry());
+    engine_ = &e;
+    scene_ = scene;
+    loads_ = e.sceneLoads();
+  }
+  const std::vector<plat::FieldSlot>& slots = slots_;
+  JsonOut j(std::move(text_));
   j.beginObject();
   j.key("scene");
   scene ? j.str(scene->name()) : j.null();
@@ -113,7 +120,6 @@ std::string dumpState(plat::Engine& e) {
   j.key("targetFps").integer(e.pacing().targetFps);
   j.endObject();
 
-  auto slots = plat::collectFields(scene, e.registry());
   j.key("fields").beginObject();
   for (auto& s : slots) {
     j.key(s.name);
@@ -221,7 +227,13 @@ std::string dumpState(plat::Engine& e) {
   j.endArray();
   j.endObject();
   j.endObject();
-  return j.text();
+  text_ = j.take();
+  return text_;
+}
+
+std::string dumpState(plat::Engine& e) {
+  Dumper d;
+  return d.dump(e);
 }
 
 }  // namespace driver

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "platform/field_table.h"
 
 namespace plat {
 class Engine;
@@ -9,7 +12,22 @@ class Engine;
 
 namespace driver {
 
-// Also clears the events, so the next dump shows only what happened after this one.
+// Dumps one engine again and again, as a script does: the text's room is kept from dump to dump,
+// and the field list while the same scene stays loaded.
+class Dumper {
+ public:
+  // Also clears the events, so the next dump shows only what happened after this one.
+  const std::string& dump(plat::Engine& engine);
+
+ private:
+  std::string text_;
+  std::vector<plat::FieldSlot> slots_;
+  const plat::Engine* engine_ = nullptr;
+  const plat::Scene* scene_ = nullptr;
+  int loads_ = -1;
+};
+
+// One dump, nothing kept.
 std::string dumpState(plat::Engine& engine);
 
 }  // namespace driver

@@ -4,13 +4,15 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace driver {
 
 class JsonOut {
  public:
-  // `expected`: room for a text about this long, so a large one is not copied as it grows.
-  explicit JsonOut(size_t expected = 0) { out_.reserve(expected); }
+  JsonOut() = default;
+  // Writes into `room`'s storage (emptied first), so a writer made per text need not grow anew.
+  explicit JsonOut(std::string room) : out_(std::move(room)) { out_.clear(); }
   JsonOut& beginObject();
   JsonOut& endObject();
   JsonOut& beginArray();
@@ -22,6 +24,7 @@ class JsonOut {
   JsonOut& boolean(bool b);
   JsonOut& null();
   const std::string& text() const { return out_; }
+  std::string take() { return std::move(out_); }
 
  private:
   void separate();

@@ -238,7 +238,7 @@ int ScriptRunner::poll(std::istream& in) {
     }
   }
   if (finished_) {
-    out_ << dumpState(engine_) << '\n';
+    out_ << dumper_.dump(engine_) << '\n';
     return kOk;
   }
   return -1;
@@ -357,7 +357,7 @@ bool ScriptRunner::runLine(const std::string& line, std::string& error) {
     frame();
   } else if (cmd == "dump") {
     if (!args(0, "dump")) return false;
-    out_ << dumpState(engine_) << '\n';
+    out_ << dumper_.dump(engine_) << '\n';
     out_.flush();
   } else if (cmd == "screenshot") {
     if (!args(1, "screenshot FILE.png")) return false;
@@ -392,7 +392,7 @@ int ScriptRunner::run(std::istream& in) {
       return kBadScene;
     }
   }
-  if (finished_) out_ << dumpState(engine_) << '\n';
+  if (finished_) out_ << dumper_.dump(engine_) << '\n';
   return kOk;
 }
 

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "app/driver/dump.h"
+
 namespace plat {
 class Engine;
 }
@@ -65,6 +67,7 @@ class ScriptRunner {
   std::ostream& out_;
   std::ostream& err_;
   ScriptHooks hooks_;
+  Dumper dumper_;
   bool finished_ = false;
 };
 
