@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "platform/engine.h"
 #include "platform/field_table.h"
@@ -75,19 +76,26 @@ void PresenterScript::awake() {
 
 void PresenterScript::bindMatch() {
   const auto slots = plat::collectFields(&object().scene(), engine().registry());
-  std::unordered_map<std::string_view, plat::FieldPtr> by;
+  // By name, sorted: one allocation, where a map would take one a field.
+  std::vector<std::pair<std::string_view, plat::FieldPtr>> by;
   by.reserve(slots.size());
-  for (auto& s : slots) by.emplace(s.name, s.ptr);
+  for (auto& s : slots) by.emplace_back(s.name, s.ptr);
+  std::sort(by.begin(), by.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  auto slot = [&](std::string_view name) -> const plat::FieldPtr* {
+    auto it = std::lower_bound(by.begin(), by.end(), name,
+                               [](const auto& e, std::string_view n) { return e.first < n; });
+    return it != by.end() && it->first == name ? &it->second : nullptr;
+  };
   auto find = [&](const std::string& name, auto*& out) {
     out = nullptr;
-    auto it = by.find(name);
-    if (it == by.end()) return;
+    const plat::FieldPtr* p = slot(name);
+    if (!p) return;
     using Slot = std::remove_reference_t<decltype(out)>;
-    if (auto* p = std::get_if<Slot>(&it->second)) out = *p;
+    if (auto* q = std::get_if<Slot>(p)) out = *q;
   };
   auto object = [&](const std::string& name) {
-    auto it = by.find(name);
-    return it == by.end() ? nullptr : plat::referencedObject(it->second);
+    const plat::FieldPtr* p = slot(name);
+    return p ? plat::referencedObject(*p) : nullptr;
   };
   find("playerTurn", m_.playerTurn);
   find("currentPlayerName", m_.moverName);

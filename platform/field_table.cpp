@@ -1,9 +1,8 @@
 // Field slots gathered through the components' own field lists.
 #include "platform/field_table.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <string_view>
-#include <unordered_set>
 
 #include "platform/registry.h"
 #include "platform/scene.h"
@@ -23,7 +22,6 @@ class Gather final : public Fields {
 }  // namespace
 
 std::vector<FieldSlot> collectFields(Scene* scene, const ComponentRegistry& registry) {
-  // A dump gathers these every time, so the names are compared in place, not copied again.
   std::vector<FieldSlot> all;
   all.reserve(256);
   if (scene)
@@ -33,12 +31,17 @@ std::vector<FieldSlot> collectFields(Scene* scene, const ComponentRegistry& regi
     }
   Gather g(all, nullptr);
   registry.statics(g);
-  std::vector<uint8_t> first(all.size(), 0);
-  {
-    std::unordered_set<std::string_view> seen;
-    seen.reserve(all.size());
-    for (size_t i = 0; i < all.size(); ++i) first[i] = seen.insert(all[i].name).second;
-  }
+  // Equal names sort together, the earliest first; every later one is dropped. (A sort, not a
+  // set: the set's nodes cost an allocation a name.)
+  std::vector<uint32_t> order(all.size());
+  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    const int c = all[a].name.compare(all[b].name);
+    return c != 0 ? c < 0 : a < b;
+  });
+  std::vector<uint8_t> first(all.size(), 1);
+  for (size_t k = 1; k < order.size(); ++k)
+    if (all[order[k]].name == all[order[k - 1]].name) first[order[k]] = 0;
   size_t kept = 0;
   for (size_t i = 0; i < all.size(); ++i)
     if (first[i]) {
