@@ -4,9 +4,7 @@
 
 #include <algorithm>
 #include <string_view>
-#include <utility>
 #include <variant>
-#include <vector>
 
 #include "platform/engine.h"
 #include "platform/field_table.h"
@@ -76,15 +74,10 @@ void PresenterScript::awake() {
 
 void PresenterScript::bindMatch() {
   const auto slots = plat::collectFields(&object().scene(), engine().registry());
-  // By name, sorted: one allocation, where a map would take one a field.
-  std::vector<std::pair<std::string_view, plat::FieldPtr>> by;
-  by.reserve(slots.size());
-  for (auto& s : slots) by.emplace_back(s.name, s.ptr);
-  std::sort(by.begin(), by.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  const plat::FieldIndex index(slots);
   auto slot = [&](std::string_view name) -> const plat::FieldPtr* {
-    auto it = std::lower_bound(by.begin(), by.end(), name,
-                               [](const auto& e, std::string_view n) { return e.first < n; });
-    return it != by.end() && it->first == name ? &it->second : nullptr;
+    const plat::FieldSlot* s = index.find(name);
+    return s ? &s->ptr : nullptr;
   };
   auto find = [&](const std::string& name, auto*& out) {
     out = nullptr;

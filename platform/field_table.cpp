@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 
 #include "platform/registry.h"
 #include "platform/scene.h"
@@ -31,17 +32,13 @@ std::vector<FieldSlot> collectFields(Scene* scene, const ComponentRegistry& regi
     }
   Gather g(all, nullptr);
   registry.statics(g);
-  // Equal names sort together, the earliest first; every later one is dropped. (A sort, not a
-  // set: the set's nodes cost an allocation a name.)
-  std::vector<uint32_t> order(all.size());
-  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-    const int c = all[a].name.compare(all[b].name);
-    return c != 0 ? c < 0 : a < b;
-  });
+  // Of equal names only the first stays. Names are hashed, not compared, to find them: a dump or
+  // a load gathers a couple of hundred.
   std::vector<uint8_t> first(all.size(), 1);
-  for (size_t k = 1; k < order.size(); ++k)
-    if (all[order[k]].name == all[order[k - 1]].name) first[order[k]] = 0;
+  {
+    const FieldIndex index(all);
+    for (size_t i = 0; i < all.size(); ++i) first[i] = index.find(all[i].name) == &all[i];
+  }
   size_t kept = 0;
   for (size_t i = 0; i < all.size(); ++i)
     if (first[i]) {
@@ -50,6 +47,21 @@ std::vector<FieldSlot> collectFields(Scene* scene, const ComponentRegistry& regi
     }
   all.resize(kept);
   return all;
+}
+
+FieldIndex::FieldIndex(const std::vector<FieldSlot>& slots) : slots_(slots) {
+  byHash_.reserve(slots.size());
+  for (uint32_t i = 0; i < slots.size(); ++i)
+    byHash_.emplace_back(std::hash<std::string_view>{}(slots[i].name), i);
+  std::sort(byHash_.begin(), byHash_.end());
+}
+
+const FieldSlot* FieldIndex::find(std::string_view name) const {
+  const size_t h = std::hash<std::string_view>{}(name);
+  for (auto it = std::lower_bound(byHash_.begin(), byHash_.end(), std::make_pair(h, uint32_t(0)));
+       it != byHash_.end() && it->first == h; ++it)
+    if (slots_[it->second].name == name) return &slots_[it->second];
+  return nullptr;
 }
 
 Object* referencedObject(const FieldPtr& p) {

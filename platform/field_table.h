@@ -2,7 +2,10 @@
 // what a dump prints and what a script may set.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/component.h"
@@ -20,6 +23,19 @@ struct FieldSlot {
 
 // Scene fields in component order, then class-wide fields; a name seen twice keeps the first.
 std::vector<FieldSlot> collectFields(Scene* scene, const ComponentRegistry& registry);
+
+// Slots by name, for many lookups in one list: the names' hashes sorted, names compared only
+// where a hash matches. The list must outlive the index.
+class FieldIndex {
+ public:
+  explicit FieldIndex(const std::vector<FieldSlot>& slots);
+  // The first slot of that name in the list, or nullptr.
+  const FieldSlot* find(std::string_view name) const;
+
+ private:
+  const std::vector<FieldSlot>& slots_;
+  std::vector<std::pair<size_t, uint32_t>> byHash_;  // (hash of the name, index), ascending
+};
 
 // The object a reference slot names, or nullptr (also for non-reference slots).
 Object* referencedObject(const FieldPtr& p);
