@@ -10,6 +10,10 @@ namespace {
 // True when the subtree holds an object that stacks: only those change the stacking layout.
 // A loop, not recursion: a scene file may nest objects as deep as it likes.
 bool markSubtreeMoved(Scene& scene, Object& root) {
+  if (root.children().empty()) {  // most objects: no walk, no list to allocate
+    scene.markMoved(root);
+    return root.stacks;
+  }
   bool stacks = false;
   std::vector<Object*> todo{&root};
   while (!todo.empty()) {

@@ -40,6 +40,11 @@ Object& Scene::addObject(const std::string& id) {
   return o;
 }
 
+void Scene::reserveObjects(size_t n) {
+  objects_.reserve(n);
+  byId_.reserve(n);
+}
+
 Object* Scene::findById(const std::string& id) const {
   auto it = byId_.find(id);
   return it == byId_.end() ? nullptr : it->second;

@@ -62,6 +62,8 @@ class Scene {
   const Mapping& mappingOf(const Object& o) const;
 
   Object& addObject(const std::string& id);
+  // Room for n objects, so that adding them does not grow the lists again and again.
+  void reserveObjects(size_t n);
   const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }
   Object* findById(const std::string& id) const;
   Object* findByName(const std::string& name) const;

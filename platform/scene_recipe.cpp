@@ -61,6 +61,7 @@ std::unique_ptr<Scene> buildScene(Engine& engine, const SceneRecipe& r, const st
   if (r.background) scene->background = *r.background;
   scene->layoutSpec = r.layout;
   scene->layoutSpec.design = scene->screenSize;
+  scene->reserveObjects(r.items.size());
   for (const SceneRecipe::Item& it : r.items) scene->addObject(it.id);
   const auto& objects = scene->objects();
   for (size_t i = 0; i < r.items.size(); ++i) {

@@ -1,53 +1,79 @@
 // Streaming JSON writer.
 #include "app/driver/json_out.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <utility>
 
 namespace driver {
 
-void appendReal(std::string& out, double v) {
+namespace {
+
+constexpr size_t kShortReal = 24;
+
+// formatReal's text for a number under 10^12 in size (or not finite), written into buf; 0 for a
+// larger one.
+size_t shortReal(double v, char (&buf)[kShortReal]) {
   if (!std::isfinite(v)) {
-    out += "null";
-    return;
+    std::memcpy(buf, "null", 4);
+    return 4;
   }
   const double thousandths = std::round(v * 1000.0);
-  // Past about 1e305 the scaling overflows; such a number has no fraction to round anyway.
-  double r = std::isfinite(thousandths) ? thousandths / 1000.0 : v;
-  if (r == 0) r = 0;  // no "-0.0"
-  const size_t from = out.size();
-  if (std::fabs(thousandths) < 1e15) {
-    // Under 10^12 a double lies far closer than half a thousandth to the thousandths it was
-    // rounded to, so "%.3f" prints exactly their digits: write them without the C formatter.
-    const int64_t n = int64_t(thousandths);
-    uint64_t u = n < 0 ? uint64_t(-n) : uint64_t(n);
-    char digits[24];
-    char* end = digits + sizeof digits;
-    char* p = end;
-    for (int i = 0; i < 3; ++i, u /= 10) *--p = char('0' + u % 10);
-    *--p = '.';
-    do {
-      *--p = char('0' + u % 10);
-      u /= 10;
-    } while (u > 0);
-    if (n < 0) *--p = '-';
-    out.append(p, size_t(end - p));
-  } else {
-    // A large number has hundreds of digits before the point: size the text to fit.
-    const int n = std::snprintf(nullptr, 0, "%.3f", r);
-    out.resize(from + size_t(n) + 1);
-    std::snprintf(out.data() + from, size_t(n) + 1, "%.3f", r);
-    out.resize(from + size_t(n));
-  }
-  while (out.size() > from + 1 && out.back() == '0' && out[out.size() - 2] != '.') out.pop_back();
+  if (!(std::fabs(thousandths) < 1e15)) return 0;
+  // Under 10^12 a double lies far closer than half a thousandth to the thousandths it was
+  // rounded to, so "%.3f" prints exactly their digits: write them without the C formatter.
+  const int64_t n = int64_t(thousandths);  // -0.0 becomes 0: no "-0.0"
+  uint64_t u = n < 0 ? uint64_t(-n) : uint64_t(n);
+  char* end = buf + kShortReal;
+  char* p = end;
+  for (int i = 0; i < 3; ++i, u /= 10) *--p = char('0' + u % 10);
+  *--p = '.';
+  do {
+    *--p = char('0' + u % 10);
+    u /= 10;
+  } while (u > 0);
+  if (n < 0) *--p = '-';
+  while (end - p > 1 && end[-1] == '0' && end[-2] != '.') --end;
+  const size_t len = size_t(end - p);
+  std::memmove(buf, p, len);
+  return len;
 }
 
+}  // namespace
+
 std::string formatReal(double v) {
+  char buf[kShortReal];
+  if (const size_t n = shortReal(v, buf)) return std::string(buf, n);
+  // A large number has hundreds of digits before the point: size the text to fit. Past about
+  // 1e305 the scaling overflows; such a number has no fraction to round anyway.
+  const double thousandths = std::round(v * 1000.0);
+  const double r = std::isfinite(thousandths) ? thousandths / 1000.0 : v;
+  const int n = std::snprintf(nullptr, 0, "%.3f", r);
   std::string s;
-  appendReal(s, v);
+  s.resize(size_t(n) + 1);
+  std::snprintf(s.data(), s.size(), "%.3f", r);
+  s.resize(size_t(n));
+  while (s.size() > 1 && s.back() == '0' && s[s.size() - 2] != '.') s.pop_back();
   return s;
+}
+
+JsonOut::JsonOut(std::string room) : out_(std::move(room)) { out_.resize(out_.capacity()); }
+
+void JsonOut::grow(size_t n) { out_.resize(std::max(out_.size() * 2, used_ + n + 256)); }
+
+const std::string& JsonOut::text() {
+  out_.resize(used_);
+  return out_;
+}
+
+std::string JsonOut::take() {
+  out_.resize(used_);
+  used_ = 0;
+  return std::move(out_);
 }
 
 void JsonOut::separate() {
@@ -56,37 +82,37 @@ void JsonOut::separate() {
     return;
   }
   if (!first_.empty()) {
-    if (!first_.back()) out_ += ", ";
+    if (!first_.back()) put(", ");
     first_.back() = 0;
   }
 }
 
 JsonOut& JsonOut::beginObject() {
   separate();
-  out_ += '{';
+  put('{');
   first_.push_back(1);
   return *this;
 }
 JsonOut& JsonOut::endObject() {
-  out_ += '}';
+  put('}');
   first_.pop_back();
   return *this;
 }
 JsonOut& JsonOut::beginArray() {
   separate();
-  out_ += '[';
+  put('[');
   first_.push_back(1);
   return *this;
 }
 JsonOut& JsonOut::endArray() {
-  out_ += ']';
+  put(']');
   first_.pop_back();
   return *this;
 }
 JsonOut& JsonOut::key(std::string_view k) {
   separate();
   quote(k);
-  out_ += ": ";
+  put(": ");
   afterKey_ = true;
   return *this;
 }
@@ -96,58 +122,71 @@ JsonOut& JsonOut::str(std::string_view s) {
   return *this;
 }
 void JsonOut::quote(std::string_view s) {
-  out_ += '"';
+  put('"');
   // Plain characters go over in runs; a dump is mostly names and ids with nothing to escape.
   size_t run = 0;
   for (size_t i = 0; i < s.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
     if (c >= 0x20 && c != '"' && c != '\\') continue;
-    out_.append(s.data() + run, i - run);
+    put(s.substr(run, i - run));
     run = i + 1;
     switch (c) {
       case '"':
-        out_ += "\\\"";
+        put("\\\"");
         break;
       case '\\':
-        out_ += "\\\\";
+        put("\\\\");
         break;
       case '\n':
-        out_ += "\\n";
+        put("\\n");
         break;
       case '\r':
-        out_ += "\\r";
+        put("\\r");
         break;
       case '\t':
-        out_ += "\\t";
+        put("\\t");
         break;
       default: {
         char buf[8];
         std::snprintf(buf, sizeof buf, "\\u%04x", c);
-        out_ += buf;
+        put(buf);
       }
     }
   }
-  out_.append(s.data() + run, s.size() - run);
-  out_ += '"';
+  put(s.substr(run));
+  put('"');
 }
 JsonOut& JsonOut::integer(int64_t v) {
   separate();
-  out_ += std::to_string(v);
+  char buf[24];
+  char* end = buf + sizeof buf;
+  char* p = end;
+  uint64_t u = v < 0 ? 0 - uint64_t(v) : uint64_t(v);
+  do {
+    *--p = char('0' + u % 10);
+    u /= 10;
+  } while (u > 0);
+  if (v < 0) *--p = '-';
+  put(std::string_view(p, size_t(end - p)));
   return *this;
 }
 JsonOut& JsonOut::real(double v) {
   separate();
-  appendReal(out_, v);
+  char buf[kShortReal];
+  if (const size_t n = shortReal(v, buf))
+    put(std::string_view(buf, n));
+  else
+    put(formatReal(v));
   return *this;
 }
 JsonOut& JsonOut::boolean(bool b) {
   separate();
-  out_ += b ? "true" : "false";
+  put(b ? "true" : "false");
   return *this;
 }
 JsonOut& JsonOut::null() {
   separate();
-  out_ += "null";
+  put("null");
   return *this;
 }
 

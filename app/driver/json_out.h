@@ -2,17 +2,17 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
-#include <utility>
 
 namespace driver {
 
 class JsonOut {
  public:
   JsonOut() = default;
-  // Writes into `room`'s storage (emptied first), so a writer made per text need not grow anew.
-  explicit JsonOut(std::string room) : out_(std::move(room)) { out_.clear(); }
+  // Writes into `room`'s storage, so a writer made per text need not grow anew.
+  explicit JsonOut(std::string room);
   JsonOut& beginObject();
   JsonOut& endObject();
   JsonOut& beginArray();
@@ -23,19 +23,31 @@ class JsonOut {
   JsonOut& real(double v);  // always shows a decimal point: 1.0, 12.3, 0.125
   JsonOut& boolean(bool b);
   JsonOut& null();
-  const std::string& text() const { return out_; }
-  std::string take() { return std::move(out_); }
+  const std::string& text();
+  std::string take();
 
  private:
+  // The text is written at `used_` into a string kept longer than the text, so that most writes
+  // are a few stores rather than a call that checks and grows the string.
+  char* room(size_t n) {
+    if (out_.size() - used_ < n) grow(n);
+    char* at = out_.data() + used_;
+    used_ += n;
+    return at;
+  }
+  void put(char c) { *room(1) = c; }
+  void put(std::string_view s) {
+    if (!s.empty()) std::memcpy(room(s.size()), s.data(), s.size());
+  }
+  void grow(size_t n);
   void separate();
   void quote(std::string_view s);
   std::string out_;
+  size_t used_ = 0;
   std::string first_;  // per open object or array: 1 until its first item
   bool afterKey_ = false;
 };
 
 std::string formatReal(double v);
-// formatReal's text, added to the end of out.
-void appendReal(std::string& out, double v);
 
 }  // namespace driver
