@@ -95,7 +95,7 @@ void objectEntry(JsonOut& j, plat::Engine& e, const Object& o) {
 
 }  // namespace
 
-const std::string& Dumper::dump(plat::Engine& e) {
+std::string_view Dumper::dump(plat::Engine& e) {
   e.refreshLayout();
   plat::Scene* scene = e.scene();
   if (&e != engine_ || scene != scene_ || e.sceneLoads() != loads_) {
@@ -105,7 +105,8 @@ const std::string& Dumper::dump(plat::Engine& e) {
     loads_ = e.sceneLoads();
   }
   const std::vector<plat::FieldSlot>& slots = slots_;
-  JsonOut j(std::move(text_));
+  JsonOut& j = out_;
+  j.clear();
   j.beginObject();
   j.key("scene");
   scene ? j.str(scene->name()) : j.null();
@@ -227,13 +228,12 @@ const std::string& Dumper::dump(plat::Engine& e) {
   j.endArray();
   j.endObject();
   j.endObject();
-  text_ = j.take();
-  return text_;
+  return j.view();
 }
 
 std::string dumpState(plat::Engine& e) {
   Dumper d;
-  return d.dump(e);
+  return std::string(d.dump(e));
 }
 
 }  // namespace driver

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/driver/json_out.h"
 #include "platform/field_table.h"
 
 namespace plat {
@@ -17,10 +19,11 @@ namespace driver {
 class Dumper {
  public:
   // Also clears the events, so the next dump shows only what happened after this one.
-  const std::string& dump(plat::Engine& engine);
+  // The text stays until the next dump.
+  std::string_view dump(plat::Engine& engine);
 
  private:
-  std::string text_;
+  JsonOut out_;
   std::vector<plat::FieldSlot> slots_;
   const plat::Engine* engine_ = nullptr;
   const plat::Scene* scene_ = nullptr;

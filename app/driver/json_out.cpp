@@ -61,20 +61,13 @@ std::string formatReal(double v) {
   return s;
 }
 
-JsonOut::JsonOut(std::string room) : out_(std::move(room)) { out_.resize(out_.capacity()); }
+void JsonOut::clear() {
+  used_ = 0;
+  first_.clear();
+  afterKey_ = false;
+}
 
 void JsonOut::grow(size_t n) { out_.resize(std::max(out_.size() * 2, used_ + n + 256)); }
-
-const std::string& JsonOut::text() {
-  out_.resize(used_);
-  return out_;
-}
-
-std::string JsonOut::take() {
-  out_.resize(used_);
-  used_ = 0;
-  return std::move(out_);
-}
 
 void JsonOut::separate() {
   if (afterKey_) {

@@ -10,9 +10,8 @@ namespace driver {
 
 class JsonOut {
  public:
-  JsonOut() = default;
-  // Writes into `room`'s storage, so a writer made per text need not grow anew.
-  explicit JsonOut(std::string room);
+  // Starts a new text, keeping the room the last one took.
+  void clear();
   JsonOut& beginObject();
   JsonOut& endObject();
   JsonOut& beginArray();
@@ -23,8 +22,8 @@ class JsonOut {
   JsonOut& real(double v);  // always shows a decimal point: 1.0, 12.3, 0.125
   JsonOut& boolean(bool b);
   JsonOut& null();
-  const std::string& text();
-  std::string take();
+  std::string_view view() const { return {out_.data(), used_}; }
+  std::string text() const { return std::string(view()); }
 
  private:
   // The text is written at `used_` into a string kept longer than the text, so that most writes
