@@ -74,7 +74,7 @@ void PresenterScript::awake() {
 
 void PresenterScript::bindMatch() {
   const auto slots = plat::collectFields(&object().scene(), engine().registry());
-  const plat::FieldIndex index(slots);
+  const plat::FieldIndex index(slots.slots);
   auto slot = [&](std::string_view name) -> const plat::FieldPtr* {
     const plat::FieldSlot* s = index.find(name);
     return s ? &s->ptr : nullptr;

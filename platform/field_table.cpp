@@ -13,25 +13,41 @@ namespace plat {
 namespace {
 class Gather final : public Fields {
  public:
-  Gather(std::vector<FieldSlot>& out, Component* owner) : out_(out), owner_(owner) {}
-  void slot(const std::string& n, const FieldPtr& p) override { out_.push_back({n, p, owner_}); }
+  Gather(std::vector<FieldSlot>& out, std::vector<char>& names, std::vector<size_t>& starts,
+         Component* owner)
+      : out_(out), names_(names), starts_(starts), owner_(owner) {}
+  void slot(const std::string& n, const FieldPtr& p) override {
+    starts_.push_back(names_.size());
+    names_.insert(names_.end(), n.begin(), n.end());
+    out_.push_back({{}, p, owner_});
+  }
 
  private:
   std::vector<FieldSlot>& out_;
+  std::vector<char>& names_;
+  std::vector<size_t>& starts_;
   Component* owner_;
 };
 }  // namespace
 
-std::vector<FieldSlot> collectFields(Scene* scene, const ComponentRegistry& registry) {
-  std::vector<FieldSlot> all;
+FieldList collectFields(Scene* scene, const ComponentRegistry& registry) {
+  FieldList list;
+  std::vector<FieldSlot>& all = list.slots;
+  std::vector<size_t> starts;
   all.reserve(256);
+  starts.reserve(256);
+  list.names_.reserve(4096);
   if (scene)
     for (Component* c : scene->components()) {
-      Gather g(all, c);
+      Gather g(all, list.names_, starts, c);
       c->fields(g);
     }
-  Gather g(all, nullptr);
+  Gather g(all, list.names_, starts, nullptr);
   registry.statics(g);
+  // The names have stopped moving: point each slot at its own.
+  starts.push_back(list.names_.size());
+  for (size_t i = 0; i < all.size(); ++i)
+    all[i].name = std::string_view(list.names_.data() + starts[i], starts[i + 1] - starts[i]);
   // Of equal names only the first stays. Names are hashed, not compared, to find them: a dump or
   // a load gathers a couple of hundred.
   std::vector<uint8_t> first(all.size(), 1);
@@ -41,12 +57,9 @@ std::vector<FieldSlot> collectFields(Scene* scene, const ComponentRegistry& regi
   }
   size_t kept = 0;
   for (size_t i = 0; i < all.size(); ++i)
-    if (first[i]) {
-      if (kept != i) all[kept] = std::move(all[i]);
-      ++kept;
-    }
+    if (first[i]) all[kept++] = all[i];
   all.resize(kept);
-  return all;
+  return list;
 }
 
 FieldIndex::FieldIndex(const std::vector<FieldSlot>& slots) : slots_(slots) {

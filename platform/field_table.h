@@ -16,13 +16,34 @@ class Scene;
 class ComponentRegistry;
 
 struct FieldSlot {
-  std::string name;
+  std::string_view name;  // held by the FieldList the slot came from
   FieldPtr ptr;
   Component* owner = nullptr;  // nullptr for a class-wide field
 };
 
+// The slots of a field list and the names they show. A list is moved, never copied, so the
+// names stay where the slots see them.
+class FieldList {
+ public:
+  FieldList() = default;
+  FieldList(FieldList&&) = default;
+  FieldList& operator=(FieldList&&) = default;
+  FieldList(const FieldList&) = delete;
+  FieldList& operator=(const FieldList&) = delete;
+
+  std::vector<FieldSlot> slots;
+  auto begin() { return slots.begin(); }
+  auto end() { return slots.end(); }
+  auto begin() const { return slots.begin(); }
+  auto end() const { return slots.end(); }
+
+ private:
+  friend FieldList collectFields(Scene* scene, const ComponentRegistry& registry);
+  std::vector<char> names_;  // every name, end to end: one allocation, not one a name
+};
+
 // Scene fields in component order, then class-wide fields; a name seen twice keeps the first.
-std::vector<FieldSlot> collectFields(Scene* scene, const ComponentRegistry& registry);
+FieldList collectFields(Scene* scene, const ComponentRegistry& registry);
 
 // Slots by name, for many lookups in one list: the names' hashes sorted, names compared only
 // where a hash matches. The list must outlive the index.

@@ -104,7 +104,7 @@ std::string_view Dumper::dump(plat::Engine& e) {
     scene_ = scene;
     loads_ = e.sceneLoads();
   }
-  const std::vector<plat::FieldSlot>& slots = slots_;
+  const plat::FieldList& slots = slots_;
   JsonOut& j = out_;
   j.clear();
   j.beginObject();

@@ -24,7 +24,7 @@ class Dumper {
 
  private:
   JsonOut out_;
-  std::vector<plat::FieldSlot> slots_;
+  plat::FieldList slots_;
   const plat::Engine* engine_ = nullptr;
   const plat::Scene* scene_ = nullptr;
   int loads_ = -1;

@@ -104,7 +104,7 @@ std::string commandLine(const std::vector<Token>& t) {
 // Sets one field from the line's remaining tokens, by the field's kind.
 bool setField(plat::FieldSlot& slot, const std::vector<Token>& t, std::string& error) {
   auto kindError = [&](const char* expected) {
-    error = "field " + slot.name + " expects " + expected;
+    error = "field " + std::string(slot.name) + " expects " + expected;
     return false;
   };
   size_t n = t.size() - 2;

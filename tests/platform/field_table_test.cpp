@@ -19,7 +19,7 @@ TEST(FieldTable, EachNameOnceWithItsFirstSlotAndFoundByName) {
   const plat::Component* first = e->scene()->components()[0];
 
   std::vector<std::string> names;
-  for (const auto& s : slots) names.push_back(s.name);
+  for (const auto& s : slots) names.emplace_back(s.name);
   std::vector<std::string> once = names;
   std::sort(once.begin(), once.end());
   EXPECT_EQ(std::unique(once.begin(), once.end()), once.end()) << "a name is listed twice";
@@ -27,7 +27,7 @@ TEST(FieldTable, EachNameOnceWithItsFirstSlotAndFoundByName) {
   EXPECT_EQ(names.front(), "count");
   EXPECT_EQ(names.back(), "shared");  // the class-wide field, after the scene's
 
-  const plat::FieldIndex index(slots);
+  const plat::FieldIndex index(slots.slots);
   for (const auto& s : slots) EXPECT_EQ(index.find(s.name), &s) << s.name;
   const plat::FieldSlot* count = index.find("count");
   ASSERT_NE(count, nullptr);
