@@ -36,16 +36,18 @@ Object& Scene::addObject(const std::string& id) {
   objects_.push_back(std::make_unique<Object>(*this, id));
   Object& o = *objects_.back();
   o.index = int(objects_.size()) - 1;
-  byId_.emplace(o.id(), &o);  // the first of a repeated id stays, as a search in order finds it
+  if (!byId_.empty()) byId_.emplace(o.id(), &o);  // the first of a repeated id stays
   return o;
 }
 
-void Scene::reserveObjects(size_t n) {
-  objects_.reserve(n);
-  byId_.reserve(n);
-}
+void Scene::reserveObjects(size_t n) { objects_.reserve(n); }
 
 Object* Scene::findById(const std::string& id) const {
+  // Made at the first search: a load builds a couple of hundred objects, and play looks none up.
+  if (byId_.empty() && !objects_.empty()) {
+    byId_.reserve(objects_.size());
+    for (auto& o : objects_) byId_.emplace(o->id(), o.get());  // the first of a repeated id stays
+  }
   auto it = byId_.find(id);
   return it == byId_.end() ? nullptr : it->second;
 }
@@ -79,6 +81,9 @@ void Scene::setParent(Object& child, Object* parent) {
 }
 
 void Scene::setParents(const std::vector<std::pair<Object*, Object*>>& links) {
+  std::vector<uint32_t> children(objects_.size(), 0);
+  for (auto [child, parent] : links) ++children[size_t(parent->index)];
+  for (auto& o : objects_) o->children_.reserve(children[size_t(o->index)]);
   // With no parents yet, every local position is the world position.
   for (auto [child, parent] : links) {
     child->parent_ = parent;

@@ -100,7 +100,8 @@ class Scene {
   std::string name_;
   std::string file_;
   std::vector<std::unique_ptr<Object>> objects_;
-  std::unordered_map<std::string_view, Object*> byId_;  // views of the objects' own ids
+  // Views of the objects' own ids, made at the first search.
+  mutable std::unordered_map<std::string_view, Object*> byId_;
   std::vector<Component*> components_;
   TweenService tweens_;
   std::vector<PendingRoutine> routines_;
