@@ -675,10 +675,23 @@ SceneRecipe readRecipe(Engine& engine, const json& root, const std::string& file
       a = size_t(r.items[a].parent);
     }
   }
-  // Objects without a region of their own are placed with their parent.
-  for (SceneRecipe::Item& o : r.items)
-    for (int a = o.parent; a >= 0 && o.region < 0; a = r.items[size_t(a)].parent)
-      o.region = r.items[size_t(a)].region;
+  // Objects without a region of their own are placed with their nearest parent that has one.
+  // Each walk up stops at an object already settled, so a long chain is walked once.
+  std::vector<uint8_t> settled(objs.size(), 0);
+  std::vector<size_t> walk;
+  for (size_t i = 0; i < objs.size(); ++i) {
+    size_t a = i;
+    walk.clear();
+    while (!settled[a] && r.items[a].region < 0 && r.items[a].parent >= 0) {
+      walk.push_back(a);
+      a = size_t(r.items[a].parent);
+    }
+    settled[a] = 1;
+    for (size_t w : walk) {
+      r.items[w].region = r.items[a].region;
+      settled[w] = 1;
+    }
+  }
   // Components in file order, each bound through one made for the purpose and then dropped.
   std::vector<std::unique_ptr<Component>> probes;
   for (size_t i = 0; i < objs.size(); ++i) {

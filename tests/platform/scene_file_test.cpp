@@ -260,3 +260,25 @@ TEST(SceneFiles, ALoadedSceneIsBuiltAfreshAndOnlyFromItsOwnFilesAndTypes) {
         << err.what();
   }
 }
+
+// An object without a region of its own is placed with its nearest parent that has one, however
+// the file orders them and however deep the chain.
+TEST(SceneFiles, ObjectsTakeTheRegionOfTheirNearestPlacedParent) {
+  const std::string place = R"({"x": ["left", 0], "y": ["top", 0]})";
+  const std::string region =
+      R"("area": [0, 0, 10, 10], "portrait": )" + place + R"(, "landscape": )" + place;
+  World w(
+      {{"Regions", R"({"scene": "Regions", "screen": [400, 400], "regions": [{"name": "one", )" +
+                       region + R"(}, {"name": "two", )" + region + R"(}], "objects": [
+      {"id": "e", "parent": "d"}, {"id": "c", "parent": "b"}, {"id": "d", "parent": "c",
+       "region": "two"}, {"id": "b", "parent": "a"}, {"id": "a", "region": "one"},
+      {"id": "f"}, {"id": "g", "parent": "f"}]})"}});
+  auto e = w.engine();
+  const std::vector<std::pair<std::string, int>> want = {{"a", 0}, {"b", 0},  {"c", 0}, {"d", 1},
+                                                         {"e", 1}, {"f", -1}, {"g", -1}};
+  for (const auto& [id, index] : want) {
+    const plat::Object* o = e->scene()->findById(id);
+    ASSERT_NE(o, nullptr) << id;
+    EXPECT_EQ(o->region, index) << id;
+  }
+}
