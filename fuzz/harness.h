@@ -57,7 +57,7 @@ class StaticsSnapshot final : public plat::Fields {
 struct Game {
   plat::ComponentRegistry registry;
   std::unique_ptr<StaticsSnapshot> fresh;
-  // One for every input's engines, so the real scenes are parsed once.
+  // One for every input's engines, so the real scenes are read and checked once.
   std::shared_ptr<plat::SceneParseCache> parsed = std::make_shared<plat::SceneParseCache>();
   Game() {
     app::registerGame(registry);

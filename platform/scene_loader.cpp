@@ -1,4 +1,5 @@
-// Scene files to scenes: parse, validate with file/object/field named, create and bind components.
+// Scene files to recipes (scene_recipe.h): parse, validate with file/object/field named, and
+// record what each component's fields are bound to; a text that passed is kept as its recipe.
 // Over 400 lines for a reason: every refusal sits beside the part of the parse it checks, so each
 // message names the file, the object and the field from one place.
 #include "platform/scene_loader.h"

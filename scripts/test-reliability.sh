@@ -97,7 +97,7 @@ fuzz() {
     local execs added
     execs="$(awk '/stat::number_of_executed_units/ {print $2}' "$log")"
     added="$(awk '/stat::new_units_added/ {print $2}' "$log")"
-    echo "fuzz $name: ${execs:-0} inputs tried in $FUZZ_SECONDS s, ${added:-0} new inputs kept in $LOGS/corpus-$name"
+    echo "fuzz $name: ${execs:-0} inputs tried in $FUZZ_SECONDS s ($(( ${execs:-0} / FUZZ_SECONDS )) a second), ${added:-0} new inputs kept in $LOGS/corpus-$name"
     if ls "$LOGS/$name-"* >/dev/null 2>&1; then
       echo "fuzz $name: crash inputs: $(ls "$LOGS/$name-"*)"
       status=1
