@@ -78,6 +78,7 @@ class Component {
   virtual ~Component() = default;
 
   // Every field, in declaration order; the loader binds them, the driver dumps and sets them.
+  // The same list for every component of a type: a load binds each field by its place in it.
   virtual void fields(Fields&) {}
   virtual void operations(Operations&) {}
   // Creation: after the scene data is bound, before any scene start of the scene.
