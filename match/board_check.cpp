@@ -84,6 +84,11 @@ void checkTokens(const GameScript& g) {
   }
 }
 
+// "list[i]", made only for a refusal.
+std::string itemName(const std::string& list, size_t i) {
+  return list + "[" + std::to_string(i) + "]";
+}
+
 void checkLists(const GameScript& g, const References& r) {
   const plat::Object& host = g.object();
   // The length most lists have; a list of another length is the odd one out.
@@ -104,13 +109,12 @@ void checkLists(const GameScript& g, const References& r) {
                  std::to_string(common) + "; every colour walks as far");
     for (size_t i = 0; i < list->size(); ++i) {
       const plat::Object& b = *(*list)[i];
-      const auto item = [&, n = name] { return *n + "[" + std::to_string(i) + "]"; };
       if (b.tag != kBlockTag)
-        refuse(host, item(),
+        refuse(host, itemName(*name, i),
                "object \"" + b.id() + "\" is tagged \"" + b.tag +
                    "\", not \"blocks\"; tokens only record blocks they touch");
       if (!b.trigger)
-        refuse(host, item(),
+        refuse(host, itemName(*name, i),
                "object \"" + b.id() + "\" has no trigger area; no token would touch it");
     }
   }

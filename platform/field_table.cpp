@@ -1,7 +1,6 @@
 // Field slots gathered through the components' own field lists.
 #include "platform/field_table.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <functional>
 
@@ -63,17 +62,24 @@ FieldList collectFields(Scene* scene, const ComponentRegistry& registry) {
 }
 
 FieldIndex::FieldIndex(const std::vector<FieldSlot>& slots) : slots_(slots) {
-  byHash_.reserve(slots.size());
-  for (uint32_t i = 0; i < slots.size(); ++i)
-    byHash_.emplace_back(std::hash<std::string_view>{}(slots[i].name), i);
-  std::sort(byHash_.begin(), byHash_.end());
+  size_t size = 16;
+  while (size < slots.size() * 2) size *= 2;
+  table_.assign(size, 0);
+  for (uint32_t i = 0; i < slots.size(); ++i) {
+    size_t at = start(slots[i].name);
+    while (table_[at] != 0 && slots[table_[at] - 1].name != slots[i].name)
+      at = (at + 1) & (size - 1);
+    if (table_[at] == 0) table_[at] = i + 1;  // a name already there keeps its first slot
+  }
+}
+
+size_t FieldIndex::start(std::string_view name) const {
+  return std::hash<std::string_view>{}(name) & (table_.size() - 1);
 }
 
 const FieldSlot* FieldIndex::find(std::string_view name) const {
-  const size_t h = std::hash<std::string_view>{}(name);
-  for (auto it = std::lower_bound(byHash_.begin(), byHash_.end(), std::make_pair(h, uint32_t(0)));
-       it != byHash_.end() && it->first == h; ++it)
-    if (slots_[it->second].name == name) return &slots_[it->second];
+  for (size_t at = start(name); table_[at] != 0; at = (at + 1) & (table_.size() - 1))
+    if (slots_[table_[at] - 1].name == name) return &slots_[table_[at] - 1];
   return nullptr;
 }
 

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "platform/component.h"
@@ -45,8 +44,8 @@ class FieldList {
 // Scene fields in component order, then class-wide fields; a name seen twice keeps the first.
 FieldList collectFields(Scene* scene, const ComponentRegistry& registry);
 
-// Slots by name, for many lookups in one list: the names' hashes sorted, names compared only
-// where a hash matches. The list must outlive the index.
+// Slots by name, for many lookups in one list: a small open-addressing table of the slots'
+// places, keyed by the names' hashes. The list must outlive the index.
 class FieldIndex {
  public:
   explicit FieldIndex(const std::vector<FieldSlot>& slots);
@@ -54,8 +53,9 @@ class FieldIndex {
   const FieldSlot* find(std::string_view name) const;
 
  private:
+  size_t start(std::string_view name) const;
   const std::vector<FieldSlot>& slots_;
-  std::vector<std::pair<size_t, uint32_t>> byHash_;  // (hash of the name, index), ascending
+  std::vector<uint32_t> table_;  // 1 + a slot's place, 0 where empty; at most half full
 };
 
 // The object a reference slot names, or nullptr (also for non-reference slots).
