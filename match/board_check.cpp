@@ -1,15 +1,14 @@
 // Refuses a board whose data the rules could not play on, before the match trusts it.
 #include "match/board_check.h"
 
-#include <map>
 #include <string>
-#include <tuple>
 #include <variant>
 #include <vector>
 
 #include "match/game_script.h"
 #include "platform/engine.h"
 #include "platform/field_table.h"
+#include "platform/name_table.h"
 #include "tokens/names.h"
 #include "tokens/token_script.h"
 
@@ -92,12 +91,18 @@ std::string itemName(const std::string& list, size_t i) {
 void checkLists(const GameScript& g, const References& r) {
   const plat::Object& host = g.object();
   // The length most lists have; a list of another length is the odd one out.
-  std::map<size_t, int> lengths;
-  for (const auto& entry : r.lists) ++lengths[entry.second->size()];
+  // Of lengths as common, the shortest.
   size_t common = 0;
-  int most = 0;
-  for (auto [length, count] : lengths)
-    if (count > most) std::tie(common, most) = std::tie(length, count);
+  size_t most = 0;
+  for (const auto& entry : r.lists) {
+    const size_t length = entry.second->size();
+    size_t count = 0;
+    for (const auto& other : r.lists) count += other.second->size() == length;
+    if (count > most || (count == most && length < common)) {
+      common = length;
+      most = count;
+    }
+  }
   for (const auto& [name, list] : r.lists) {
     if (list->size() < kShortestWalk)
       refuse(host, *name,
@@ -121,13 +126,14 @@ void checkLists(const GameScript& g, const References& r) {
 }
 
 void checkBlockNames(const plat::Scene& scene) {
-  std::map<std::string_view, const plat::Object*> first;  // views of the objects' own names
-  for (const auto& o : scene.objects()) {
+  plat::NameTable first;  // views of the blocks' own names
+  const auto& objects = scene.objects();
+  for (const auto& o : objects) {
     if (o->tag != kBlockTag || o->name == kStar) continue;
-    auto [it, fresh] = first.emplace(o->name, o.get());
-    if (fresh) continue;
+    if (first.add(o->name, uint32_t(o->index))) continue;
+    const plat::Object& earlier = *objects[first.find(o->name)];
     throw plat::SceneError(scene.file() + ": object \"" + o->id() + "\": field \"name\": \"" +
-                           o->name + "\" is already the name of block \"" + it->second->id() +
+                           o->name + "\" is already the name of block \"" + earlier.id() +
                            "\"; tokens meet by block name, so only \"Star\" squares may share one");
   }
 }

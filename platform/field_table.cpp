@@ -2,7 +2,7 @@
 #include "platform/field_table.h"
 
 #include <cstdint>
-#include <functional>
+#include <cstring>
 
 #include "platform/registry.h"
 #include "platform/scene.h"
@@ -17,7 +17,9 @@ class Gather final : public Fields {
       : out_(out), names_(names), starts_(starts), owner_(owner) {}
   void slot(const std::string& n, const FieldPtr& p) override {
     starts_.push_back(names_.size());
-    names_.insert(names_.end(), n.begin(), n.end());
+    const size_t at = names_.size();
+    names_.resize(at + n.size());
+    std::memcpy(names_.data() + at, n.data(), n.size());
     out_.push_back({{}, p, owner_});
   }
 
@@ -62,25 +64,13 @@ FieldList collectFields(Scene* scene, const ComponentRegistry& registry) {
 }
 
 FieldIndex::FieldIndex(const std::vector<FieldSlot>& slots) : slots_(slots) {
-  size_t size = 16;
-  while (size < slots.size() * 2) size *= 2;
-  table_.assign(size, 0);
-  for (uint32_t i = 0; i < slots.size(); ++i) {
-    size_t at = start(slots[i].name);
-    while (table_[at] != 0 && slots[table_[at] - 1].name != slots[i].name)
-      at = (at + 1) & (size - 1);
-    if (table_[at] == 0) table_[at] = i + 1;  // a name already there keeps its first slot
-  }
-}
-
-size_t FieldIndex::start(std::string_view name) const {
-  return std::hash<std::string_view>{}(name) & (table_.size() - 1);
+  places_.reserve(slots.size());
+  for (uint32_t i = 0; i < slots.size(); ++i) places_.add(slots[i].name, i);
 }
 
 const FieldSlot* FieldIndex::find(std::string_view name) const {
-  for (size_t at = start(name); table_[at] != 0; at = (at + 1) & (table_.size() - 1))
-    if (slots_[table_[at] - 1].name == name) return &slots_[table_[at] - 1];
-  return nullptr;
+  const uint32_t at = places_.find(name);
+  return at == NameTable::kNone ? nullptr : &slots_[at];
 }
 
 Object* referencedObject(const FieldPtr& p) {

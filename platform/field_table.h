@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/name_table.h"
 
 namespace plat {
 
@@ -44,8 +45,7 @@ class FieldList {
 // Scene fields in component order, then class-wide fields; a name seen twice keeps the first.
 FieldList collectFields(Scene* scene, const ComponentRegistry& registry);
 
-// Slots by name, for many lookups in one list: a small open-addressing table of the slots'
-// places, keyed by the names' hashes. The list must outlive the index.
+// Slots by name, for many lookups in one list. The list must outlive the index.
 class FieldIndex {
  public:
   explicit FieldIndex(const std::vector<FieldSlot>& slots);
@@ -53,9 +53,8 @@ class FieldIndex {
   const FieldSlot* find(std::string_view name) const;
 
  private:
-  size_t start(std::string_view name) const;
   const std::vector<FieldSlot>& slots_;
-  std::vector<uint32_t> table_;  // 1 + a slot's place, 0 where empty; at most half full
+  NameTable places_;
 };
 
 // The object a reference slot names, or nullptr (also for non-reference slots).

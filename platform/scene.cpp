@@ -36,7 +36,7 @@ Object& Scene::addObject(const std::string& id) {
   objects_.push_back(std::make_unique<Object>(*this, id));
   Object& o = *objects_.back();
   o.index = int(objects_.size()) - 1;
-  if (!byId_.empty()) byId_.emplace(o.id(), &o);  // the first of a repeated id stays
+  if (!byId_.empty()) byId_.add(o.id(), uint32_t(o.index));  // the first of a repeated id stays
   return o;
 }
 
@@ -46,10 +46,10 @@ Object* Scene::findById(const std::string& id) const {
   // Made at the first search: a load builds a couple of hundred objects, and play looks none up.
   if (byId_.empty() && !objects_.empty()) {
     byId_.reserve(objects_.size());
-    for (auto& o : objects_) byId_.emplace(o->id(), o.get());  // the first of a repeated id stays
+    for (auto& o : objects_) byId_.add(o->id(), uint32_t(o->index));
   }
-  auto it = byId_.find(id);
-  return it == byId_.end() ? nullptr : it->second;
+  const uint32_t at = byId_.find(id);
+  return at == NameTable::kNone ? nullptr : objects_[at].get();
 }
 
 Object* Scene::findByName(const std::string& name) const {

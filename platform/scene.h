@@ -6,13 +6,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "platform/component.h"
 #include "platform/contacts.h"
 #include "platform/layout.h"
+#include "platform/name_table.h"
 #include "platform/object.h"
 #include "platform/tween.h"
 #include "platform/view.h"
@@ -100,8 +100,8 @@ class Scene {
   std::string name_;
   std::string file_;
   std::vector<std::unique_ptr<Object>> objects_;
-  // Views of the objects' own ids, made at the first search.
-  mutable std::unordered_map<std::string_view, Object*> byId_;
+  // The objects' own ids to their places, made at the first search.
+  mutable NameTable byId_;
   std::vector<Component*> components_;
   TweenService tweens_;
   std::vector<PendingRoutine> routines_;

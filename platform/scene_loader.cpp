@@ -4,7 +4,6 @@
 // message names the file, the object and the field from one place.
 #include "platform/scene_loader.h"
 
-#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string_view>
@@ -13,6 +12,7 @@
 
 #include "platform/engine.h"
 #include "platform/file_read.h"
+#include "platform/name_table.h"
 #include "platform/quote.h"
 #include "platform/registry.h"
 #include "platform/scene_recipe.h"
@@ -131,12 +131,17 @@ void onlyKeys(const Ctx& c, const json& j, std::initializer_list<std::string_vie
   }
 }
 
-const std::map<std::string, Shape>& shapes() {
-  static const std::map<std::string, Shape> m = {
-      {"none", Shape::None},     {"rect", Shape::Rect}, {"roundrect", Shape::RoundRect},
-      {"circle", Shape::Circle}, {"ring", Shape::Ring}, {"triangle", Shape::Triangle},
-      {"star", Shape::Star},     {"die", Shape::Die},   {"label", Shape::Label}};
-  return m;
+constexpr std::pair<std::string_view, Shape> kShapes[] = {
+    {"none", Shape::None},     {"rect", Shape::Rect}, {"roundrect", Shape::RoundRect},
+    {"circle", Shape::Circle}, {"ring", Shape::Ring}, {"triangle", Shape::Triangle},
+    {"star", Shape::Star},     {"die", Shape::Die},   {"label", Shape::Label}};
+
+// The value a name stands for in a table of names, or nullptr.
+template <class T, size_t N>
+const T* named(const std::pair<std::string_view, T> (&table)[N], std::string_view name) {
+  for (const auto& [n, v] : table)
+    if (n == name) return &v;
+  return nullptr;
 }
 
 Visual visual(const Ctx& c, const json& j) {
@@ -148,12 +153,12 @@ Visual visual(const Ctx& c, const json& j) {
   Visual v;
   if (j.contains("shape")) {
     std::string s = text(c, j["shape"], "visual.shape");
-    auto it = shapes().find(s);
-    if (it == shapes().end())
+    const Shape* shape = named(kShapes, s);
+    if (!shape)
       c.error("visual.shape", "unknown shape \"" + s +
                                   "\" (known: none, rect, roundrect, circle, ring, triangle, star, "
                                   "die, label)");
-    v.shape = it->second;
+    v.shape = *shape;
   }
   if (j.contains("colour")) v.colour = colour(c, j["colour"], "visual.colour");
   if (j.contains("outline")) v.outline = colour(c, j["outline"], "visual.outline");
@@ -179,23 +184,20 @@ Visual visual(const Ctx& c, const json& j) {
   return v;
 }
 
-const std::map<std::string, Line>& lineNames() {
-  static const std::map<std::string, Line> m = {{"left", Line::Left},
-                                                {"centre", Line::Centre},
-                                                {"right", Line::Right},
-                                                {"top", Line::Top},
-                                                {"middle", Line::Middle},
-                                                {"bottom", Line::Bottom},
-                                                {"boardLeft", Line::BoardLeft},
-                                                {"boardRight", Line::BoardRight},
-                                                {"boardTop", Line::BoardTop},
-                                                {"boardBottom", Line::BoardBottom},
-                                                {"leftSide", Line::LeftSide},
-                                                {"rightSide", Line::RightSide},
-                                                {"aboveMiddle", Line::AboveMiddle},
-                                                {"belowMiddle", Line::BelowMiddle}};
-  return m;
-}
+constexpr std::pair<std::string_view, Line> kLines[] = {{"left", Line::Left},
+                                                        {"centre", Line::Centre},
+                                                        {"right", Line::Right},
+                                                        {"top", Line::Top},
+                                                        {"middle", Line::Middle},
+                                                        {"bottom", Line::Bottom},
+                                                        {"boardLeft", Line::BoardLeft},
+                                                        {"boardRight", Line::BoardRight},
+                                                        {"boardTop", Line::BoardTop},
+                                                        {"boardBottom", Line::BoardBottom},
+                                                        {"leftSide", Line::LeftSide},
+                                                        {"rightSide", Line::RightSide},
+                                                        {"aboveMiddle", Line::AboveMiddle},
+                                                        {"belowMiddle", Line::BelowMiddle}};
 
 // ["line", offset] or ["line", offset, "line", offset]; a line is a name or a share 0 to 1.
 void anchors(const Ctx& c, const json& j, std::string_view field, Anchor& a, Anchor& b) {
@@ -208,13 +210,13 @@ void anchors(const Ctx& c, const json& j, std::string_view field, Anchor& a, Anc
       out.share = number(c, j[i], field);
     } else {
       const std::string name = text(c, j[i], field);
-      auto it = lineNames().find(name);
-      if (it == lineNames().end())
+      const Line* line = named(kLines, name);
+      if (!line)
         c.error(field, "unknown line \"" + name +
                            "\" (known: left, centre, right, top, middle, bottom, boardLeft, "
                            "boardRight, boardTop, boardBottom, leftSide, rightSide, aboveMiddle, "
                            "belowMiddle, or a share of the screen from 0 to 1)");
-      out.line = it->second;
+      out.line = *line;
     }
     out.offset = number(c, j[i + 1], field);
   }
@@ -298,10 +300,10 @@ void sceneLayout(const Ctx& c, const json& root, SceneLayout& out) {
 // against the field's type; remembers which keys it used.
 class Binder final : public Fields {
  public:
-  Binder(Engine& engine, const SceneRecipe& recipe, const std::map<std::string, size_t>& ids,
-         const Ctx& ctx, const json& fields, std::vector<SceneRecipe::Bound>& out)
+  Binder(Engine& engine, const SceneRecipe& recipe, const NameTable& ids, const Ctx& ctx,
+         const json& fields, std::vector<SceneRecipe::Bound>& out)
       : engine_(engine), recipe_(recipe), ids_(ids), c_(ctx), j_(fields), out_(out) {}
-  std::unordered_set<std::string_view> used;  // views of the keys of the "fields" object
+  NameTable used;  // the keys of the "fields" object that a field took
 
   void slot(const std::string& n, const FieldPtr& p) override {
     std::visit([&](auto* v) { bind(n, *v); }, p);
@@ -309,37 +311,40 @@ class Binder final : public Fields {
   }
 
  private:
-  using Index = SceneRecipe::ObjectIndex;
-  void keep(SceneRecipe::Value v) { out_.push_back({slot_, std::move(v)}); }
+  SceneRecipe::Bound& keep() {
+    out_.emplace_back();
+    out_.back().slot = slot_;
+    return out_.back();
+  }
   void bind(const std::string& n, int32_t&) {
     if (const json* j = get(n)) {
       c_.expect(j->is_number_integer(), n, "an integer", *j);
       int64_t x = wholeNumber(*j);
       if (x < INT32_MIN || x > INT32_MAX) c_.error(n, "integer out of 32-bit range");
-      keep(int32_t(x));
+      keep().integer = int32_t(x);
     }
   }
   void bind(const std::string& n, float&) {
-    if (const json* j = get(n)) keep(number(c_, *j, n));
+    if (const json* j = get(n)) keep().number = number(c_, *j, n);
   }
   void bind(const std::string& n, std::string&) {
-    if (const json* j = get(n)) keep(text(c_, *j, n));
+    if (const json* j = get(n)) keep().text = text(c_, *j, n);
   }
   void bind(const std::string& n, Vec3&) {
-    if (const json* j = get(n)) keep(point(c_, *j, n));
+    if (const json* j = get(n)) keep().point = point(c_, *j, n);
   }
   void bind(const std::string& n, Object*&) {
-    if (const json* j = get(n)) keep(Index{object(*j, n)});
+    if (const json* j = get(n)) keep().object = object(*j, n);
   }
   void bind(const std::string& n, Placement&) {
-    if (const json* j = get(n)) keep(Index{object(*j, n)});
+    if (const json* j = get(n)) keep().object = object(*j, n);
   }
   void bind(const std::string& n, ButtonRef&) {
     if (const json* j = get(n)) {
       const int o = object(*j, n);
       if (!item(o).button)
         c_.error(n, "object \"" + item(o).id + "\" has no button; a button was expected");
-      keep(Index{o});
+      keep().object = o;
     }
   }
   void bind(const std::string& n, TextRef&) {
@@ -347,7 +352,7 @@ class Binder final : public Fields {
       const int o = object(*j, n);
       if (item(o).visual.shape != Shape::Label && item(o).visual.fontSize <= 0)
         c_.error(n, "object \"" + item(o).id + "\" shows no text; a text label was expected");
-      keep(Index{o});
+      keep().object = o;
     }
   }
   void bind(const std::string& n, ObjectList&) {
@@ -357,7 +362,7 @@ class Binder final : public Fields {
       list.reserve(j->size());
       for (size_t i = 0; i < j->size(); ++i)
         list.push_back(object((*j)[i], n + "[" + std::to_string(i) + "]"));
-      keep(std::move(list));
+      keep().objects = std::move(list);
     }
   }
   void bind(const std::string& n, ClipRef&) {
@@ -369,7 +374,7 @@ class Binder final : public Fields {
       std::string error;
       ClipRef clip = engine_.clip(path, error);
       if (!clip) c_.error(n, error);
-      keep(std::move(clip));
+      keep().clip = std::move(clip);
     }
   }
   void bind(const std::string& n, SoundPlayerRef&) { notBindable(n); }
@@ -377,7 +382,7 @@ class Binder final : public Fields {
   const json* get(const std::string& n) {
     auto it = j_.find(n);
     if (it == j_.end()) return nullptr;
-    used.insert(it.key());
+    used.add(it.key(), 0);
     return &*it;
   }
   void notBindable(const std::string& n) {
@@ -385,14 +390,14 @@ class Binder final : public Fields {
   }
   int object(const json& j, const std::string& n) {
     c_.expect(j.is_string(), n, "an object id", j);
-    auto it = ids_.find(j.get_ref<const std::string&>());
-    if (it == ids_.end()) c_.error(n, "no object with id \"" + j.get<std::string>() + "\"");
-    return int(it->second);
+    const uint32_t at = ids_.find(j.get_ref<const std::string&>());
+    if (at == NameTable::kNone) c_.error(n, "no object with id \"" + j.get<std::string>() + "\"");
+    return int(at);
   }
   const SceneRecipe::Item& item(int i) const { return recipe_.items[size_t(i)]; }
   Engine& engine_;
   const SceneRecipe& recipe_;
-  const std::map<std::string, size_t>& ids_;
+  const NameTable& ids_;
   const Ctx& c_;
   const json& j_;
   std::vector<SceneRecipe::Bound>& out_;
@@ -581,20 +586,20 @@ SceneRecipe readRecipe(Engine& engine, const json& root, const std::string& file
   const json& objs = root["objects"];
 
   // Pass 1: identities, so references may point forwards.
-  std::map<std::string, size_t> seen;
+  NameTable seen;  // views of the items' ids: the items stay where they are
   r.items.resize(objs.size());
+  seen.reserve(objs.size());
   for (size_t i = 0; i < objs.size(); ++i) {
     Ctx c{file, "#" + std::to_string(i)};
     const json& o = objs[i];
     c.expect(o.is_object(), "", "an object", o);
     c.expect(o.contains("id"), "id", "a unique id", json());
-    std::string id = text(c, o["id"], "id");
+    r.items[i].id = text(c, o["id"], "id");
+    const std::string& id = r.items[i].id;
     if (id.empty()) c.error("id", "ids cannot be empty");
-    if (auto it = seen.find(id); it != seen.end())
+    if (!seen.add(id, uint32_t(i)))
       fail(file, id, "id",
-           "duplicate object id (first used by object #" + std::to_string(it->second) + ")");
-    seen[id] = i;
-    r.items[i].id = std::move(id);
+           "duplicate object id (first used by object #" + std::to_string(seen.find(id)) + ")");
   }
   // Pass 2: everything but components.
   for (size_t i = 0; i < objs.size(); ++i) {
@@ -651,9 +656,9 @@ SceneRecipe readRecipe(Engine& engine, const json& root, const std::string& file
     if (!o.contains("parent") || o["parent"].is_null()) continue;
     Ctx c{file, r.items[i].id};
     std::string pid = text(c, o["parent"], "parent");
-    auto it = seen.find(pid);
-    if (it == seen.end()) c.error("parent", "no object with id " + plat::quoted(pid));
-    r.items[i].parent = int(it->second);
+    const uint32_t at = seen.find(pid);
+    if (at == NameTable::kNone) c.error("parent", "no object with id " + plat::quoted(pid));
+    r.items[i].parent = int(at);
   }
   // Each walk up a chain stops at an object that an earlier walk cleared; meeting an object of
   // its own walk again means a cycle. Linear in the number of objects, however long the chains.
@@ -714,7 +719,7 @@ SceneRecipe readRecipe(Engine& engine, const json& root, const std::string& file
         Binder b(engine, r, seen, c, fj, part.fields);
         probe->fields(b);
         for (auto it = fj.begin(); it != fj.end(); ++it)
-          if (!b.used.count(it.key()))
+          if (b.used.find(it.key()) == NameTable::kNone)
             c.error(part.type + "." + it.key(), "unknown field of " + part.type);
       }
       r.parts.push_back(std::move(part));

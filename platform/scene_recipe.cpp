@@ -13,39 +13,36 @@ namespace {
 // Gives each slot a component lists the value its recipe recorded for that place, if any.
 class Replay final : public Fields {
   using Bound = SceneRecipe::Bound;
-  using Value = SceneRecipe::Value;
 
  public:
   Replay(const std::vector<Bound>& bound, const std::vector<std::unique_ptr<Object>>& objects)
       : bound_(bound), objects_(objects) {}
   void slot(const std::string&, const FieldPtr& p) override {
     if (next_ < bound_.size() && bound_[next_].slot == slot_) {
-      std::visit([&](auto* v) { set(*v, bound_[next_].value); }, p);
+      std::visit([&](auto* v) { set(*v, bound_[next_]); }, p);
       ++next_;
     }
     ++slot_;
   }
 
  private:
-  Object* at(const Value& v) const {
-    return objects_[size_t(std::get<SceneRecipe::ObjectIndex>(v).index)].get();
-  }
-  void set(int32_t& f, const Value& v) { f = std::get<int32_t>(v); }
-  void set(float& f, const Value& v) { f = std::get<float>(v); }
-  void set(std::string& f, const Value& v) { f = std::get<std::string>(v); }
-  void set(Vec3& f, const Value& v) { f = std::get<Vec3>(v); }
-  void set(Object*& f, const Value& v) { f = at(v); }
-  void set(Placement& f, const Value& v) { f.object = at(v); }
-  void set(ButtonRef& f, const Value& v) { f.object = at(v); }
-  void set(TextRef& f, const Value& v) { f.object = at(v); }
-  void set(ObjectList& f, const Value& v) {
+  Object* at(int i) const { return objects_[size_t(i)].get(); }
+  void set(int32_t& f, const Bound& b) { f = b.integer; }
+  void set(float& f, const Bound& b) { f = b.number; }
+  void set(std::string& f, const Bound& b) { f = b.text; }
+  void set(Vec3& f, const Bound& b) { f = b.point; }
+  void set(Object*& f, const Bound& b) { f = at(b.object); }
+  void set(Placement& f, const Bound& b) { f.object = at(b.object); }
+  void set(ButtonRef& f, const Bound& b) { f.object = at(b.object); }
+  void set(TextRef& f, const Bound& b) { f.object = at(b.object); }
+  void set(ObjectList& f, const Bound& b) {
     f.clear();
-    for (int i : std::get<std::vector<int>>(v)) f.push_back(objects_[size_t(i)].get());
+    for (int i : b.objects) f.push_back(at(i));
   }
-  void set(ClipRef& f, const Value& v) { f = std::get<ClipRef>(v); }
+  void set(ClipRef& f, const Bound& b) { f = b.clip; }
   // The loader refuses scene data for these, so a recipe never holds any.
-  void set(SoundPlayerRef&, const Value&) {}
-  void set(Random&, const Value&) {}
+  void set(SoundPlayerRef&, const Bound&) {}
+  void set(Random&, const Bound&) {}
 
   const std::vector<Bound>& bound_;
   const std::vector<std::unique_ptr<Object>>& objects_;

@@ -7,7 +7,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "platform/component.h"
@@ -20,16 +19,17 @@ class Engine;
 class Scene;
 
 struct SceneRecipe {
-  // A bound object reference (an object, a placement, a button or a text): the object's index.
-  struct ObjectIndex {
-    int index = -1;
-  };
-  using Value =
-      std::variant<int32_t, float, std::string, Vec3, ObjectIndex, std::vector<int>, ClipRef>;
-  // One bound field: its place in the component's field list, and what the scene data gave.
+  // One bound field: its place in the component's field list, and what the scene data gave, in
+  // the member the field's type reads (an object, a placement, a button or a text: `object`).
   struct Bound {
     int slot = 0;
-    Value value;
+    int32_t integer = 0;
+    float number = 0;
+    std::string text;
+    Vec3 point;
+    int object = -1;
+    std::vector<int> objects;
+    ClipRef clip;
   };
   struct Part {
     int object = 0;

@@ -2,11 +2,12 @@
 #include "app/driver/dump.h"
 
 #include <cmath>
-#include <map>
+#include <vector>
 
 #include "app/driver/json_out.h"
 #include "platform/engine.h"
 #include "platform/field_table.h"
+#include "platform/name_table.h"
 
 namespace driver {
 
@@ -141,17 +142,17 @@ std::string_view Dumper::dump(plat::Engine& e) {
 
   j.key("buttons").beginObject();
   if (scene) {
-    std::vector<std::string> order;
-    std::map<std::string, std::vector<const Object*>> byOp;
+    // The buttons by operation, operations in the order their first button comes.
+    plat::NameTable groupOf;  // views of the buttons' own operation names
+    std::vector<std::vector<const Object*>> groups;
     for (auto& o : scene->objects()) {
       if (!o->button) continue;
-      auto& list = byOp[o->button->operation];
-      if (list.empty()) order.push_back(o->button->operation);
-      list.push_back(o.get());
+      if (groupOf.add(o->button->operation, uint32_t(groups.size()))) groups.emplace_back();
+      groups[groupOf.find(o->button->operation)].push_back(o.get());
     }
-    for (auto& op : order) {
-      j.key(op).beginArray();
-      for (const Object* o : byOp[op]) {
+    for (const auto& group : groups) {
+      j.key(group.front()->button->operation).beginArray();
+      for (const Object* o : group) {
         j.beginObject();
         j.key("object").str(o->id());
         j.key("shown").boolean(o->shown());
