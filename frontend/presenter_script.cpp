@@ -73,8 +73,8 @@ void PresenterScript::awake() {
 }
 
 void PresenterScript::bindMatch() {
-  const auto slots = plat::collectFields(&object().scene(), engine().registry());
-  const plat::FieldIndex index(slots.slots);
+  const auto fields = plat::collectFields(&object().scene(), engine().registry());
+  const plat::FieldIndex index(fields.slots);
   auto slot = [&](std::string_view name) -> const plat::FieldPtr* {
     const plat::FieldSlot* s = index.find(name);
     return s ? &s->ptr : nullptr;

@@ -29,7 +29,8 @@ uint32_t NameTable::find(std::string_view name) const {
 
 size_t NameTable::slotOf(std::string_view name) const {
   const size_t mask = slots_.size() - 1;
-  size_t at = std::hash<std::string_view>{}(name)&mask;
+  const size_t hash = std::hash<std::string_view>{}(name);
+  size_t at = hash & mask;
   while (slots_[at] != 0 && names_[slots_[at] - 1].first != name) at = (at + 1) & mask;
   return at;
 }

@@ -3,6 +3,7 @@
 #include "platform/scene_recipe.h"
 
 #include "platform/engine.h"
+#include "platform/quote.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
 
@@ -82,8 +83,10 @@ std::unique_ptr<Scene> buildScene(Engine& engine, const SceneRecipe& r, const st
       links.emplace_back(objects[i].get(), objects[size_t(r.items[i].parent)].get());
   scene->setParents(links);
   for (const SceneRecipe::Part& part : r.parts) {
-    Component& c = scene->addComponent(*objects[size_t(part.object)],
-                                       engine.registry().create(part.type), part.type);
+    auto made = engine.registry().create(part.type);
+    // A recipe is kept for the registry that checked it, so this holds unless types go away.
+    if (!made) throw SceneError(file + ": unknown component type " + quoted(part.type));
+    Component& c = scene->addComponent(*objects[size_t(part.object)], std::move(made), part.type);
     Replay replay(part.fields, objects);
     c.fields(replay);
   }

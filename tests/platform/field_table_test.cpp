@@ -15,11 +15,11 @@ TEST(FieldTable, EachNameOnceWithItsFirstSlotAndFoundByName) {
       {"id": "a", "components": [{"type": "Probe", "fields": {"count": 1}}]},
       {"id": "b", "components": [{"type": "Probe", "fields": {"count": 2}}]})")}});
   auto e = w.engine();
-  const auto slots = plat::collectFields(e->scene(), w.registry);
+  const auto fields = plat::collectFields(e->scene(), w.registry);
   const plat::Component* first = e->scene()->components()[0];
 
   std::vector<std::string> names;
-  for (const auto& s : slots) names.emplace_back(s.name);
+  for (const auto& s : fields) names.emplace_back(s.name);
   std::vector<std::string> once = names;
   std::sort(once.begin(), once.end());
   EXPECT_EQ(std::unique(once.begin(), once.end()), once.end()) << "a name is listed twice";
@@ -27,8 +27,8 @@ TEST(FieldTable, EachNameOnceWithItsFirstSlotAndFoundByName) {
   EXPECT_EQ(names.front(), "count");
   EXPECT_EQ(names.back(), "shared");  // the class-wide field, after the scene's
 
-  const plat::FieldIndex index(slots.slots);
-  for (const auto& s : slots) EXPECT_EQ(index.find(s.name), &s) << s.name;
+  const plat::FieldIndex index(fields.slots);
+  for (const auto& s : fields) EXPECT_EQ(index.find(s.name), &s) << s.name;
   const plat::FieldSlot* count = index.find("count");
   ASSERT_NE(count, nullptr);
   EXPECT_EQ(count->owner, first);
