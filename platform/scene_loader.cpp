@@ -144,6 +144,14 @@ const T* named(const std::pair<std::string_view, T> (&table)[N], std::string_vie
   return nullptr;
 }
 
+// The table's names in order, for a refusal: "a, b, c".
+template <class T, size_t N>
+std::string namesOf(const std::pair<std::string_view, T> (&table)[N]) {
+  std::string list;
+  for (const auto& entry : table) (list += list.empty() ? "" : ", ") += entry.first;
+  return list;
+}
+
 Visual visual(const Ctx& c, const json& j) {
   c.expect(j.is_object(), "visual", "an object", j);
   onlyKeys(c, j,
@@ -155,9 +163,7 @@ Visual visual(const Ctx& c, const json& j) {
     std::string s = text(c, j["shape"], "visual.shape");
     const Shape* shape = named(kShapes, s);
     if (!shape)
-      c.error("visual.shape", "unknown shape \"" + s +
-                                  "\" (known: none, rect, roundrect, circle, ring, triangle, star, "
-                                  "die, label)");
+      c.error("visual.shape", "unknown shape \"" + s + "\" (known: " + namesOf(kShapes) + ")");
     v.shape = *shape;
   }
   if (j.contains("colour")) v.colour = colour(c, j["colour"], "visual.colour");
@@ -212,10 +218,8 @@ void anchors(const Ctx& c, const json& j, std::string_view field, Anchor& a, Anc
       const std::string name = text(c, j[i], field);
       const Line* line = named(kLines, name);
       if (!line)
-        c.error(field, "unknown line \"" + name +
-                           "\" (known: left, centre, right, top, middle, bottom, boardLeft, "
-                           "boardRight, boardTop, boardBottom, leftSide, rightSide, aboveMiddle, "
-                           "belowMiddle, or a share of the screen from 0 to 1)");
+        c.error(field, "unknown line \"" + name + "\" (known: " + namesOf(kLines) +
+                           ", or a share of the screen from 0 to 1)");
       out.line = *line;
     }
     out.offset = number(c, j[i + 1], field);

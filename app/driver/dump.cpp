@@ -99,10 +99,9 @@ void objectEntry(JsonOut& j, plat::Engine& e, const Object& o) {
 std::string_view Dumper::dump(plat::Engine& e) {
   e.refreshLayout();
   plat::Scene* scene = e.scene();
-  if (&e != engine_ || scene != scene_ || e.sceneLoads() != loads_) {
+  if (&e != engine_ || e.sceneLoads() != loads_) {
     slots_ = plat::collectFields(scene, e.registry());
     engine_ = &e;
-    scene_ = scene;
     loads_ = e.sceneLoads();
   }
   const plat::FieldList& slots = slots_;

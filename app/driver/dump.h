@@ -25,8 +25,8 @@ class Dumper {
  private:
   JsonOut out_;
   plat::FieldList slots_;
+  // The list is of this engine's scene at this count of loads; every load makes a new scene.
   const plat::Engine* engine_ = nullptr;
-  const plat::Scene* scene_ = nullptr;
   int loads_ = -1;
 };
 

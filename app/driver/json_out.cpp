@@ -14,6 +14,17 @@ namespace {
 
 constexpr size_t kShortReal = 24;
 
+// Writes a whole number's digits, and its sign, so that they end at `end`; returns their start.
+char* wholeBefore(char* end, uint64_t magnitude, bool negative) {
+  char* p = end;
+  do {
+    *--p = char('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude > 0);
+  if (negative) *--p = '-';
+  return p;
+}
+
 // formatReal's text for a number under 10^12 in size (or not finite), written into buf; 0 for a
 // larger one.
 size_t shortReal(double v, char (&buf)[kShortReal]) {
@@ -31,11 +42,7 @@ size_t shortReal(double v, char (&buf)[kShortReal]) {
   char* p = end;
   for (int i = 0; i < 3; ++i, u /= 10) *--p = char('0' + u % 10);
   *--p = '.';
-  do {
-    *--p = char('0' + u % 10);
-    u /= 10;
-  } while (u > 0);
-  if (n < 0) *--p = '-';
+  p = wholeBefore(p, u, n < 0);
   while (end - p > 1 && end[-1] == '0' && end[-2] != '.') --end;
   const size_t len = size_t(end - p);
   std::memmove(buf, p, len);
@@ -152,13 +159,7 @@ JsonOut& JsonOut::integer(int64_t v) {
   separate();
   char buf[24];
   char* end = buf + sizeof buf;
-  char* p = end;
-  uint64_t u = v < 0 ? 0 - uint64_t(v) : uint64_t(v);
-  do {
-    *--p = char('0' + u % 10);
-    u /= 10;
-  } while (u > 0);
-  if (v < 0) *--p = '-';
+  const char* p = wholeBefore(end, v < 0 ? 0 - uint64_t(v) : uint64_t(v), v < 0);
   put(std::string_view(p, size_t(end - p)));
   return *this;
 }
