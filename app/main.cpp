@@ -3,7 +3,9 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 
+#include "app/asset_search.h"
 #include "app/driver/recorder.h"
 #include "app/driver/script.h"
 #include "app/driver/simulate.h"
@@ -16,17 +18,25 @@
 
 namespace {
 
-std::string findAssets(const app::Options& o, const char* argv0) {
-  namespace fs = std::filesystem;
-  if (!o.assetsDir.empty()) return o.assetsDir;
-  if (const char* env = std::getenv("CROSSBOARD_ASSETS")) return env;
+// The running program's own file: /proc/self/exe where there is one (argv[0] may be a bare
+// name found on PATH), else argv[0].
+std::string programPath(const char* argv0) {
   std::error_code ec;
-  fs::path exe = fs::canonical(fs::path(argv0), ec);
-  if (!ec) {
-    for (fs::path p : {exe.parent_path() / "assets", exe.parent_path().parent_path() / "assets"})
-      if (fs::exists(p / "scenes" / "index.json", ec)) return p.string();
-  }
-  return CROSSBOARD_ASSETS_DIR;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string(argv0) : self.string();
+}
+
+std::optional<std::string> assetsFor(const app::Options& o, const char* argv0) {
+  app::AssetPlaces places;
+  places.asked = o.assetsDir;
+  if (places.asked.empty())
+    if (const char* env = std::getenv("CROSSBOARD_ASSETS")) places.asked = env;
+  places.program = programPath(argv0);
+  places.buildDir = CROSSBOARD_BUILD_DIR;
+  places.buildAssets = CROSSBOARD_ASSETS_DIR;
+  const app::AssetSearch search = app::findAssets(places);
+  if (!search.found) std::cerr << "crossboard: " << app::missingAssets(search) << '\n';
+  return search.found;
 }
 
 int runHeadless(const app::Options& o, const std::string& assets) {
@@ -85,11 +95,17 @@ int main(int argc, char** argv) {
               << app::usage();
     return 0;
   }
+  if (o.version) {
+    std::cout << "crossboard " << CROSSBOARD_VERSION << '\n';
+    return 0;
+  }
   if (o.record && !app::checkRecordTarget(*o.record, o.script ? &*o.script : nullptr, error)) {
     std::cerr << "crossboard: " << error << '\n';
     return driver::kBadScript;
   }
-  std::string assets = findAssets(o, argv[0]);
+  const std::optional<std::string> found = assetsFor(o, argv[0]);
+  if (!found) return driver::kEnvironment;
+  const std::string& assets = *found;
   if (o.simulate) {
     driver::SimulateOptions so;
     so.matches = *o.simulate;

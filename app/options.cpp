@@ -20,7 +20,7 @@ const char* usage() {
          "       crossboard --script FILE [--seed N] [--dice 6,3,5]   (a script in a real window)\n"
          "       crossboard --headless --script FILE|- [--seed N] [--dice 6,3,5]\n"
          "       crossboard --simulate N [--players 2|3|4] [--seed S] [--storm]\n"
-         "options: --assets DIR (where scenes/, sounds/ and fonts/ are), --help\n";
+         "options: --assets DIR (where scenes/, sounds/ and fonts/ are), --version, --help\n";
 }
 
 bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -42,6 +42,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     long long n;
     if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--script") {

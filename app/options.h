@@ -10,6 +10,7 @@ namespace app {
 
 struct Options {
   bool help = false;
+  bool version = false;
   bool headless = false;
   std::optional<std::string> script;  // "-" reads standard input
   std::optional<uint32_t> seed;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, playing and testing need; shared by play.sh and test.sh.
-# Usage: install-deps.sh [core|window|web|all]   (default: all)
+# Usage: install-deps.sh [core|window|web|package|all]   (default: all)
 set -euo pipefail
 what="${1:-all}"
 
@@ -10,6 +10,8 @@ window=(libglfw3-dev libgles-dev libegl-dev libopenal-dev libopenal1 libgl1-mesa
         xvfb xauth xdotool libx11-dev fonts-dejavu-core python3-fonttools)
 web=(emscripten chromium clang-14 libclang-rt-14-dev pngquant)
 tests=(iproute2)  # ss: the page server's test reads its listen backlog
+# The Debian package: dpkg-shlibdeps for its dependencies, and the checkers of what it installs.
+package=(dpkg-dev file lintian desktop-file-utils appstream man-db)
 
 pkgs=("${core[@]}")
 # The machine image ships Node.js with npm bundled; Debian's nodejs is only a fallback.
@@ -18,8 +20,9 @@ case "$what" in
   core) ;;
   window) pkgs+=("${window[@]}") ;;
   web) pkgs+=("${window[@]}" "${web[@]}") ;;
-  all) pkgs+=("${window[@]}" "${web[@]}" "${tests[@]}") ;;
-  *) echo "install-deps.sh: unknown set '$what' (expected core, window, web or all)" >&2; exit 2 ;;
+  package) pkgs+=("${window[@]}" "${package[@]}") ;;
+  all) pkgs+=("${window[@]}" "${web[@]}" "${tests[@]}" "${package[@]}") ;;
+  *) echo "install-deps.sh: unknown set '$what' (expected core, window, web, package or all)" >&2; exit 2 ;;
 esac
 
 missing=()

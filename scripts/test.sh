@@ -18,6 +18,7 @@ run "tests (AddressSanitizer + UBSan)" env ASAN_OPTIONS=detect_leaks=1 ctest --p
 # Mesa's GL driver keeps allocations past exit (unloaded, so no module to suppress by name):
 # the window tests run under the sanitizers with leak reports off.
 run "window tests (AddressSanitizer + UBSan)" env ASAN_OPTIONS=detect_leaks=0 ctest --preset asan -j "$JOBS" --timeout 1800 -L window
+run "desktop package (build, lint, install, run)" bash scripts/test-package.sh
 if [ -f scripts/test-web.sh ]; then run "browser build and tests" bash scripts/test-web.sh; fi
 if [ -f scripts/test-reliability.sh ]; then run "reliability: fuzzing, storms and soak" bash scripts/test-reliability.sh; fi
 

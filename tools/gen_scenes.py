@@ -541,6 +541,16 @@ def check_board(objects, lists):
 
 # ---- the menu scene ----
 
+def game_version():
+    """The version the build is made with: cmake/version.cmake, its one place."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "cmake", "version.cmake")
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("set(CROSSBOARD_VERSION "):
+                return line.split()[1].rstrip(")")
+    raise SystemExit("gen_scenes.py: no set(CROSSBOARD_VERSION ...) in " + path)
+
+
 def menu_scene():
     objects = [obj("menu", components=[{"type": "MainMenuScript"}]), sound_manager()]
     objects.append(label("title", [0, 400], [680, 110], "Crossboard", 88))
@@ -559,10 +569,12 @@ def menu_scene():
                           "#33334a"))
     objects.append(label("note", [0, -540], [680, 40], "Pass and play on one device", 28,
                          "#9a9aae"))
+    objects.append(label("version", [0, -590], [680, 40], "Version " + game_version(), 28,
+                         "#77778a"))
     objects.append(sound_switch([-272, 584]))
     for o in objects:
         if "visual" in o:
-            o["region"] = ("menuNote" if o["id"] == "note" else
+            o["region"] = ("menuNote" if o["id"] in ("note", "version") else
                            "menuSound" if o["id"] == "soundSwitch" else
                            "menuButtons" if "button" in o else "menuHead")
     return {"scene": "Main Menu", "screen": SCREEN, "background": BACKGROUND,
