@@ -5,10 +5,10 @@
 
 #include "frontend/board_look_script.h"
 #include "frontend/main_menu_script.h"
-#include "frontend/presenter_script.h"
 #include "frontend/sound_manager_script.h"
 #include "frontend/sound_switch_script.h"
 #include "match/game_script.h"
+#include "presentation/presenter_script.h"
 #include "tokens/token_script.h"
 
 namespace app {

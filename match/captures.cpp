@@ -1,4 +1,6 @@
 // Captures: the mover lookup and the victims by player count, matched by landing-block name.
+#include "match/captures.h"
+
 #include "frontend/main_menu_script.h"
 #include "frontend/sound_manager_script.h"
 #include "match/game_script.h"
@@ -31,7 +33,7 @@ constexpr std::array<CaptureRow, 9> kCaptures = {{
     {2, GREEN, colourList({RED})},
 }};
 
-bool contains(const std::string& s, std::string_view word) {
+bool contains(std::string_view s, std::string_view word) {
   return s.find(word) != std::string::npos;
 }
 
@@ -49,22 +51,30 @@ void GameScript::lookUpMover() {
   }
 }
 
-void GameScript::resolveCaptures() {
-  const int32_t players = MainMenuScript::howManyPlayers;
-  const CaptureRow* row = nullptr;
+namespace {
+const CaptureRow* captureRow(int32_t players, std::string_view moverName) {
   for (const CaptureRow& r : kCaptures)
-    if (r.players == players && contains(currentPlayerName, kColourWords[r.mover])) {
-      row = &r;
-      break;
-    }
+    if (r.players == players && contains(moverName, kColourWords[r.mover])) return &r;
+  return nullptr;
+}
+}  // namespace
+
+const ColourList* victimColours(int32_t players, std::string_view moverName) {
+  const CaptureRow* row = captureRow(players, moverName);
+  return row ? &row->victims : nullptr;
+}
+
+void GameScript::resolveCaptures() {
+  const CaptureRow* row = captureRow(MainMenuScript::howManyPlayers, currentPlayerName);
   if (!row) return;
   for (Colour v : row->victims)
     for (int t : tokensOf(v)) {
       std::string& landing = TokenScript::landing[size_t(t)];
-      if (currentPlayer != landing || currentPlayer == kStar || landing == kStar) continue;
+      if (!sendsHome(currentPlayer, landing)) continue;
       SoundManagerScript::play(SFX_DISMISSAL);
       if (tokens[t].object) tokens[t].object->setPosition(tokens[t].yardPos);
       landing = kNoBlock;
+      if (tokens[t].steps > 0) handOver_.sentHome.push_back(t);
       tokens[t].steps = 0;
       rollAgain(row->mover);
     }

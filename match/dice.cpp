@@ -1,6 +1,7 @@
 // The roll: draw and show the value, then after a pause offer the tokens that may use it.
 #include "frontend/sound_manager_script.h"
 #include "match/game_script.h"
+#include "match/move_rule.h"
 #include "match/refs.h"
 #include "platform/engine.h"
 
@@ -21,7 +22,10 @@ void GameScript::DiceRoll() {
 
 plat::Routine GameScript::PlayersNotInitialized() {
   // The routine reads everything when it resumes, not when the roll starts it.
-  return {kRollPause, [this] { offerMoves(); }};
+  return {kRollPause, [this] {
+            offerMoves();
+            tell(MatchStep::Offered);
+          }};
 }
 
 void GameScript::offerMoves() {
@@ -32,23 +36,16 @@ void GameScript::offerMoves() {
   const int64_t L = length(c);
   for (int i : tokensOf(c)) {
     TokenSlot& t = tokens[i];
-    const int64_t s = t.steps;
-    const bool eligible = s >= 1 && s < L && L - s >= d;
+    const bool eligible = mayMove(moveOf(t.steps, L, d));
     setShown(t.border, eligible);
     setInteractable(t.button, eligible);
   }
-  if (d == kSix)
-    for (int i : tokensOf(c)) {
-      TokenSlot& t = tokens[i];
-      if (t.steps != 0) continue;
-      setShown(t.border, true);
-      setInteractable(t.button, true);
-    }
   for (int t : tokensOf(c))
     if (isShown(tokens[t].border)) return;  // the player picks a token
 
   for (int t : tokensOf(c)) setInteractable(tokens[t].button, false);
   passTurn(c);
+  passing_ = true;
   InitializeDice();
 }
 

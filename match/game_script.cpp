@@ -55,9 +55,19 @@ void GameScript::fields(plat::Fields& f) {
 }
 
 void GameScript::operations(plat::Operations& ops) {
-  ops.op("DiceRoll", [this] { DiceRoll(); });
-  for (int t = 0; t < kTokenNb; ++t) ops.op(tokenNames()[t].handler, [this, t] { tapToken(t); });
-  ops.op("InitializeDice", [this] { InitializeDice(); });
+  ops.op("DiceRoll", [this] {
+    DiceRoll();
+    tell(MatchStep::Rolled);
+  });
+  for (int t = 0; t < kTokenNb; ++t)
+    ops.op(tokenNames()[t].handler, [this, t] {
+      tapToken(t);
+      tell(MatchStep::Tapped);
+    });
+  ops.op("InitializeDice", [this] {
+    InitializeDice();
+    tell(MatchStep::MoveEnded);
+  });
   ops.op("ExitMethod", [this] { ExitMethod(); });
   ops.op("yesMethod", [this] { yesMethod(); });
   ops.op("noMethod", [this] { noMethod(); });
@@ -68,5 +78,9 @@ void GameScript::operations(plat::Operations& ops) {
 }
 
 void GameScript::awake() { checkBoard(*this); }
+
+void GameScript::tell(MatchStep step) {
+  for (MatchWatcher* w : watchers_) w->matchStep(step);
+}
 
 }  // namespace cb

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "match/match_view.h"
 #include "platform/component.h"
 #include "tokens/names.h"
 
@@ -73,7 +74,18 @@ class GameScript : public plat::Component {
       std::function<void(const GameScript&, const std::vector<std::string>& broken)>;
   static HandOverCheck handOverCheck;
 
+  // For MatchView: presentation reads the match through it alone.
+  const HandOver& lastHandOver() const { return handOver_; }
+  void watchSteps(MatchWatcher& w) { watchers_.push_back(&w); }
+
  private:
+  void tell(MatchStep step);
+  void recordHandOver();  // handover.cpp, at its start
+  HandOver handOver_;
+  bool passing_ = false;        // the next hand-over follows a pass
+  uint8_t finishedBefore_ = 0;  // the colours finished at the last hand-over, a bit each
+  std::vector<MatchWatcher*> watchers_;
+
   plat::Routine PlayersNotInitialized();
   plat::Routine GameCompletedRoutine();
   void offerMoves();  // PlayersNotInitialized after its wait

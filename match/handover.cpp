@@ -28,6 +28,7 @@ constexpr std::array<PresentRow, kCounts> kPresent = {{
 }  // namespace
 
 void GameScript::InitializeDice() {
+  recordHandOver();
   setInteractable(DiceRollButton, true);
   for (plat::Object* face : dieFaces) setShown(face, false);
   checkFinish();
@@ -36,6 +37,21 @@ void GameScript::InitializeDice() {
   presentTurn();
   selectDiceNumAnimation = 0;
   checkHandOver();
+}
+
+void GameScript::recordHandOver() {
+  ++handOver_.count;
+  handOver_.passed = passing_;
+  passing_ = false;
+  handOver_.sentHome.clear();  // resolveCaptures adds to it
+  handOver_.finished.clear();
+  uint8_t now = 0;
+  for (Colour c : turnCycle(MainMenuScript::howManyPlayers)) {
+    if (!finished(c)) continue;
+    now = uint8_t(now | (1u << unsigned(c)));
+    if (!(finishedBefore_ & (1u << unsigned(c)))) handOver_.finished.push_back(c);
+  }
+  finishedBefore_ = now;
 }
 
 void GameScript::checkHandOver() const {

@@ -94,6 +94,7 @@ void GameScript::overshoot(int token, int32_t d) {
     if (t != token) siblings += tokens[t].steps;
   if (siblings == 0 && d != kSix) {
     passTurn(c);
+    passing_ = true;
     InitializeDice();
   }
 }

@@ -62,4 +62,18 @@ constexpr ColourList colourList(std::initializer_list<Colour> cs) {
   return l;
 }
 
+// The colours in play in the order they take turns, from the first in play of red, green, blue,
+// yellow; empty for no count of players.
+constexpr ColourList turnCycle(int32_t players) {
+  ColourList l;
+  Colour first = COLOUR_NB;
+  for (int c = COLOUR_NB - 1; c >= 0; --c)
+    if (inPlay(players, Colour(c))) first = Colour(c);
+  for (Colour c = first; c != COLOUR_NB && l.n < COLOUR_NB; c = successor(players, c)) {
+    l.items[size_t(l.n++)] = c;
+    if (successor(players, c) == first) break;
+  }
+  return l;
+}
+
 }  // namespace cb

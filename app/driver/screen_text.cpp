@@ -4,10 +4,10 @@
 #include "app/driver/board.h"
 #include "app/driver/json_out.h"
 #include "app/driver/toolkit.h"
-#include "frontend/presenter_script.h"
 #include "match/game_script.h"
 #include "match/refs.h"
 #include "platform/engine.h"
+#include "presentation/presenter_script.h"
 #include "tokens/names.h"
 
 namespace app {

@@ -1,14 +1,10 @@
 // The board's presenter: what the status line says after each step of play, the finishing
-// order, the die's face counts and the drawn-only motions, all read from the match's fields.
-#include "frontend/presenter_script.h"
+// order, the die's face counts and the drawn-only motions, all read through the match's view.
+#include "presentation/presenter_script.h"
 
 #include <algorithm>
-#include <string_view>
-#include <variant>
 
 #include "platform/engine.h"
-#include "platform/field_table.h"
-#include "tokens/names.h"
 
 namespace cb {
 
@@ -16,18 +12,9 @@ namespace {
 
 using plat::Notice;
 
-constexpr int kRed = RED, kGreen = GREEN, kBlue = BLUE, kYellow = YELLOW;
 constexpr int64_t kFlashFrames = 18;     // the capture flash: 0.6 s
 constexpr int64_t kTumbleFallback = 24;  // when no roll routine waits (cannot happen in a match)
 constexpr plat::Colour kNeutralInk{232, 232, 240, 255};
-
-// The turn order of each player count, which is also the order of the colours in play.
-std::vector<int> turnOrder(int32_t players) {
-  if (players == 2) return {kRed, kGreen};
-  if (players == 3) return {kRed, kBlue, kYellow};
-  if (players == 4) return {kRed, kBlue, kGreen, kYellow};
-  return {};
-}
 
 std::string ordinal(size_t place) {
   static constexpr std::array<const char*, 4> kSuffix = {"st", "nd", "rd", "th"};
@@ -57,62 +44,23 @@ void PresenterScript::fields(plat::Fields& f) {
   f.field("statusText", statusText);
   f.field("rollingDie", rollingDie);
   f.field("captureFlash", captureFlash);
-  for (int c = 0; c < kColours; ++c)
+  for (int c = 0; c < COLOUR_NB; ++c)
     f.field(std::string(kColourLower[size_t(c)]) + "PlaceText", placeTexts[size_t(c)]);
   f.field("placesText", placesText);
-  for (int n = 0; n < kFaces; ++n)
+  for (int n = 0; n < kDieFaces; ++n)
     f.field("face" + std::to_string(n + 1) + "CountText", faceCountTexts[size_t(n)]);
   f.field("faceBars", faceBars);
 }
 
 void PresenterScript::awake() {
-  bindMatch();
+  match_ = watchMatch(object().scene(), *this);
   engine().watch(*this);
   for (plat::Object* bar : faceBars)
     if (bar) bars_.push_back({bar, bar->position(), bar->size.y});
 }
 
-void PresenterScript::bindMatch() {
-  const auto fields = plat::collectFields(&object().scene(), engine().registry());
-  const plat::FieldIndex index(fields.slots);
-  auto slot = [&](std::string_view name) -> const plat::FieldPtr* {
-    const plat::FieldSlot* s = index.find(name);
-    return s ? &s->ptr : nullptr;
-  };
-  auto find = [&](const std::string& name, auto*& out) {
-    out = nullptr;
-    const plat::FieldPtr* p = slot(name);
-    if (!p) return;
-    using Slot = std::remove_reference_t<decltype(out)>;
-    if (auto* q = std::get_if<Slot>(p)) out = *q;
-  };
-  auto object = [&](const std::string& name) {
-    const plat::FieldPtr* p = slot(name);
-    return p ? plat::referencedObject(*p) : nullptr;
-  };
-  find("playerTurn", m_.playerTurn);
-  find("currentPlayerName", m_.moverName);
-  find("selectDiceNumAnimation", m_.rolled);
-  find("howManyPlayers", m_.players);
-  find("diceRoll", m_.die);
-  find("DiceRollButton", m_.diceButton);
-  for (int c = 0; c < kColours; ++c) {
-    const ColourNames& names = colourNames()[size_t(c)];
-    find(names.house, m_.house[size_t(c)]);
-    find(names.list, m_.blocks[size_t(c)]);
-    find(names.rank, m_.rankTexts[size_t(c)]);
-    for (int t : tokensOf(Colour(c))) {
-      const TokenNames& token = tokenNames()[size_t(t)];
-      find(token.steps, m_.steps[size_t(t)]);
-      m_.tokens[size_t(t)] = object(token.object);
-      m_.borders[size_t(t)] = object(token.border);
-      m_.tokenNames[size_t(t)] = token.name;
-    }
-  }
-}
-
 void PresenterScript::sceneStart() {
-  if (!bound()) return;
+  if (!match_) return;
   snapshot();
   showCounts();
   showPlaces();
@@ -120,52 +68,44 @@ void PresenterScript::sceneStart() {
   if (c >= 0) say(word(c) + ": roll the die", c);
 }
 
-void PresenterScript::noticed(const Notice& n) {
-  if (!bound() || n.kind == Notice::Kind::Log) return;  // a line says nothing the fields do not
-  if (captureFlash && flashEnd_ && engine().frame() >= flashEnd_) {
-    captureFlash->setActive(false);
-    flashEnd_ = 0;
-  }
-  switch (n.kind) {
-    case Notice::Kind::Tap:
-      if (n.name == "DiceRoll")
-        rolledDie();
-      else if (n.name.size() > 3 && n.name.ends_with("_UI"))
-        tokenTapped();
+void PresenterScript::matchStep(MatchStep step) {
+  if (!match_) return;
+  endFlash();
+  switch (step) {
+    case MatchStep::Rolled:
+      rolledDie();
       break;
-    case Notice::Kind::Resumed:
-      if (n.name == "PlayersNotInitialized") offeredOrPassed();
+    case MatchStep::Offered:
+      offeredOrPassed();
       break;
-    case Notice::Kind::Completed:
-      if (n.name == "InitializeDice") handedOver("");
+    case MatchStep::Tapped:
+      tokenTapped();
       break;
-    case Notice::Kind::Log:
+    case MatchStep::MoveEnded:
+      handedOver("");
       break;
   }
   snapshot();
 }
 
+void PresenterScript::noticed(const Notice& n) {
+  // Whatever else ran (a dialog's button, the sound switch) ends a flash whose time is up; a log
+  // line says nothing the match does not.
+  if (!match_ || n.kind == Notice::Kind::Log) return;
+  endFlash();
+  snapshot();
+}
+
+void PresenterScript::endFlash() {
+  if (captureFlash && flashEnd_ && engine().frame() >= flashEnd_) {
+    captureFlash->setActive(false);
+    flashEnd_ = 0;
+  }
+}
+
 int PresenterScript::turn() const {
-  for (int c = 0; c < kColours; ++c)
-    if (*m_.playerTurn == kColourIds[size_t(c)]) return c;
-  return -1;
-}
-
-std::vector<int> PresenterScript::inPlay() const { return turnOrder(m_.players ? *m_.players : 0); }
-
-int PresenterScript::length(int colour) const {
-  const plat::ObjectList* l = m_.blocks[size_t(colour)];
-  return l ? int(l->size()) : 0;
-}
-
-int32_t PresenterScript::steps(int token) const {
-  const int32_t* s = m_.steps[size_t(token)];
-  return s ? *s : 0;
-}
-
-int32_t PresenterScript::house(int colour) const {
-  const int32_t* h = m_.house[size_t(colour)];
-  return h ? *h : 0;
+  const std::optional<Colour> c = match_->turn();
+  return c ? int(*c) : -1;
 }
 
 void PresenterScript::rolledDie() {
@@ -174,18 +114,16 @@ void PresenterScript::rolledDie() {
     flashEnd_ = 0;
   }
   roller_ = turn();
-  value_ = *m_.rolled;
-  houseAtRoll_ = roller_ >= 0 ? house(roller_) : 0;  // a house move counts at its tap
-  if (value_ < 1 || value_ > kFaces) return;
+  value_ = match_->rolled();
+  houseAtRoll_ = roller_ >= 0 ? match_->houseCount(Colour(roller_)) : 0;  // counted at its tap
+  if (value_ < 1 || value_ > kDieFaces) return;
   ++faces_[size_t(value_ - 1)];
   showCounts();
-  if (rollingDie && m_.die && m_.die->object) {
+  if (const plat::Object* die = match_->dieObject(); rollingDie && die) {
     // The die tumbles for as long as the roll's pause lasts, and lands on the drawn value.
     const int64_t now = engine().frame();
-    int64_t end = now + kTumbleFallback;
-    for (const plat::PendingRoutine& r : object().scene().routines())
-      if (r.name == "PlayersNotInitialized") end = r.dueFrame;
-    rollingDie->setPosition(m_.die->object->position());
+    const int64_t end = match_->offerFrame().value_or(now + kTumbleFallback);
+    rollingDie->setPosition(die->position());
     rollingDie->visual.pips = value_;
     rollingDie->visual.motion = {plat::Motion::Kind::Tumble, now, end};
     rollingDie->setActive(true);
@@ -197,49 +135,47 @@ void PresenterScript::rolledDie() {
 void PresenterScript::offeredOrPassed() {
   if (rollingDie) rollingDie->setActive(false);
   if (roller_ < 0 || value_ < 1) return;
-  for (int k = 0; k < 4; ++k) {
-    const plat::Object* b = m_.borders[size_t(roller_ * 4 + k)];
-    if (b && b->shown()) {
+  for (int t : tokensOf(Colour(roller_)))
+    if (match_->offered(t)) {
       say(word(roller_) + " rolled " + std::to_string(value_) + ": tap a ringed token", roller_);
       return;
     }
-  }
-  handedOver(passReason(roller_, value_));
+  handedOver(passReason(Colour(roller_), value_));
 }
 
 void PresenterScript::tokenTapped() {
   if (roller_ < 0) return;
-  const int L = length(roller_);
-  for (int k = 0; k < 4; ++k) {
-    const int t = roller_ * 4 + k;
-    if (steps(t) == lastSteps_[size_t(t)]) continue;
+  const int32_t L = match_->length(Colour(roller_));
+  for (int t : tokensOf(Colour(roller_))) {
+    const int32_t now = match_->steps(t);
+    if (now == lastSteps_[size_t(t)]) continue;
     if (lastSteps_[size_t(t)] == 0)
       say(word(roller_) + " leaves the yard", roller_);
-    else if (steps(t) == L)
+    else if (now == L)
       say(word(roller_) + " moves into the house", roller_);
     else
       say(word(roller_) + " moves " + std::to_string(value_), roller_);
   }
   // No tween: the tap handed the turn over at once (or did nothing at all).
   const bool moving = object().scene().tweens().busy();
-  const bool diceReady = m_.diceButton && m_.diceButton->object && m_.diceButton->object->button &&
-                         m_.diceButton->object->button->interactable;
-  if (!moving && diceReady) handedOver("");
+  if (!moving && match_->mayRoll()) handedOver("");
 }
 
-std::string PresenterScript::passReason(int colour, int32_t d) const {
-  const int L = length(colour);
-  bool inYard = false;
+std::string PresenterScript::passReason(Colour colour, int32_t d) const {
+  // As the tokens stood at the roll: why the rule offered none of them.
+  const int32_t L = match_->length(colour);
+  bool needsSix = false;
   std::vector<int32_t> needs;
-  for (int k = 0; k < 4; ++k) {
-    const int32_t s = lastSteps_[size_t(colour * 4 + k)];
-    if (s == 0) inYard = true;
-    if (s >= 1 && s < L && L - s < d && std::find(needs.begin(), needs.end(), L - s) == needs.end())
+  for (int t : tokensOf(colour)) {
+    const int32_t s = lastSteps_[size_t(t)];
+    const Move m = moveOf(s, L, d);
+    if (m == Move::NeedsSix) needsSix = true;
+    if (m == Move::TooFar && std::find(needs.begin(), needs.end(), L - s) == needs.end())
       needs.push_back(L - s);
   }
   std::sort(needs.begin(), needs.end());
   std::vector<std::string> parts;
-  if (inYard && d != kSix) parts.push_back("a 6 leaves the yard");
+  if (needsSix) parts.push_back("a 6 leaves the yard");
   if (!needs.empty()) {
     std::vector<std::string> n;
     for (int32_t r : needs) n.push_back(std::to_string(r));
@@ -251,20 +187,16 @@ std::string PresenterScript::passReason(int colour, int32_t d) const {
 
 void PresenterScript::handedOver(const std::string& passReason) {
   // Who moved last, and whom it sent home in this hand-over.
-  int mover = -1, moverToken = -1;
-  if (m_.moverName)
-    for (int t = 0; t < kTokens; ++t)
-      if (*m_.moverName == m_.tokenNames[size_t(t)]) moverToken = t, mover = t / 4;
+  const std::optional<int> last = match_->lastMover();
+  const int moverToken = last.value_or(-1), mover = last ? int(colourOf(*last)) : -1;
+  // Only a hand-over in this very step sent anyone home.
+  const HandOver& h = match_->lastHandOver();
   std::vector<std::string> victims;
-  for (int c = 0; c < kColours; ++c) {
-    if (c == mover) continue;
-    for (int k = 0; k < 4; ++k) {
-      const int t = c * 4 + k;
-      if (lastSteps_[size_t(t)] > 0 && steps(t) == 0) {
-        victims.push_back(word(c));
-        break;
-      }
-    }
+  for (int c = 0; c < COLOUR_NB; ++c) {
+    const bool hit =
+        h.count != handOversSeen_ && c != mover &&
+        std::any_of(h.sentHome.begin(), h.sentHome.end(), [c](int t) { return colourOf(t) == c; });
+    if (hit) victims.push_back(word(c));
   }
   const bool wasEnded = ended_;
   const int finished = recordFinishes();
@@ -287,7 +219,8 @@ void PresenterScript::handedOver(const std::string& passReason) {
     say(word(roller_) + " rolled " + std::to_string(value_) + ": no token can move (" + passReason +
             ")" + toRoll(),
         next);
-  } else if (roller_ >= 0 && house(roller_) > houseAtRoll_ && next == roller_) {
+  } else if (roller_ >= 0 && match_->houseCount(Colour(roller_)) > houseAtRoll_ &&
+             next == roller_) {
     say(word(roller_) + "'s token is home: " + word(next) + " rolls again", next);
   } else if (value_ == kSix && next >= 0 && next == roller_) {
     say("Six! " + word(next) + " rolls again", next);
@@ -300,15 +233,15 @@ void PresenterScript::handedOver(const std::string& passReason) {
 
 int PresenterScript::recordFinishes() {
   int newest = -1;
-  const std::vector<int> colours = inPlay();
-  for (int c : colours)
-    if (hasFinished(house(c)) && std::find(order_.begin(), order_.end(), c) == order_.end()) {
+  const ColourList colours = match_->colours();
+  for (Colour c : colours)
+    if (match_->finished(c) && std::find(order_.begin(), order_.end(), c) == order_.end()) {
       order_.push_back(c);
       newest = c;
     }
-  if (!ended_ && *m_.playerTurn == "NONE" && !order_.empty()) {
+  if (!ended_ && match_->over() && !order_.empty()) {
     ended_ = true;  // whoever is left comes last, in turn order
-    for (int c : colours)
+    for (Colour c : colours)
       if (std::find(order_.begin(), order_.end(), c) == order_.end()) order_.push_back(c);
   }
   showPlaces();
@@ -323,7 +256,7 @@ std::string PresenterScript::placesLine() const {
 }
 
 void PresenterScript::flashAt(int token) {
-  const plat::Object* square = token >= 0 ? m_.tokens[size_t(token)] : nullptr;
+  const plat::Object* square = token >= 0 ? match_->tokenObject(token) : nullptr;
   if (!captureFlash || !square) return;
   const int64_t now = engine().frame();
   captureFlash->setPosition(square->position());
@@ -334,7 +267,8 @@ void PresenterScript::flashAt(int token) {
 }
 
 void PresenterScript::snapshot() {
-  for (int t = 0; t < kTokens; ++t) lastSteps_[size_t(t)] = steps(t);
+  for (int t = 0; t < kTokenNb; ++t) lastSteps_[size_t(t)] = match_->steps(t);
+  handOversSeen_ = match_->lastHandOver().count;
 }
 
 void PresenterScript::say(const std::string& text, int colourToMove) {
@@ -343,17 +277,17 @@ void PresenterScript::say(const std::string& text, int colourToMove) {
   v.text = text;
   v.textColour = kNeutralInk;
   if (colourToMove >= 0)
-    if (const plat::TextRef* rank = m_.rankTexts[size_t(colourToMove)]; rank && rank->object)
-      v.textColour = rank->object->visual.textColour;
+    if (const std::optional<plat::Colour> ink = match_->ink(Colour(colourToMove)))
+      v.textColour = *ink;
   engine().markDirty();
 }
 
 void PresenterScript::showCounts() {
   int32_t most = 1;
   for (int32_t n : faces_) most = std::max(most, n);
-  for (int n = 0; n < kFaces; ++n)
+  for (int n = 0; n < kDieFaces; ++n)
     setText(faceCountTexts[size_t(n)], std::to_string(faces_[size_t(n)]));
-  for (size_t i = 0; i < bars_.size() && i < size_t(kFaces); ++i) {
+  for (size_t i = 0; i < bars_.size() && i < size_t(kDieFaces); ++i) {
     // Bars stand on the line their full height rests on; a face never rolled shows a sliver.
     Bar& b = bars_[i];
     const float h = std::max(2.0f, b.full * float(faces_[i]) / float(most));

@@ -1,0 +1,73 @@
+// PresenterScript: tells the players what happens on the board (the status line, places, the
+// die's face counts, the tumbling die, the capture flash). It only watches: it hears each of the
+// match's steps and reads the match through its view (match/match_view.h), and never calls in.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "match/match_view.h"
+#include "platform/component.h"
+#include "tokens/names.h"
+
+namespace cb {
+
+class PresenterScript : public plat::Component, public MatchWatcher {
+ public:
+  // Bound by the scene data.
+  plat::TextRef statusText;
+  plat::Object* rollingDie = nullptr;
+  plat::Object* captureFlash = nullptr;
+  std::array<plat::TextRef, COLOUR_NB> placeTexts;  // redPlaceText ..: on each winner banner
+  plat::TextRef placesText;                         // the finishing order, game-completed screen
+  std::array<plat::TextRef, kDieFaces> faceCountTexts;  // face1CountText .. face6CountText
+  plat::ObjectList faceBars;                            // one bar per face, grown to its count
+
+  void fields(plat::Fields& f) override;
+  void awake() override;
+  void sceneStart() override;
+  void noticed(const plat::Notice& n) override;
+  void matchStep(MatchStep step) override;
+
+  // What the players have been told, for tests and the screen alike.
+  const std::vector<int>& places() const { return order_; }
+  const std::array<int32_t, kDieFaces>& faceCounts() const { return faces_; }
+
+ private:
+  int turn() const;  // the colour to move, -1 for none
+  void rolledDie();
+  void offeredOrPassed();
+  void tokenTapped();
+  void handedOver(const std::string& passReason);
+  std::string passReason(Colour colour, int32_t d) const;
+  int recordFinishes();  // the colour that finished in this hand-over, -1 for none
+  std::string placesLine() const;
+  void flashAt(int token);
+  void endFlash();  // once its time is up
+  void snapshot();
+  void say(const std::string& text, int colourToMove);
+  void showCounts();
+  void showPlaces();
+
+  struct Bar {
+    plat::Object* object;
+    plat::Vec3 rest;  // where the full-height bar stands
+    float full;
+  };
+  std::optional<MatchView> match_;  // none on a scene without a match
+  std::array<int32_t, kTokenNb> lastSteps_{};
+  int64_t handOversSeen_ = 0;  // the last hand-over told
+  std::vector<int> order_;     // colours, as they finished; the last one once the match ended
+  bool ended_ = false;
+  std::array<int32_t, kDieFaces> faces_{};
+  int roller_ = -1;  // the colour of the last roll
+  int32_t value_ = 0;
+  int32_t houseAtRoll_ = 0;
+  int64_t flashEnd_ = 0;
+  std::vector<Bar> bars_;
+};
+
+}  // namespace cb
