@@ -45,18 +45,21 @@ bool copyPath(char (&to)[4096], const std::string& from) {
 
 bool checkRecordTarget(const std::string& record, const std::string* script, std::string& error) {
   struct stat target {};
-  if (::stat(record.c_str(), &target) == 0) {
-    if (S_ISDIR(target.st_mode)) {
-      error = "--record " + plat::quoted(record) + " names a folder, not a file";
-      return false;
-    }
-    struct stat in {};
-    if (script && *script != "-" && ::stat(script->c_str(), &in) == 0 &&
-        in.st_dev == target.st_dev && in.st_ino == target.st_ino) {
-      error =
-          "--record " + plat::quoted(record) + " is the --script file; recording would replace it";
-      return false;
-    }
+  if (::stat(record.c_str(), &target) != 0) return true;  // created by the run
+  // The replay replaces the file: a device, a FIFO or a socket (or a link to one) is not a
+  // replay, and as root the rename would replace a system file.
+  if (!S_ISREG(target.st_mode)) {
+    error = "--record " + plat::quoted(record) + " names " + plat::fileKind(target.st_mode) +
+            ", not a regular file";
+    return false;
+  }
+  struct stat in {};
+  const bool stdinScript = script && *script == "-";
+  if (script && (stdinScript ? ::fstat(0, &in) : ::stat(script->c_str(), &in)) == 0 &&
+      in.st_dev == target.st_dev && in.st_ino == target.st_ino) {
+    error = "--record " + plat::quoted(record) + " is the --script file" +
+            (stdinScript ? " (read on standard input)" : "") + "; recording would replace it";
+    return false;
   }
   return true;
 }

@@ -197,6 +197,7 @@ struct Renderer::Impl {
   PFNGLGETPROGRAMBINARYOESPROC getBinary = nullptr;
   PFNGLPROGRAMBINARYOESPROC putBinary = nullptr;
   bool compiledThisRun = false;
+  bool markerPending = false;  // the cache's load marker is there, ours to remove
   FontAtlas atlas;
   bool fontWarned = false;
   GLuint program = 0, vbo = 0, ibo = 0, texture = 0;
@@ -211,6 +212,16 @@ struct Renderer::Impl {
     getBinary =
         reinterpret_cast<PFNGLGETPROGRAMBINARYOESPROC>(cache.getProc("glGetProgramBinaryOES"));
     putBinary = reinterpret_cast<PFNGLPROGRAMBINARYOESPROC>(cache.getProc("glProgramBinaryOES"));
+    // A start that died between handing the cached program to the driver and showing its first
+    // frame left the marker: the file may crash the driver, so it is dropped, never tried twice.
+    const std::string marker = markerPath();
+    if (::access(marker.c_str(), F_OK) == 0) {
+      std::remove(cache.path.c_str());
+      std::remove(marker.c_str());
+      say("crossboard: the last start ended while loading the saved shader program " + cache.path +
+          "; it is dropped and the shaders are compiled again");
+      return false;
+    }
     std::string blob, why;
     if (!getBinary || !putBinary || !readFile(cache.path, blob, why, kMaxProgramBytes))
       return false;
@@ -220,6 +231,10 @@ struct Renderer::Impl {
     if (uint64_t(20) + keyBytes + bytes != blob.size() || blob.compare(20, keyBytes, key) != 0)
       return false;
     const GLuint p = glCreateProgram();
+    if (std::FILE* f = std::fopen(marker.c_str(), "wb")) {
+      std::fclose(f);
+      markerPending = true;
+    }
     putBinary(p, format, blob.data() + 20 + keyBytes, GLint(bytes));
     GLint ok = 0;
     glGetProgramiv(p, GL_LINK_STATUS, &ok);
@@ -231,6 +246,13 @@ struct Renderer::Impl {
     }
     program = p;
     return true;
+  }
+
+  std::string markerPath() const { return cache.path + ".loading"; }
+  // The program from the cache has been drawn with (or the run ends normally): it is safe.
+  void clearMarker() {
+    if (markerPending) std::remove(markerPath().c_str());
+    markerPending = false;
   }
 
   void say(const std::string& line) const {
@@ -291,6 +313,7 @@ bool Renderer::programFromCache() const { return impl_->program && !impl_->compi
 
 void Renderer::saveProgramCache() {
   Impl& m = *impl_;
+  m.clearMarker();
   if (!m.compiledThisRun || !m.program || !m.getBinary) return;
   m.compiledThisRun = false;
   GLint length = 0;
@@ -314,9 +337,8 @@ void Renderer::saveProgramCache() {
   std::FILE* f = std::fopen(tmp.c_str(), "wb");
   if (!f) return;
   const bool ok = std::fwrite(file.data(), 1, file.size(), f) == file.size();
-  if (std::fclose(f) == 0 && ok)
-    std::rename(tmp.c_str(), m.cache.path.c_str());
-  else
+  // A failed rename (a folder where the cache goes) leaves no temporary file either.
+  if (std::fclose(f) != 0 || !ok || std::rename(tmp.c_str(), m.cache.path.c_str()) != 0)
     std::remove(tmp.c_str());
 }
 
@@ -400,6 +422,7 @@ bool Renderer::finishInit(std::string& error) {
 
 void Renderer::release(bool contextLost) {
   Impl& m = *impl_;
+  m.clearMarker();
   if (!contextLost) {
     if (m.program) glDeleteProgram(m.program);
     if (m.vbo) glDeleteBuffers(1, &m.vbo);

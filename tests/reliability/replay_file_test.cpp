@@ -4,11 +4,17 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -97,6 +103,80 @@ TEST(ReplayFile, EachFaultLeavesThePreviousFileOrAPrefixThatReplays) {
       expectReplayablePrefix(a, replay);
     }
     // No temporary file is left beside it.
+    for (auto& e : fs::directory_iterator(a.root()))
+      EXPECT_EQ(e.path().filename().string().find(".recording-"), std::string::npos) << e.path();
+  }
+}
+
+// Only a regular file is replaced (or made): as root, renaming over a device or the link to one
+// would replace a system file; a FIFO or a socket is not a replay. Nor is the script on standard
+// input replaced by its own recording.
+TEST(ReplayFile, OnlyARegularFileThatIsNotTheScriptIsReplaced) {
+  struct Row {
+    const char* name;
+    std::function<fs::path(const Assets&)> target;
+    std::string said;
+  };
+  const auto fifoAt = [](const fs::path& p) {
+    if (mkfifo(p.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+    return p;
+  };
+  const auto socketAt = [](const fs::path& p) {
+    const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", p.c_str());
+    if (s < 0 || bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+      throw std::runtime_error("cannot make a socket at " + p.string());
+    close(s);
+    return p;
+  };
+  const std::vector<Row> rows = {
+      {"a FIFO", [&](const Assets& a) { return fifoAt(a.root() / "replay"); }, "names a FIFO"},
+      {"a socket", [&](const Assets& a) { return socketAt(a.root() / "replay"); },
+       "names a socket"},
+      // A device node of the test's own (/dev/null's numbers), never the system's: without
+      // the fix a root run would replace it. Skipped where nodes cannot be made.
+      {"a device",
+       [](const Assets& a) {
+         const fs::path p = a.root() / "replay";
+         return mknod(p.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0 ? p : fs::path();
+       },
+       "names a device"},
+      {"a link to a device",
+       [](const Assets& a) {
+         fs::create_symlink("/dev/null", a.root() / "replay");
+         return a.root() / "replay";
+       },
+       "names a device"},
+      {"a link to a FIFO",
+       [&](const Assets& a) {
+         fs::create_symlink(fifoAt(a.root() / "fifo"), a.root() / "replay");
+         return a.root() / "replay";
+       },
+       "names a FIFO"},
+      {"the script read on standard input",
+       [](const Assets& a) {
+         writeFile(a.root() / "script.txt", "");  // run() puts the script there
+         return a.root() / "script.txt";
+       },
+       "is the --script file (read on standard input)"},
+  };
+  const std::string script = "# the author's notes\npress four_player\nsettle\n";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Assets a;
+    const fs::path target = row.target(a);
+    if (target.empty()) continue;
+    const auto kind = fs::symlink_status(target).type();
+    const Result r = run(
+        a, "--headless --script - --assets {assets} --record '" + target.string() + "'", script);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find(row.said), std::string::npos) << r.err;
+    EXPECT_EQ(fs::symlink_status(target).type(), kind) << "it is still what it was";
+    if (kind == fs::file_type::regular) {
+      EXPECT_EQ(readFile(target), script);
+    }
     for (auto& e : fs::directory_iterator(a.root()))
       EXPECT_EQ(e.path().filename().string().find(".recording-"), std::string::npos) << e.path();
   }

@@ -1,13 +1,21 @@
 // The real program in a real (virtual) window: what it shows matches the scene files, a mouse
 // click reaches the game through the letterbox, and without a display it exits with status 1.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -151,6 +159,95 @@ TEST_F(Program, AMouseClickReachesTheButtonUnderIt) {
   const std::string tap = R"(["tap","four_player"])";
   EXPECT_NE(events.find(tap), std::string::npos) << events;
   EXPECT_EQ(events.find(tap), events.rfind(tap)) << "one tap, one delivery: " << events;
+}
+
+// A screenshot goes only into a regular file: a FIFO no one reads must not freeze the window, and
+// a device, a socket or a link to one is refused with the reason, as a bad script line.
+TEST_F(Program, AScreenshotOntoAnythingButARegularFileIsRefused) {
+  const std::string fifo = dir_ + "/fifo.png", sock = dir_ + "/socket.png";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", sock.c_str());
+  ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  close(s);
+  fs::create_symlink(fifo, dir_ + "/link.png");
+  const std::pair<std::string, std::string> rows[] = {
+      {fifo, "a FIFO, not a regular file"},
+      {sock, "a socket, not a regular file"},
+      {dir_ + "/link.png", "a FIFO, not a regular file"},
+      {"/dev/null", "a device, not a regular file"},
+  };
+  for (const auto& [path, said] : rows) {
+    SCOPED_TRACE(path);
+    std::string out, err;
+    // Bounded: a window frozen in the write ends by the timeout's status, not a hung test.
+    EXPECT_EQ(run("screenshot " + path + "\ndump\n", "", out, err, "timeout -s KILL 60"), 2) << err;
+    EXPECT_NE(err.find("script line 1: cannot write " + path + ": " + said), std::string::npos)
+        << err;
+    EXPECT_TRUE(dumps(out).empty()) << "the script stopped at the refused line";
+  }
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_TRUE(fs::is_socket(sock));
+}
+
+// Mesa's checksum of a program binary's payload: CRC-32 without the final inversion.
+uint32_t mesaCrc(const std::string& bytes, size_t from, size_t n) {
+  uint32_t c = 0xffffffffu;
+  for (size_t i = from; i < from + n; ++i) {
+    c ^= uint8_t(bytes[i]);
+    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+  }
+  return c;
+}
+uint32_t u32At(const std::string& b, size_t at) {
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= uint32_t(uint8_t(b[at + size_t(i)])) << (8 * i);
+  return v;
+}
+
+// A saved shader program damaged so that it passes every check (ours, Mesa's key and checksum)
+// and crashes the driver: the start that dies on it is the last one that does.
+TEST_F(Program, AStartThatCrashesOnTheSavedShaderProgramIsTheLastThatDoes) {
+  const std::string cacheHome = dir_ + "/cache", cache = cacheHome + "/crossboard/program.bin";
+  const auto start = [&](std::string& err) {
+    const std::string cmd = "env XDG_CACHE_HOME=" + cacheHome +
+                            " CROSSBOARD_EXIT_AFTER_FIRST_FRAME=1 timeout -s KILL 60 " +
+                            CROSSBOARD_BINARY + " --mute >/dev/null 2>" + dir_ + "/err.txt";
+    const int status = std::system(cmd.c_str());
+    err = slurp(dir_ + "/err.txt");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  };
+  std::string err;
+  ASSERT_EQ(start(err), 0) << err;
+  const std::string good = slurp(cache);
+  // Our header (20 bytes and the key), then Mesa's: format, sha1, payload size, checksum.
+  if (good.size() < 20 || u32At(good, 8) != 0x875f) GTEST_SKIP() << "not a Mesa program binary";
+  const size_t mesa = 20 + u32At(good, 12), payload = mesa + 32, size = u32At(good, mesa + 24);
+  ASSERT_EQ(payload + size, good.size());
+  std::mt19937 g(1);
+  int crashed = 0;
+  for (int tries = 0; tries < 24 && !crashed; ++tries) {
+    std::string bad = good;
+    const size_t at = payload + g() % (size - 8);
+    for (size_t k = 0; k < 8; ++k) bad[at + k] = char(g());
+    const uint32_t crc = mesaCrc(bad, payload, size);
+    for (int i = 0; i < 4; ++i) bad[mesa + 28 + size_t(i)] = char(crc >> (8 * i));
+    std::ofstream(cache, std::ios::binary | std::ios::trunc) << bad;
+    const int status = start(err);
+    // Killed by the signal, or (under the sanitizers) ended by their report of it.
+    if (status != 0 && status != 128 + SIGKILL) crashed = status;
+  }
+  if (!crashed) GTEST_SKIP() << "this driver survives every damaged program tried";
+  EXPECT_EQ(start(err), 0) << "the next start draws its first frame; " << err;
+  EXPECT_NE(err.find("the last start ended while loading the saved shader program " + cache +
+                     "; it is dropped and the shaders are compiled again"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_EQ(start(err), 0) << err;
+  EXPECT_EQ(err, "") << "the saved program is good again";
 }
 
 TEST_F(Program, WithoutADisplayItSaysSoAndExitsWithOne) {

@@ -414,3 +414,72 @@ TEST(Renderer, KeepsItsLinkedProgramBetweenRunsAndCompilesAgainWhenTheCacheIsBad
 }
 
 }  // namespace
+
+// A start that dies on a cached program (one that crashes the driver) leaves the load marker: the
+// next start drops the cache with one line, compiles, and saves a good file again.
+TEST(Renderer, ACacheThatAStartDiedOnIsDroppedOnceAndSavedAgain) {
+  Rig rig(kShapes, 200, 400);
+  if (!rig.gl.ok()) GTEST_SKIP() << rig.gl.error();
+  const std::string cache = rig.assets.dir() + "/program.bin", marker = cache + ".loading";
+  std::vector<std::string> logged;
+  const auto fresh = [&](plat::Renderer& r) {
+    r.setProgramCache(
+        {cache, [](const char* n) { return reinterpret_cast<void*>(glfwGetProcAddress(n)); }});
+    r.loadFont(rig.assets.dir());
+    std::string error;
+    EXPECT_TRUE(r.init(error)) << error;
+  };
+  {
+    plat::Renderer first([&](const std::string& l) { logged.push_back(l); });
+    fresh(first);
+    first.saveProgramCache();
+  }
+  if (!std::filesystem::exists(cache)) GTEST_SKIP() << "this driver keeps no program binaries";
+  {
+    plat::Renderer loading([&](const std::string& l) { logged.push_back(l); });
+    fresh(loading);
+    ASSERT_TRUE(loading.programFromCache());
+    EXPECT_TRUE(std::filesystem::exists(marker)) << "marked until the first frame";
+    loading.saveProgramCache();
+    EXPECT_FALSE(std::filesystem::exists(marker)) << "the first frame was shown";
+    std::ofstream(marker).flush();  // as a start that died there leaves it
+  }
+  EXPECT_TRUE(logged.empty());
+  {
+    plat::Renderer next([&](const std::string& l) { logged.push_back(l); });
+    fresh(next);
+    EXPECT_FALSE(next.programFromCache());
+    EXPECT_FALSE(std::filesystem::exists(cache));
+    EXPECT_FALSE(std::filesystem::exists(marker));
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("the last start ended while loading the saved shader program " +
+                             cache + "; it is dropped"),
+              std::string::npos)
+        << logged[0];
+    next.saveProgramCache();
+  }
+  plat::Renderer after([&](const std::string& l) { logged.push_back(l); });
+  fresh(after);
+  EXPECT_TRUE(after.programFromCache()) << "a good file was saved again";
+  EXPECT_EQ(logged.size(), 1u);
+}
+
+// A folder where the cache goes: nothing is saved, and no temporary file is left beside it.
+TEST(Renderer, ACacheThatCannotBePutInPlaceLeavesNoTemporaryFile) {
+  Rig rig(kShapes, 200, 400);
+  if (!rig.gl.ok()) GTEST_SKIP() << rig.gl.error();
+  const std::string dir = rig.assets.dir() + "/cache";
+  std::filesystem::create_directories(dir + "/program.bin");
+  plat::Renderer r;
+  r.setProgramCache({dir + "/program.bin",
+                     [](const char* n) { return reinterpret_cast<void*>(glfwGetProcAddress(n)); }});
+  r.loadFont(rig.assets.dir());
+  std::string error;
+  ASSERT_TRUE(r.init(error)) << error;
+  r.saveProgramCache();
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"program.bin"});
+  EXPECT_TRUE(std::filesystem::is_directory(dir + "/program.bin"));
+}
