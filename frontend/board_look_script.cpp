@@ -1,10 +1,11 @@
-// BoardLookScript: colours not in play faded by drawing only.
+// BoardLookScript: colours not in play faded, and the turn's controls put away at the end, by
+// drawing only.
 #include "frontend/board_look_script.h"
 
 #include <algorithm>
 #include <string>
 
-#include "platform/object.h"
+#include "platform/engine.h"
 
 namespace cb {
 
@@ -18,6 +19,12 @@ void BoardLookScript::fields(plat::Fields& f) {
     f.field(kPrefix[size_t(c)] + "Tokens", tokens[size_t(c)]);
     f.field(kPrefix[size_t(c)] + "OutOfPlay", outOfPlay[size_t(c)]);
   }
+  f.field("resultScreen", resultScreen);
+  f.field("turnControls", turnControls);
+}
+
+void BoardLookScript::awake() {
+  if (resultScreen) engine().watch(*this);
 }
 
 void BoardLookScript::sceneStart() {
@@ -29,6 +36,15 @@ void BoardLookScript::sceneStart() {
     for (plat::Object* o : outOfPlay[size_t(c)])
       if (o) o->dimmed = !inPlay;
   }
+}
+
+void BoardLookScript::noticed(const plat::Notice&) {
+  const bool over = resultScreen->shown();
+  for (plat::Object* o : turnControls)
+    if (o && o->undrawn != over) {
+      o->undrawn = over;
+      engine().markDirty();
+    }
 }
 
 }  // namespace cb

@@ -1,5 +1,7 @@
 // BoardLookScript: with two or three players, the colours not in play are drawn faded (their
-// names, dice pads and yards), through drawing only: no active flag changes.
+// names, dice pads and yards); once the game-completed screen shows, the turn's controls (the die
+// and the pads) are no longer drawn, so that nothing but the result asks for a look. Drawing only:
+// no active flag changes.
 #pragma once
 
 #include <array>
@@ -15,9 +17,13 @@ class BoardLookScript : public plat::Component {
   // component after the match's, so its scene start runs after the set-up.
   std::array<plat::ObjectList, kColours> tokens;
   std::array<plat::ObjectList, kColours> outOfPlay;  // drawn faded when the colour is not in play
+  plat::Object* resultScreen = nullptr;              // the game-completed screen
+  plat::ObjectList turnControls;  // not drawn while the game-completed screen shows
 
   void fields(plat::Fields& f) override;
+  void awake() override;
   void sceneStart() override;
+  void noticed(const plat::Notice& n) override;
 };
 
 }  // namespace cb

@@ -39,6 +39,12 @@ bool Object::shown() const {
   return true;
 }
 
+bool Object::drawn() const {
+  for (const Object* o = this; o; o = o->parent_)
+    if (!o->active_ || o->undrawn) return false;
+  return true;
+}
+
 Vec3 Object::position() const {
   Vec3 p = local_;
   for (const Object* o = parent_; o; o = o->parent_) p = p + o->local_;

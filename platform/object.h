@@ -26,6 +26,13 @@ struct Motion {
   int64_t start = 0, end = 0;
 };
 
+// A run of an object's text drawn in a colour of its own: bytes [begin, end) of the text.
+struct TextSpan {
+  uint32_t begin = 0, end = 0;
+  Colour colour;
+  friend bool operator==(const TextSpan&, const TextSpan&) = default;
+};
+
 // How an object is drawn; the renderer reads it, nothing else does.
 struct Visual {
   Shape shape = Shape::None;
@@ -37,7 +44,8 @@ struct Visual {
   int pips = 0;        // Die: the face value drawn
   std::string text;
   Colour textColour{0, 0, 0, 255};
-  float fontSize = 0;  // world units; 0 means no text
+  std::vector<TextSpan> spans;  // parts of the text in other colours than textColour
+  float fontSize = 0;           // world units; 0 means no text
   std::string
       mark;  // a small symbol drawn inside (colour-blind aid): "dot", "bar", "cross", "ring"
   Motion motion;
@@ -109,6 +117,11 @@ class Object {
   int region = -1;
   // Drawn faded (a colour not in play); drawing only, like the rest of the visual.
   bool dimmed = false;
+  // Not drawn, and out of the hit test's reach (a control with nothing left to do); drawing only:
+  // its active flag, and what a dump reports, stay as they are.
+  bool undrawn = false;
+  // Shown, and neither it nor an object that contains it undrawn.
+  bool drawn() const;
 
  private:
   friend class Scene;

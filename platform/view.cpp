@@ -24,7 +24,7 @@ Object* View::hitTest(float x, float y) {
   for (auto it = objs.rbegin(); it != objs.rend(); ++it) {
     Object& o = **it;
     const bool button = o.button && o.button->takesTaps();
-    if ((!button && !o.hitArea) || !o.shown() || !hitRect(o).contains(x, y)) continue;
+    if ((!button && !o.hitArea) || !o.drawn() || !hitRect(o).contains(x, y)) continue;
     if (!button) return best ? best : &o;  // nothing beneath a plain hit area takes the tap
     const Vec2 c = screenOf(o);
     const float d = (c.x - x) * (c.x - x) + (c.y - y) * (c.y - y);

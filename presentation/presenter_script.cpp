@@ -46,7 +46,8 @@ void PresenterScript::fields(plat::Fields& f) {
   f.field("captureFlash", captureFlash);
   for (int c = 0; c < COLOUR_NB; ++c)
     f.field(std::string(kColourLower[size_t(c)]) + "PlaceText", placeTexts[size_t(c)]);
-  f.field("placesText", placesText);
+  for (int c = 0; c < COLOUR_NB; ++c)
+    f.field(std::string(kColourLower[size_t(c)]) + "PlaceBadge", placeBadges[size_t(c)]);
   for (int n = 0; n < kDieFaces; ++n)
     f.field("face" + std::to_string(n + 1) + "CountText", faceCountTexts[size_t(n)]);
   f.field("faceBars", faceBars);
@@ -57,6 +58,8 @@ void PresenterScript::awake() {
   engine().watch(*this);
   for (plat::Object* bar : faceBars)
     if (bar) bars_.push_back({bar, bar->position(), bar->size.y});
+  for (int c = 0; c < COLOUR_NB; ++c)
+    if (plat::Object* b = placeBadges[size_t(c)].object) badgeSlots_[size_t(c)] = b->position();
 }
 
 void PresenterScript::sceneStart() {
@@ -297,8 +300,15 @@ void PresenterScript::showCounts() {
 }
 
 void PresenterScript::showPlaces() {
-  for (size_t i = 0; i < order_.size(); ++i) setText(placeTexts[size_t(order_[i])], ordinal(i + 1));
-  setText(placesText, order_.empty() ? std::string() : placesLine());
+  for (size_t i = 0; i < order_.size(); ++i) {
+    const auto colour = size_t(order_[i]);
+    setText(placeTexts[colour], ordinal(i + 1));
+    if (plat::Object* badge = placeBadges[colour].object; badge && i < badgeSlots_.size()) {
+      badge->setPosition(badgeSlots_[i]);
+      badge->visual.text = ordinal(i + 1) + "\n" + word(order_[i]);
+      badge->setActive(true);
+    }
+  }
 }
 
 }  // namespace cb

@@ -22,7 +22,9 @@ class PresenterScript : public plat::Component, public MatchWatcher {
   plat::Object* rollingDie = nullptr;
   plat::Object* captureFlash = nullptr;
   std::array<plat::TextRef, COLOUR_NB> placeTexts;  // redPlaceText ..: on each winner banner
-  plat::TextRef placesText;                         // the finishing order, game-completed screen
+  // The game-completed screen's badges, one a colour; each scene position is a slot, the first
+  // colour's the first place's, and so on: a badge is moved to the slot of its colour's place.
+  std::array<plat::TextRef, COLOUR_NB> placeBadges;
   std::array<plat::TextRef, kDieFaces> faceCountTexts;  // face1CountText .. face6CountText
   plat::ObjectList faceBars;                            // one bar per face, grown to its count
 
@@ -68,6 +70,7 @@ class PresenterScript : public plat::Component, public MatchWatcher {
   int32_t houseAtRoll_ = 0;
   int64_t flashEnd_ = 0;
   std::vector<Bar> bars_;
+  std::array<plat::Vec3, COLOUR_NB> badgeSlots_{};
 };
 
 }  // namespace cb

@@ -109,23 +109,24 @@ def sound_manager():
     }}])
 
 
-def dialog(id_, message, yes, no, centre_y=0, height=400, backdrop="#000000b4", line_y=None,
-           buttons_y=None):
+def dialog(id_, message, yes, no, centre_y=0, height=400, width=600, backdrop="#000000b4",
+           line_y=None, buttons_y=None, button_h=96, font=44):
     """A hidden dialog: a backdrop that keeps taps off the board, a panel, a line, two buttons."""
-    (yes_text, yes_op, yes_w), (no_text, no_op, no_w) = yes, no
+    (yes_text, yes_op, yes_w, yes_x), (no_text, no_op, no_w, no_x) = yes, no
     line_y = centre_y + height * 0.21 if line_y is None else line_y
     buttons_y = centre_y - height * 0.21 if buttons_y is None else buttons_y
     return [
         obj(id_, active=False, position=[0, 0], size=SCREEN),
         obj(id_ + "Backdrop", parent=id_, position=[0, 0], size=SCREEN,
             visual={"shape": "rect", "colour": backdrop}, hitArea=True),
-        obj(id_ + "Panel", parent=id_, position=[0, centre_y], size=[600, height],
+        obj(id_ + "Panel", parent=id_, position=[0, centre_y], size=[width, height],
             visual={"shape": "roundrect", "colour": PAPER, "outline": INK, "outlineWidth": 4,
                     "radius": 24}),
-        label(id_ + "Text", [0, line_y], [560, 80], message, 44, INK, parent=id_),
-        button(id_ + "Yes", [-145, buttons_y], [yes_w, 96], yes_text, 36, yes_op, "#d7263d",
-               parent=id_),
-        button(id_ + "No", [145, buttons_y], [no_w, 96], no_text, 36, no_op, "#33334a",
+        label(id_ + "Text", [0, line_y], [width - 40, 80 if font > 40 else font + 4], message,
+              font, INK, parent=id_),
+        button(id_ + "Yes", [yes_x, buttons_y], [yes_w, button_h], yes_text, 36, yes_op,
+               "#d7263d", parent=id_),
+        button(id_ + "No", [no_x, buttons_y], [no_w, button_h], no_text, 36, no_op, "#33334a",
                parent=id_),
     ]
 
@@ -204,11 +205,6 @@ def board_regions():
                place(["rightSide", 0], ["bottom", -60], 1)),
         region("confirm", [0, 0, 0, 0],
                place(["centre", 0], ["middle", 0], 1), place(["centre", 0], ["middle", 0], 1)),
-        # Below the board in portrait, over its middle in landscape: the winner banners on the
-        # yards stay readable either way (in landscape the panel just reaches their inner edges).
-        region("completed", [0, DONE_Y, 0, DONE_Y],
-               place(["centre", 0], ["bottom", -DONE_H // 2 - 16], 1),
-               place(["centre", 0], ["middle", 0], 1)),
         region("backdrop", SCREEN_AREA,
                place(["left", 0, "right", 0], ["top", 0, "bottom", 0], stretch=True),
                place(["left", 0, "right", 0], ["top", 0, "bottom", 0], stretch=True)),
@@ -350,12 +346,17 @@ def dice_positions_and_ranks():
     return objects
 
 
+INK_ON = {c[0]: "#3a2a00" if c[0] == "yellow" else "#ffffff" for c in COLOURS}
+BANNER_OUT = 24  # off the yard's middle, leaving the board's middle rows to the game-completed panel
+
+
 def winner_screens():
     """Each banner says the colour is home; the presenter writes its place beneath."""
     objects = []
     for key, word, main, *_ in COLOURS:
         pos = turn(RED_YARD, QUARTER[key])
-        ink = "#3a2a00" if key == "yellow" else "#ffffff"
+        pos[1] += BANNER_OUT if pos[1] > 0 else -BANNER_OUT  # towards the board's edge
+        ink = INK_ON[key]
         objects.append(obj(key + "Screen", position=pos, size=[232, 96],
                            visual={"shape": "roundrect", "colour": main, "outline": "#ffffff",
                                    "outlineWidth": 5, "radius": 18}))
@@ -393,29 +394,40 @@ def capture_flash():
                        "outlineWidth": 4})
 
 
-# The game-completed panel: the message, the finishing order, a bar per die face, the buttons.
-DONE_Y = -430
-DONE_H = 380
-FACE_X = [-175 + 70 * n for n in range(6)]
-BAR_REST = -412  # centre of a full bar
-BAR_FULL = 56
+# The game-completed panel, on the board's middle rows (board units): the message; on the left
+# each colour's place on a badge in its colour (2 x 2 slots, filled in the finishing order); on
+# the right a bar per die face; the buttons beneath.
+DONE_W = 592
+DONE_H = 288  # between the banners' inner edges (RED_YARD's y + BANNER_OUT - 48), with room
+BADGE_SLOTS = [[-214, 50], [-74, 50], [-214, -22], [-74, -22]]
+BADGE_SIZE = [136, 66]
+FACE_X = [28 + 46 * n for n in range(6)]
+BAR_REST = 0  # centre of a full bar
+BAR_FULL = 44
 
 
 def completed_details():
     parent = "gameCompletedScreen"
-    objects = [label("placesText", [0, DONE_Y + 118], [560, 36], "", 28, INK, parent=parent),
-               label("facesCaption", [0, DONE_Y + 84], [560, 28], "Die faces this match", 28,
-                     "#55556a", parent=parent)]
+    objects = [label("facesCaption", [144, 74], [272, 30], "Die faces", 26, "#55556a",
+                     parent=parent)]
     for n, x in enumerate(FACE_X, start=1):
         objects.append(obj("face%dBar" % n, parent=parent, position=[x, BAR_REST],
-                           size=[30, BAR_FULL], visual={"shape": "rect", "colour": "#6f7bd8"}))
-        objects.append(label("face%dCountText" % n, [x, BAR_REST + BAR_FULL // 2 + 12], [64, 24],
-                             "0", 28, INK, parent=parent))
-        objects.append(obj("face%dIcon" % n, parent=parent, position=[x, BAR_REST - 48],
+                           size=[24, BAR_FULL], visual={"shape": "rect", "colour": "#6f7bd8"}))
+        objects.append(label("face%dCountText" % n, [x, BAR_REST + BAR_FULL // 2 + 16], [44, 28],
+                             "0", 26, INK, parent=parent))
+        objects.append(obj("face%dIcon" % n, parent=parent, position=[x, BAR_REST - 40],
                            size=[28, 28],
                            visual={"shape": "die", "pips": n, "colour": "#ffffff",
                                    "outline": INK, "outlineWidth": 2, "radius": 6,
                                    "textColour": INK}))
+    # The presenter moves each colour's badge to the slot of its place and writes the place.
+    for (key, word, main, *_), slot in zip(sorted(COLOURS, key=lambda c: TOKEN_ORDER.index(c[0])),
+                                           BADGE_SLOTS):
+        objects.append(obj(key + "PlaceBadge", active=False, parent=parent, position=slot,
+                           size=BADGE_SIZE,
+                           visual={"shape": "roundrect", "colour": main, "outline": "#ffffff",
+                                   "outlineWidth": 3, "radius": 14, "text": "",
+                                   "textColour": INK_ON[key], "fontSize": 26}))
     return objects
 
 
@@ -427,14 +439,19 @@ def board_look():
         f[c + "OutOfPlay"] = ([c + "Yard", c + "YardNest"] +
                               ["%sYardSpot%d" % (c, n) for n in range(1, 5)] +
                               [c + "DiceRollPos", c + "RankText"])
+    f["resultScreen"] = "gameCompletedScreen"
+    f["turnControls"] = (["diceRoll"] + [c + "DiceRollPos" for c in TOKEN_ORDER] +
+                         [c + "RankText" for c in TOKEN_ORDER])
     return obj("look", components=[{"type": "BoardLookScript", "fields": f}])
 
 
 def presenter():
     f = {"statusText": "statusText", "rollingDie": "rollingDie", "captureFlash": "captureFlash",
-         "placesText": "placesText", "faceBars": ["face%dBar" % n for n in range(1, 7)]}
+         "faceBars": ["face%dBar" % n for n in range(1, 7)]}
     for c in TOKEN_ORDER:
         f[c + "PlaceText"] = c + "PlaceText"
+    for c in TOKEN_ORDER:
+        f[c + "PlaceBadge"] = c + "PlaceBadge"
     for n in range(1, 7):
         f["face%dCountText" % n] = "face%dCountText" % n
     return obj("presenter", components=[{"type": "PresenterScript", "fields": f}])
@@ -482,20 +499,23 @@ def board_scene():
     objects += frames()
     objects += dice_positions_and_ranks()
     objects += tokens()
-    objects += winner_screens()
     objects += die()
     objects.append(capture_flash())
     objects.append(label("statusText", [0, -528], [680, 72], "", 28, "#e8e8f0"))
     objects.append(sound_switch([-272, 584]))
-    objects += dialog("confirmScreen", "Leave this match?",
-                      ("Yes", "GameScript.yesMethod", 220), ("No", "GameScript.noMethod", 220))
-    # Below the board and over a lighter backdrop, so the winner banners stay readable.
+    # The game-completed screen lies on the board's middle, between the winner banners, which
+    # are drawn after its backdrop so that the veil dims everything but the result; the exit
+    # confirmation comes last, over them all.
     objects += dialog("gameCompletedScreen", "Game over",
-                      ("Play again", "GameScript.yesGameCompleted", 250),
-                      ("Menu", "GameScript.noGameCompleted", 220),
-                      centre_y=DONE_Y, height=DONE_H, backdrop="#00000066",
-                      line_y=DONE_Y + 158, buttons_y=DONE_Y - 130)
+                      ("Play again", "GameScript.yesGameCompleted", 250, -150),
+                      ("Menu", "GameScript.noGameCompleted", 220, 155),
+                      centre_y=0, height=DONE_H, width=DONE_W, backdrop="#000000a0",
+                      line_y=DONE_H // 2 - 32, buttons_y=-DONE_H // 2 + 46, button_h=76, font=40)
     objects += completed_details()
+    objects += winner_screens()
+    objects += dialog("confirmScreen", "Leave this match?",
+                      ("Yes", "GameScript.yesMethod", 220, -145),
+                      ("No", "GameScript.noMethod", 220, 145))
     assign_board_regions(objects)
     check_board(objects, lists)
     return {"scene": "Crossboard", "screen": SCREEN, "background": BACKGROUND,
@@ -506,7 +526,7 @@ def assign_board_regions(objects):
     """Top-level objects get a region; their children are drawn with them."""
     named = {"title": "title", "exitButton": "exit", "statusText": "status",
              "soundSwitch": "sound", "diceRoll": "pads", "rollingDie": "pads",
-             "confirmScreen": "confirm", "gameCompletedScreen": "completed"}
+             "confirmScreen": "confirm", "gameCompletedScreen": "board"}
     for o in objects:
         id_ = o["id"]
         if id_.endswith("Backdrop"):

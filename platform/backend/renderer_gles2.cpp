@@ -487,7 +487,7 @@ void Renderer::draw(Engine& engine, int fbWidth, int fbHeight) {
   glVertexAttribPointer(aLine, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(Vertex, line)));
 
   for (const auto& o : scene->objects()) {
-    if (!o->shown()) continue;
+    if (!o->drawn()) continue;
     ++m.stats.objects;
     if (ShapeBatch::backdrop(engine, *o, scene->screenSize))
       m.wholeWindow(o->visual.colour, fbWidth, fbHeight);

@@ -67,12 +67,31 @@ void ShapeBatch::begin(const Letterbox& box) {
   quads_ = 0;
 }
 
+ShapeBatch::Placed ShapeBatch::placed(const Engine& engine, const Scene& scene, const Object& o,
+                                      float grow) const {
+  // Placed by the layout, sized as the hit test sizes it.
+  const Vec2 size = engine.drawnSize(o);
+  float stack = 1;
+  for (const Object* a = &o; a; a = a->parent()) stack *= a->stackScale;
+  return {box_.toPixels(engine.screenOf(o)), size.x * 0.5f * box_.scale * grow,
+          size.y * 0.5f * box_.scale * grow, box_.scale * stack * scene.mappingOf(o).ts * grow};
+}
+
+ShapeBatch::TextLayout ShapeBatch::textLayout(const Engine& engine, const Scene& scene,
+                                              const Object& o) const {
+  const Placed p = placed(engine, scene, o, 1);
+  const Visual& v = o.visual;
+  if (!(v.fontSize > 0)) return {};
+  return layOut(v.text, p.c, p.hw * 2, p.hh * 2, v.fontSize * p.s);
+}
+
 void ShapeBatch::object(const Engine& engine, const Scene& scene, const Object& o) {
   Visual v = o.visual;
   for (const Object* a = &o; a; a = a->parent())
     if (a->dimmed) {
       for (Colour* col : {&v.colour, &v.outline, &v.textColour})
         *col = outOfPlay(*col, scene.background);
+      for (TextSpan& span : v.spans) span.colour = outOfPlay(span.colour, scene.background);
       break;
     }
   const Motion& mo = v.motion;
@@ -89,13 +108,7 @@ void ShapeBatch::object(const Engine& engine, const Scene& scene, const Object& 
     const float left = float(mo.end - now) / float(std::max<int64_t>(1, mo.end - mo.start));
     spin = left * left * 3 * std::numbers::pi_v<float>;
   }
-  // Placed by the layout, sized as the hit test sizes it.
-  const Vec2 c = box_.toPixels(engine.screenOf(o));
-  const Vec2 size = engine.drawnSize(o);
-  float stack = 1;
-  for (const Object* a = &o; a; a = a->parent()) stack *= a->stackScale;
-  const float s = box_.scale * stack * scene.mappingOf(o).ts * grow;
-  const float hw = size.x * 0.5f * box_.scale * grow, hh = size.y * 0.5f * box_.scale * grow;
+  const auto [c, hw, hh, s] = placed(engine, scene, o, grow);
   const float rot = v.rotation * std::numbers::pi_v<float> / 180.0f + spin;
   const float ow = std::max(0.0f, v.outlineWidth) * s;
   const Colour fill = faded(v.colour, alpha);
@@ -130,7 +143,7 @@ void ShapeBatch::object(const Engine& engine, const Scene& scene, const Object& 
   }
   if (v.shape != Shape::Label && v.shape != Shape::None) mark(v.mark, c, m, rot, fill);
   if (v.fontSize > 0 && !v.text.empty())
-    text(v.text, c, hw * 2, hh * 2, v.fontSize * s, faded(v.textColour, alpha));
+    text(v.text, v.spans, c, hw * 2, hh * 2, v.fontSize * s, v.textColour, alpha);
 }
 
 void ShapeBatch::wholeWindow(Colour colour, int fbWidth, int fbHeight) {
@@ -200,39 +213,11 @@ void ShapeBatch::glyphQuad(float x0, float y0, float x1, float y1, const Glyph& 
   ++quads_;
 }
 
-// Greedy wrap at spaces to a width in baked units; a word longer than the width keeps a line.
-std::vector<std::string> ShapeBatch::wrapped(const std::vector<std::string>& in,
-                                             float width) const {
-  std::vector<std::string> out;
-  for (const std::string& l : in) {
-    if (lineWidth(l) <= width) {
-      out.push_back(l);
-      continue;
-    }
-    std::string cur;
-    for (size_t start = 0; start <= l.size();) {
-      size_t sp = l.find(' ', start);
-      if (sp == std::string::npos) sp = l.size();
-      const std::string word = l.substr(start, sp - start);
-      const std::string joined = cur.empty() ? word : cur + " " + word;
-      if (!cur.empty() && lineWidth(joined) > width) {
-        out.push_back(cur);
-        cur = word;
-      } else {
-        cur = joined;
-      }
-      start = sp + 1;
-    }
-    out.push_back(cur);
-  }
-  return out;
-}
-
-float ShapeBatch::lineWidth(const std::string& line) const {
+float ShapeBatch::lineWidth(const std::string& s, size_t begin, size_t end) const {
   float w = 0;
   uint32_t prev = 0;
-  for (size_t i = 0; i < line.size();) {
-    const uint32_t cp = nextCodepoint(line, i);
+  for (size_t i = begin; i < end;) {
+    const uint32_t cp = nextCodepoint(s, i);
     if (prev) w += atlas_.kerning(prev, cp);
     w += atlas_.glyph(cp).advance;
     prev = cp;
@@ -240,45 +225,76 @@ float ShapeBatch::lineWidth(const std::string& line) const {
   return w;
 }
 
-// Lines centred in the box (pixels); wrapped at spaces when the box has room for more lines,
-// shrunk to the box when they would still not fit.
-void ShapeBatch::text(const std::string& s, Vec2 c, float boxWidth, float boxHeight, float sizePx,
-                      Colour colour) {
-  if (!atlas_.loaded() || s.empty() || sizePx <= 0 || colour.a == 0) return;
-  std::vector<std::string> lines;
+// Lines centred in the box (pixels); wrapped at spaces (greedily; a word longer than the box
+// keeps a line) when the box has room for more lines, shrunk to the box when they would still
+// not fit.
+ShapeBatch::TextLayout ShapeBatch::layOut(const std::string& s, Vec2 c, float boxWidth,
+                                          float boxHeight, float sizePx) const {
+  TextLayout out;
+  if (!atlas_.loaded() || s.empty() || sizePx <= 0) return out;
+  float k = sizePx / atlas_.bakeHeight();
+  const bool wrap = boxWidth > 0 && boxHeight >= 2 * atlas_.lineHeight() * k;
+  const float limit = boxWidth / k;
   for (size_t start = 0;;) {
-    const size_t nl = s.find('\n', start);
-    lines.push_back(s.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
-    if (nl == std::string::npos) break;
+    const size_t nl = std::min(s.find('\n', start), s.size());
+    const float whole = lineWidth(s, start, nl);
+    if (!wrap || whole <= limit) {
+      out.lines.push_back({start, nl, whole});
+    } else {
+      size_t lineStart = start, lineEnd = start;
+      for (size_t word = start; word <= nl;) {
+        const size_t sp = std::min(s.find(' ', word), nl);
+        if (lineEnd > lineStart && lineWidth(s, lineStart, sp) > limit) {
+          out.lines.push_back({lineStart, lineEnd, lineWidth(s, lineStart, lineEnd)});
+          lineStart = word;
+        }
+        lineEnd = sp;
+        word = sp + 1;
+      }
+      out.lines.push_back({lineStart, lineEnd, lineWidth(s, lineStart, lineEnd)});
+    }
+    if (nl == s.size()) break;
     start = nl + 1;
   }
-  float k = sizePx / atlas_.bakeHeight();
-  if (boxWidth > 0 && boxHeight >= 2 * atlas_.lineHeight() * k)
-    lines = wrapped(lines, boxWidth / k);
-  std::vector<float> widths;
   float widest = 0;
-  for (const auto& l : lines) {
-    widths.push_back(lineWidth(l));
-    widest = std::max(widest, widths.back());
-  }
+  for (const TextLine& l : out.lines) widest = std::max(widest, l.width);
   if (boxWidth > 0 && widest * k > boxWidth) k = boxWidth / widest;
-  const float lineH = atlas_.lineHeight() * k;
-  const float blockH = (atlas_.ascent() - atlas_.descent()) * k + float(lines.size() - 1) * lineH;
-  float baseline = c.y - blockH * 0.5f + atlas_.ascent() * k;
-  for (size_t n = 0; n < lines.size(); ++n, baseline += lineH) {
-    float x = c.x - widths[n] * k * 0.5f;
+  const float blockH = (atlas_.ascent() - atlas_.descent()) * k +
+                       float(out.lines.size() - 1) * atlas_.lineHeight() * k;
+  out.scale = k;
+  out.box = {c.x - widest * k * 0.5f, c.y - blockH * 0.5f, c.x + widest * k * 0.5f,
+             c.y + blockH * 0.5f};
+  return out;
+}
+
+void ShapeBatch::text(const std::string& s, const std::vector<TextSpan>& spans, Vec2 c,
+                      float boxWidth, float boxHeight, float sizePx, Colour colour, float alpha) {
+  if (colour.a == 0 && spans.empty()) return;
+  const TextLayout t = layOut(s, c, boxWidth, boxHeight, sizePx);
+  const float k = t.scale, lineH = atlas_.lineHeight() * k;
+  const auto colourAt = [&](size_t i) {
+    for (const TextSpan& span : spans)
+      if (i >= span.begin && i < span.end) return faded(span.colour, alpha);
+    return faded(colour, alpha);
+  };
+  float baseline = t.box.y0 + atlas_.ascent() * k;
+  for (const TextLine& line : t.lines) {
+    float x = c.x - line.width * k * 0.5f;
     uint32_t prev = 0;
-    for (size_t i = 0; i < lines[n].size();) {
-      const uint32_t cp = nextCodepoint(lines[n], i);
+    for (size_t i = line.begin; i < line.end;) {
+      const size_t at = i;
+      const uint32_t cp = nextCodepoint(s, i);
       if (prev) x += atlas_.kerning(prev, cp) * k;
       const Glyph& g = atlas_.glyph(cp);
-      if (g.w > 0) {
+      const Colour ink = colourAt(at);
+      if (g.w > 0 && ink.a > 0) {
         const float gx = x + g.xoff * k, gy = baseline + g.yoff * k;
-        glyphQuad(gx, gy, gx + float(g.w) * k, gy + float(g.h) * k, g, k, colour);
+        glyphQuad(gx, gy, gx + float(g.w) * k, gy + float(g.h) * k, g, k, ink);
       }
       x += g.advance * k;
       prev = cp;
     }
+    baseline += lineH;
   }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/backend/font_atlas.h"
 #include "platform/backend/letterbox.h"
 #include "platform/math.h"
+#include "platform/object.h"
 
 namespace plat {
 
@@ -53,6 +54,19 @@ class ShapeBatch {
   // the bands beside the screen too, or the board's surroundings would stay lit around it.
   static bool backdrop(const Engine& engine, const Object& o, Vec2 screen);
 
+  // Where an object's text goes: its lines (byte ranges of the text) and the pixels they cover.
+  struct TextLine {
+    size_t begin, end;
+    float width;  // baked units
+  };
+  struct TextLayout {
+    std::vector<TextLine> lines;
+    float scale = 0;  // pixels per baked unit
+    Rect box;         // pixels: the lines' advance widths by the font's ascent and descent
+  };
+  // The layout of `o`'s text as object() would draw it; no lines without an atlas or a text.
+  TextLayout textLayout(const Engine& engine, const Scene& scene, const Object& o) const;
+
   int quads() const { return quads_; }  // since begin()
   const std::vector<Vertex>& pending() const { return verts_; }
 
@@ -61,10 +75,17 @@ class ShapeBatch {
             Colour line);
   void glyphQuad(float x0, float y0, float x1, float y1, const Glyph& g, float scale,
                  Colour colour);
-  std::vector<std::string> wrapped(const std::vector<std::string>& in, float width) const;
-  float lineWidth(const std::string& line) const;
-  void text(const std::string& s, Vec2 c, float boxWidth, float boxHeight, float sizePx,
-            Colour colour);
+  float lineWidth(const std::string& s, size_t begin, size_t end) const;
+  TextLayout layOut(const std::string& s, Vec2 c, float boxWidth, float boxHeight,
+                    float sizePx) const;
+  void text(const std::string& s, const std::vector<TextSpan>& spans, Vec2 c, float boxWidth,
+            float boxHeight, float sizePx, Colour colour, float alpha);
+  // Where object() puts o and how big: centre (pixels), half size (pixels), scale of its text.
+  struct Placed {
+    Vec2 c;
+    float hw, hh, s;
+  };
+  Placed placed(const Engine& engine, const Scene& scene, const Object& o, float grow) const;
   void pips(Vec2 c, float half, float rot, int count, Colour colour);
   void mark(const std::string& name, Vec2 c, float half, float rot, Colour fill);
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "platform/support/fixture.h"
@@ -141,6 +142,27 @@ TEST_F(ShapeBatchTest, TextNeedsAnAtlasAndIsCentred) {
   EXPECT_LT(glyphs[0].centre.x, 400);
   EXPECT_GT(glyphs[1].centre.x, 400);
   EXPECT_NEAR(glyphs[0].centre.y, 400, 20);
+}
+
+TEST_F(ShapeBatchTest, RunsOfTextTakeTheirOwnColoursAndWrappingKeepsThem) {
+  std::string error;
+  ASSERT_TRUE(atlas.loadFile(CROSSBOARD_ASSETS_DIR "/fonts/DejaVuSans-Bold.atlas", error)) << error;
+  plat::Object& word = object("word");
+  word.size = {50, 60};  // room for two lines, not for the two words on one
+  word.visual.text = "AB CD";
+  word.visual.spans = {{0, 1, {0, 255, 0, 255}}, {3, 4, {0, 0, 255, 255}}};
+  const auto glyphs = draw("word");
+  ASSERT_EQ(glyphs.size(), 4u);
+  const uint8_t want[4][3] = {{0, 255, 0}, {255, 255, 255}, {0, 0, 255}, {255, 255, 255}};
+  for (size_t i = 0; i < 4; ++i)
+    EXPECT_EQ((std::array{glyphs[i].fill[0], glyphs[i].fill[1], glyphs[i].fill[2]}),
+              (std::array{want[i][0], want[i][1], want[i][2]}))
+        << "glyph " << i;
+  EXPECT_LT(glyphs[0].centre.y, glyphs[2].centre.y) << "C starts the second line";
+  const Batch::TextLayout t = batch.textLayout(*engine, *engine->scene(), word);
+  ASSERT_EQ(t.lines.size(), 2u);
+  EXPECT_EQ(word.visual.text.substr(t.lines[1].begin, t.lines[1].end - t.lines[1].begin), "CD");
+  EXPECT_LE(t.box.x1 - t.box.x0, 100.5f) << "within the box, two pixels a unit";
 }
 
 TEST_F(ShapeBatchTest, AFullScreenHitAreaIsABackdrop) {

@@ -149,7 +149,15 @@ TEST(Places, GreenRedYellowFinishAndTheBannersAndTheListSaySo) {
   const json& end = r.dumps[3];
   EXPECT_EQ(end["fields"]["playerTurn"], "NONE");
   EXPECT_TRUE(end["objects"]["gameCompletedScreen"]["shown"]);
-  EXPECT_EQ(text(end, "placesText"), "1st Green, 2nd Red, 3rd Yellow, 4th Blue");
+  // Every colour's place on the game-completed screen, the last one's too, in the slots of the
+  // finishing order.
+  const json& o = end["objects"];
+  EXPECT_EQ(text(end, "greenPlaceBadge"), "1st\nGreen");
+  EXPECT_EQ(text(end, "bluePlaceBadge"), "4th\nBlue");
+  for (const char* c : {"red", "green", "blue", "yellow"})
+    EXPECT_TRUE(o[std::string(c) + "PlaceBadge"]["shown"]) << c;
+  EXPECT_EQ(o["greenPlaceBadge"]["position"], r.dumps[0]["objects"]["redPlaceBadge"]["position"]);
+  EXPECT_EQ(o["bluePlaceBadge"]["position"], r.dumps[0]["objects"]["yellowPlaceBadge"]["position"]);
   EXPECT_EQ(text(end, "greenPlaceText"), "1st");
   EXPECT_EQ(text(end, "redPlaceText"), "2nd");
   EXPECT_EQ(text(end, "yellowPlaceText"), "3rd");
@@ -165,7 +173,10 @@ TEST(Places, TwoPlayersTheWinnerAndTheOtherColour) {
       play("press two_player\n" + finishColour("green", "Green", "GREEN") + "settle\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(status(r.dumps[0]), "Game over: 1st Green, 2nd Red");
-  EXPECT_EQ(text(r.last(), "placesText"), "1st Green, 2nd Red");
+  EXPECT_EQ(text(r.last(), "greenPlaceBadge"), "1st\nGreen");
+  EXPECT_EQ(text(r.last(), "redPlaceBadge"), "2nd\nRed");
+  for (const char* c : {"blue", "yellow"})
+    EXPECT_FALSE(r.last()["objects"][std::string(c) + "PlaceBadge"]["active"]) << c;
 }
 
 TEST(FaceCounts, EqualTheRollsTheDriverMade) {

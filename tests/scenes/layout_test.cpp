@@ -14,6 +14,7 @@
 
 #include "app/driver/script.h"
 #include "app/driver/toolkit.h"
+#include "platform/backend/shape_batch.h"
 #include "platform/engine.h"
 
 namespace {
@@ -285,6 +286,122 @@ TEST(Look, ColoursNotInPlayAreDrawnFadedWithNoFlagChanged) {
   Session s;
   s.run("load Crossboard");
   for (auto& o : s.engine->scene()->objects()) EXPECT_FALSE(o->dimmed) << o->id();
+}
+
+}  // namespace
+
+namespace {
+
+// The game-completed screen at each size, for each player count: where the places are drawn.
+struct Box {
+  float x0, y0, x1, y1;
+  bool overlaps(const Box& b) const { return x0 < b.x1 && b.x0 < x1 && y0 < b.y1 && b.y0 < y1; }
+  bool inside(const Box& b) const {
+    return x0 >= b.x0 - 0.01f && y0 >= b.y0 - 0.01f && x1 <= b.x1 + 0.01f && y1 <= b.y1 + 0.01f;
+  }
+};
+std::ostream& operator<<(std::ostream& os, const Box& b) {
+  return os << "[" << b.x0 << ", " << b.y0 << ", " << b.x1 << ", " << b.y1 << "]";
+}
+
+// Finishes a match for `players`: the colours that finish bring their last token home in turn.
+std::string finishedMatch(int players) {
+  struct Finisher {
+    const char *lower, *title, *id;
+  };
+  const std::vector<Finisher> order =
+      players == 2 ? std::vector<Finisher>{{"green", "Green", "GREEN"}}
+      : players == 3
+          ? std::vector<Finisher>{{"blue", "Blue", "BLUE"}, {"red", "Red", "RED"}}
+          : std::vector<Finisher>{
+                {"green", "Green", "GREEN"}, {"red", "Red", "RED"}, {"yellow", "Yellow", "YELLOW"}};
+  std::string s = std::string("press ") +
+                  (players == 2   ? "two_player"
+                   : players == 3 ? "three_player"
+                                  : "four_player") +
+                  "\n";
+  for (const Finisher& f : order) {
+    s += std::string("set playerTurn \"") + f.id + "\"\nplace " + f.lower + "PlayerI 56\n";
+    for (const char* n : {"II", "III", "IV"})
+      s += std::string("place ") + f.lower + "Player" + n + " 57\n";
+    s += std::string("set total") + f.title + "InHouse 3\ndice 1\npress DiceRoll\nwait 1\npress " +
+         f.lower + "PlayerI_UI\nsettle\n";
+  }
+  return s + "settle\n";
+}
+
+TEST(EndScreen, EveryPlaceIsDrawnOnTheScreenAndNoPanelCoversIt) {
+  plat::FontAtlas atlas;
+  std::string error;
+  ASSERT_TRUE(atlas.loadFile(CROSSBOARD_ASSETS_DIR "/fonts/DejaVuSans-Bold.atlas", error)) << error;
+  const Viewport sizes[] = {
+      kViewports[0], kViewports[1], kViewports[2], kViewports[3], {"small phone", 360, 740}};
+  const char* colours[] = {"red", "green", "blue", "yellow"};
+  for (const Viewport& v : sizes)
+    for (int players : {2, 3, 4}) {
+      const std::string where = std::string(v.name) + ", " + std::to_string(players) + " players";
+      Session s;
+      s.run("viewport " + std::to_string(v.w) + " " + std::to_string(v.h) + "\n" +
+            finishedMatch(players));
+      plat::Engine& e = *s.engine;
+      e.refreshLayout();
+      const plat::Scene& sc = *e.scene();
+      const auto find = [&](const std::string& id) {
+        const plat::Object* o = sc.findById(id);
+        EXPECT_NE(o, nullptr) << id;
+        return o;
+      };
+      ASSERT_TRUE(find("gameCompletedScreen")->shown()) << where;
+      plat::ShapeBatch batch(atlas);
+      batch.begin(plat::Letterbox::fit(sc.screenSize, int(sc.screenSize.x), int(sc.screenSize.y)));
+      const Box screen{0, 0, sc.screenSize.x, sc.screenSize.y};
+      const auto drawn = [&](const plat::Object& o) {
+        const plat::Vec2 c = e.screenOf(o), size = e.drawnSize(o);
+        return Box{c.x - size.x / 2, c.y - size.y / 2, c.x + size.x / 2, c.y + size.y / 2};
+      };
+      const auto textBox = [&](const plat::Object& o) {
+        const plat::ShapeBatch::TextLayout t = batch.textLayout(e, sc, o);
+        EXPECT_FALSE(t.lines.empty()) << o.id() << ", " << where;
+        return Box{t.box.x0, t.box.y0, t.box.x1, t.box.y1};
+      };
+      const Box panel = drawn(*find("gameCompletedScreenPanel"));
+      EXPECT_TRUE(panel.inside(screen)) << where;
+      // The places on the winner banners: on the screen, clear of the panel.
+      int banners = 0, badges = 0;
+      std::vector<Box> badgeBoxes;
+      for (const char* c : colours) {
+        const plat::Object* banner = find(std::string(c) + "Screen");
+        if (banner->shown()) {
+          ++banners;
+          const Box place = textBox(*find(std::string(c) + "PlaceText"));
+          EXPECT_TRUE(place.inside(screen)) << c << ": " << place << ", " << where;
+          EXPECT_FALSE(place.overlaps(panel))
+              << c << " " << place << " under " << panel << ", " << where;
+          EXPECT_FALSE(drawn(*banner).overlaps(panel)) << c << "'s banner, " << where;
+        }
+        // Every colour in play has its place on the panel, in a badge of its own.
+        const plat::Object* badge = find(std::string(c) + "PlaceBadge");
+        if (!badge->shown()) continue;
+        ++badges;
+        const Box text = textBox(*badge), box = drawn(*badge);
+        EXPECT_TRUE(text.inside(box))
+            << c << " " << text << " outside its badge " << box << ", " << where;
+        EXPECT_TRUE(box.inside(panel)) << c << ", " << where;
+        for (const Box& other : badgeBoxes) EXPECT_FALSE(box.overlaps(other)) << c << ", " << where;
+        badgeBoxes.push_back(box);
+        const float css = std::min(v.w / sc.screenSize.x, v.h / sc.screenSize.y);
+        EXPECT_GE(batch.textLayout(e, sc, *badge).scale * atlas.bakeHeight() * css, 14)
+            << c << ", " << where;
+      }
+      EXPECT_EQ(banners, players - 1) << where;
+      EXPECT_EQ(badges, players) << where;
+      // Nothing of the turn's controls is drawn; the rest of the board's furniture stays clear
+      // of the panel.
+      for (const char* id : {"diceRoll", "redDiceRollPos", "blueDiceRollPos", "greenRankText"})
+        EXPECT_FALSE(find(id)->drawn()) << id << ", " << where;
+      for (const char* id : {"title", "exitButton", "soundSwitch", "statusText"})
+        EXPECT_FALSE(drawn(*find(id)).overlaps(panel)) << id << ", " << where;
+    }
 }
 
 }  // namespace

@@ -528,40 +528,50 @@ TEST_F(EndToEnd, AFinishedMatchShowsThePlacesAndTheFaceCounts) {
     EXPECT_EQ(objects[c]["shown"], true) << c;
   EXPECT_EQ(objects["blueScreen"]["shown"], false);
   EXPECT_TRUE(hasEvent(over, "sound", "winAudioSource")) << over["events"];
-  EXPECT_EQ(objects["placesText"]["text"], "1st Green, 2nd Red, 3rd Yellow, 4th Blue");
+  EXPECT_EQ(objects["bluePlaceBadge"]["text"], "4th\nBlue") << "the last colour's place too";
   const std::array<const char*, 6> counts = {"4", "2", "2", "1", "2", "0"};  // passes and 1 1 1
   for (int n = 0; n < 6; ++n)
     EXPECT_EQ(objects["face" + std::to_string(n + 1) + "CountText"]["text"], counts[size_t(n)])
         << n + 1;
 
-  const Shot done(docShot("completed.png"));
+  // The panel lies on the board's middle rows, drawn where the board is.
+  Shot done(docShot("completed.png"));
   ASSERT_TRUE(done.ok());
+  done.follow(over);
   const json& panel = objectIn(board_, "gameCompletedScreenPanel");
-  const float panelY = panel["position"][1];
-  EXPECT_TRUE(wtest::near(done.world(-250, panelY), hex(panel["visual"]["colour"])))
-      << wtest::describe(done.world(-250, panelY));
+  const float panelTop = panel["size"][1].get<float>() / 2;
+  EXPECT_TRUE(wtest::near(done.board(-270, panelTop - 24), hex(panel["visual"]["colour"])))
+      << wtest::describe(done.board(-270, panelTop - 24));
   for (const char* b : {"gameCompletedScreenYes", "gameCompletedScreenNo"}) {
     const json& o = objectIn(board_, b);
     const float left = o["position"][0].get<float>() - o["size"][0].get<float>() / 2 + 14;
-    EXPECT_TRUE(wtest::near(done.world(left, o["position"][1]), colourOf(board_, b)))
-        << b << ": " << wtest::describe(done.world(left, o["position"][1]));
+    EXPECT_TRUE(wtest::near(done.board(left, o["position"][1]), colourOf(board_, b)))
+        << b << ": " << wtest::describe(done.board(left, o["position"][1]));
   }
-  // "Game over" and the places are written on the panel in ink; the bars of faces rolled rise.
-  for (const char* id : {"gameCompletedScreenText", "placesText"}) {
-    const json& text = objectIn(board_, id);
-    const float tx = text["position"][0], ty = text["position"][1];
-    const plat::Vec2 a = done.box.toPixels({360 + tx - 200, 640 - ty - 16});
-    const plat::Vec2 b = done.box.toPixels({360 + tx + 200, 640 - ty + 16});
-    EXPECT_GE(done.pixels.darkBlobs(int(a.x), int(a.y), int(b.x), int(b.y), 90), 6)
-        << "no words in " << id;
+  // Each colour's badge in its colour where the dump puts it, with writing on it; "Game over"
+  // written in ink; the bars of faces rolled rise.
+  const auto wordsIn = [&](float x, float y, float halfW, float halfH) {
+    const plat::Vec2 a = done.box.toPixels({done.place.x(x - halfW), done.place.y(y + halfH)});
+    const plat::Vec2 b = done.box.toPixels({done.place.x(x + halfW), done.place.y(y - halfH)});
+    return done.pixels.darkBlobs(int(a.x), int(a.y), int(b.x), int(b.y), 90);
+  };
+  for (const char* c : {"red", "green", "blue", "yellow"}) {
+    const json& badge = objects[std::string(c) + "PlaceBadge"];
+    const float bx = badge["position"][0], by = badge["position"][1];
+    const wtest::Rgba fill =
+        hex(objectIn(board_, std::string(c) + "PlaceBadge")["visual"]["colour"]);
+    EXPECT_TRUE(wtest::near(done.board(bx - 58, by), fill))
+        << c << ": " << wtest::describe(done.board(bx - 58, by));
   }
+  const json& title = objectIn(board_, "gameCompletedScreenText");
+  EXPECT_GE(wordsIn(title["position"][0], title["position"][1], 120, 18), 6) << "no words in it";
   const json& bar1 = objectIn(board_, "face1Bar");
   const json& bar6 = objectIn(board_, "face6Bar");
   const wtest::Rgba barColour = hex(bar1["visual"]["colour"]);
   const float top = bar1["position"][1].get<float>() + bar1["size"][1].get<float>() / 2 - 4;
-  EXPECT_TRUE(wtest::near(done.world(bar1["position"][0], top), barColour))
+  EXPECT_TRUE(wtest::near(done.board(bar1["position"][0], top), barColour))
       << "the most rolled face has a full bar";
-  EXPECT_FALSE(wtest::near(done.world(bar6["position"][0], top), barColour))
+  EXPECT_FALSE(wtest::near(done.board(bar6["position"][0], top), barColour))
       << "a face never rolled has none";
   EXPECT_EQ(program->finish(), 0) << program->error() << program->errorOutput();
 }
