@@ -57,6 +57,11 @@ int runWindowMode(const Options& o, const std::string& assets) {
         return false;
       };
     wo.keyHandler = gameKeys(engine);
+    wo.displayLost = [&] {
+      if (recorder && !recorder->finish())
+        std::cerr << "crossboard: " << recorder->failure() << '\n';
+      std::cout.flush();
+    };
 
     std::ifstream scriptFile;
     std::unique_ptr<driver::ScriptRunner> runner;

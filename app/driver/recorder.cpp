@@ -1,6 +1,6 @@
 // Replay recording: taps as `press OP` (or `tap X Y` when no button took them), each roll's
 // value as `dice V` before its press, script commands that change the state as they were given,
-// and the time between them as `wait`.
+// and the time between them as `wait`; what came in one frame on one line, joined by ';'.
 #include "app/driver/recorder.h"
 
 #include <fcntl.h>
@@ -89,20 +89,17 @@ Recorder::Recorder(plat::Engine& engine, const std::string& file) : engine_(engi
   nextFrame_ = engine_.frame();
   engine_.inputObserver = [this](const plat::Engine::InputRecord& r) {
     if (r.result == plat::Engine::TapResult::Missed && !r.pointer) return;
-    // The tap is delivered before this frame's step; a replay reaches the same frame by waiting.
-    waitUntilNow();
     auto& drawn = engine_.forcedDraws().drawn;
     if (!drawn.empty()) {
       std::string d = "dice";
       for (int v : drawn) d += " " + std::to_string(v);
-      line(d);
+      entry(d, false);
       drawn.clear();
     }
     if (r.result == plat::Engine::TapResult::Missed || r.operation.empty())
-      line("tap " + driver::formatReal(r.x) + " " + driver::formatReal(r.y));
+      entry("tap " + driver::formatReal(r.x) + " " + driver::formatReal(r.y), true);
     else
-      line("press " + r.operation);
-    nextFrame_ = engine_.frame() + 1;
+      entry("press " + r.operation, true);
   };
 }
 
@@ -117,26 +114,59 @@ void Recorder::waitUntilNow() {
   nextFrame_ = engine_.frame();
 }
 
-void Recorder::command(const std::string& text, bool ownFrame) {
-  waitUntilNow();
-  line(text);
-  nextFrame_ = engine_.frame() + (ownFrame ? 1 : 0);
+void Recorder::command(const std::string& text, bool ownFrame) { entry(text, ownFrame); }
+
+void Recorder::entry(const std::string& text, bool takesFrame) {
+  // Inputs (or commands) given in the frame of the last line's press, tap or load, before that
+  // frame's step, join that line: its replay runs them all and then takes the one frame.
+  if (openFrame_ == engine_.frame() && written_ > lineStart_) {
+    append(text);
+  } else {
+    // Given before this frame's step; a replay reaches the same frame by waiting.
+    waitUntilNow();
+    line(text);
+  }
+  if (takesFrame) {
+    openFrame_ = engine_.frame();
+    nextFrame_ = engine_.frame() + 1;
+  }
+}
+
+bool Recorder::writeAt(uint64_t at, const std::string& bytes, std::string& why) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, off_t(at + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      why = n < 0 ? std::strerror(errno) : "nothing could be written";
+      return false;
+    }
+    done += size_t(n);
+  }
+  return true;
 }
 
 void Recorder::line(const std::string& text) {
   if (fd_ < 0 || !ok()) return;
-  const std::string l = text + '\n';
-  size_t done = 0;
-  while (done < l.size()) {
-    const ssize_t n = ::write(fd_, l.data() + done, l.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      fail(n < 0 ? std::strerror(errno) : "nothing could be written");
-      return;
-    }
-    done += size_t(n);
+  std::string why;
+  if (!writeAt(written_, text + '\n', why)) return fail(why);
+  lineStart_ = written_;
+  written_ += text.size() + 1;
+}
+
+void Recorder::append(const std::string& text) {
+  if (fd_ < 0 || !ok()) return;
+  // In one write over the line's end, so the file holds whole lines at every moment.
+  const std::string more = "; " + text + '\n';
+  std::string why;
+  if (writeAt(written_ - 1, more, why)) {
+    written_ += more.size() - 1;
+    return;
   }
-  written_ += l.size();
+  // Give the line its end back; failing that, the frame's line goes.
+  std::string ignored;
+  if (!writeAt(written_ - 1, "\n", ignored)) written_ = lineStart_;
+  fail(why);
 }
 
 void Recorder::fail(const std::string& what) {

@@ -34,15 +34,20 @@ class Recorder {
   bool finish();
 
  private:
+  void entry(const std::string& text, bool takesFrame);
   void line(const std::string& text);
+  void append(const std::string& text);
+  bool writeAt(uint64_t at, const std::string& bytes, std::string& why);
   void waitUntilNow();
   void fail(const std::string& what);
   void publish();
   plat::Engine& engine_;
   std::string target_, temp_;
   int fd_ = -1;
-  uint64_t written_ = 0;   // bytes of whole lines in the temporary file
-  int64_t nextFrame_ = 0;  // the frame a replay stands at after the last line written
+  uint64_t written_ = 0;    // bytes of whole lines in the temporary file
+  uint64_t lineStart_ = 0;  // where the last of them starts
+  int64_t openFrame_ = -1;  // the frame of the last line's press, tap or load, before its step
+  int64_t nextFrame_ = 0;   // the frame a replay stands at after the last line written
   std::string error_;
 };
 

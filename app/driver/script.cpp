@@ -1,8 +1,10 @@
-// Script commands: press, tap, wait, settle, dice, set, place, load, dump, screenshot.
+// Script commands: press, tap, wait, settle, dice, set, place, load, dump, screenshot; several
+// joined by ';' share one frame.
 #include "app/driver/script.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -20,6 +22,12 @@
 #include "platform/quote.h"
 
 namespace driver {
+
+struct Token {
+  std::string text;
+  bool quoted = false;
+  bool separator = false;  // a ';' between commands of one frame
+};
 
 namespace {
 
@@ -44,12 +52,8 @@ LineRead readLine(std::istream& in, std::string& line) {
   }
 }
 
-struct Token {
-  std::string text;
-  bool quoted = false;
-};
-
-// Splits on blanks; "double quotes" keep blanks and mark a string; # outside quotes ends the line.
+// Splits on blanks; "double quotes" keep blanks and mark a string; # outside quotes ends the line;
+// ';' outside quotes separates commands.
 bool tokenize(const std::string& line, std::vector<Token>& out, std::string& error) {
   size_t i = 0;
   while (i < line.size()) {
@@ -58,6 +62,9 @@ bool tokenize(const std::string& line, std::vector<Token>& out, std::string& err
       ++i;
     } else if (c == '#') {
       break;
+    } else if (c == ';') {
+      out.push_back({";", false, true});
+      ++i;
     } else if (c == '"') {
       size_t end = line.find('"', i + 1);
       if (end == std::string::npos) {
@@ -67,7 +74,7 @@ bool tokenize(const std::string& line, std::vector<Token>& out, std::string& err
       out.push_back({line.substr(i + 1, end - i - 1), true});
       i = end + 1;
     } else {
-      size_t end = line.find_first_of(" \t\r#\"", i);
+      size_t end = line.find_first_of(" \t\r#\";", i);
       if (end == std::string::npos) end = line.size();
       out.push_back({line.substr(i, end - i), false});
       i = end;
@@ -181,7 +188,12 @@ ScriptRunner::ScriptRunner(plat::Engine& engine, std::ostream& out, std::ostream
   if (!hooks_.advance) hooks_.advance = [this](int64_t n) { engine_.advance(n); };
 }
 
-void ScriptRunner::frame() { wait(1); }
+void ScriptRunner::frame() {
+  if (inGroup_)
+    frameOwed_ = true;
+  else
+    wait(1);
+}
 
 void ScriptRunner::wait(int64_t frames) {
   if (frames <= 0) return;
@@ -245,9 +257,46 @@ int ScriptRunner::poll(std::istream& in) {
 }
 
 bool ScriptRunner::runLine(const std::string& line, std::string& error) {
+  std::vector<Token> all;
+  if (!tokenize(line, all, error)) return false;
+  if (all.empty()) return true;
+  const bool group =
+      std::any_of(all.begin(), all.end(), [](const Token& k) { return k.separator; });
+  if (!group) return runCommand(all, error);
+  // Commands joined by ';' share one frame, as inputs that came together in a window do: each
+  // runs in turn and the frame that press, tap and load take is taken once, after the last.
   std::vector<Token> t;
-  if (!tokenize(line, t, error)) return false;
-  if (t.empty()) return true;
+  bool owed = false;
+  for (size_t i = 0; i <= all.size(); ++i) {
+    if (i < all.size() && !all[i].separator) {
+      t.push_back(all[i]);
+      continue;
+    }
+    if (t.empty()) {
+      error = "an empty command between the ';' of a line";
+      return false;
+    }
+    static const char* const kShared[] = {"press", "tap", "load", "dice", "set", "place"};
+    if (std::none_of(std::begin(kShared), std::end(kShared),
+                     [&](const char* c) { return t[0].text == c && !t[0].quoted; })) {
+      error = plat::quoted(t[0].text) +
+              " cannot share a frame (commands joined by ';': press, tap, load, dice, set, place)";
+      return false;
+    }
+    inGroup_ = true;
+    frameOwed_ = false;
+    const bool ran = runCommand(t, error);
+    inGroup_ = false;
+    owed = owed || frameOwed_;
+    if (!ran) return false;
+    t.clear();
+  }
+  if (owed) frame();
+  if (engine_.quitRequested()) finished_ = true;
+  return true;
+}
+
+bool ScriptRunner::runCommand(const std::vector<Token>& t, std::string& error) {
   if (t[0].quoted) {
     error = "a command cannot be a quoted string";
     return false;

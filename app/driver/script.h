@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/driver/dump.h"
 
@@ -13,6 +14,8 @@ class Engine;
 }
 
 namespace driver {
+
+struct Token;  // a word of a script line
 
 struct ScriptHooks {
   // Moves game time on by n frames; headless steps virtual time, a window real time.
@@ -55,6 +58,7 @@ class ScriptRunner {
   int poll(std::istream& in);
 
  private:
+  bool runCommand(const std::vector<Token>& tokens, std::string& error);
   void frame();
   void wait(int64_t frames);
   void settle();
@@ -69,6 +73,8 @@ class ScriptRunner {
   ScriptHooks hooks_;
   Dumper dumper_;
   bool finished_ = false;
+  bool inGroup_ = false;    // running one of several commands that share a frame
+  bool frameOwed_ = false;  // that command took the frame the group takes at its end
 };
 
 // Frames for `wait SECONDS`: round(SECONDS x 30), halves up, at least one for any positive value.

@@ -1,6 +1,7 @@
 // Tap storms: a player who rolls, picks highlighted tokens and answers the exit dialog, and around
 // them random presses and taps at random moments. After every input and every frame: the rules'
-// invariants, at most one move per roll, at most one tween, and no board left without a way on.
+// invariants, at most one move per roll, at most one tween, and no board left without a way on;
+// at the end, its own script (same-frame inputs joined by ';') replays to the same state.
 // Over 400 lines for a reason: the player, the chaos around it and the checks after each input
 // share one storm's state.
 #include "app/driver/storm.h"
@@ -18,7 +19,9 @@
 #include <vector>
 
 #include "app/driver/board.h"
+#include "app/driver/dump.h"
 #include "app/driver/json_out.h"
+#include "app/driver/script.h"
 #include "app/driver/toolkit.h"
 #include "match/game_script.h"
 #include "platform/engine.h"
@@ -98,6 +101,7 @@ class Storm {
       act();
       if (problem_.empty()) frame();
     }
+    flushFrameLine();
     flushWait();
     return problem_;
   }
@@ -109,6 +113,11 @@ class Storm {
   }
 
   std::string script() const { return script_.str(); }
+  // Where the storm ended, as a dump shows it less what happened since the last dump.
+  std::string end() {
+    e_.events().clear();
+    return dumpState(e_);
+  }
 
  private:
   static plat::EngineConfig config(const SimulateOptions& opt, uint32_t seed,
@@ -187,13 +196,15 @@ class Storm {
     }
   }
 
+  // The frame's inputs go on one line, joined by ';', written when the frame is stepped.
   void line(const std::string& command) {
-    flushWait();
     if (inputsThisFrame_ > 0) {
       ++res_.sameFrame;
-      script_ << "# the storm gave the next input in the same frame as the one above\n";
+      frameLine_ += "; " + command;
+    } else {
+      flushWait();
+      frameLine_ = command;
     }
-    script_ << command << '\n';
     ++inputsThisFrame_;
     ++res_.inputs;
     if (freshScene_) ++res_.atLoad;
@@ -204,6 +215,12 @@ class Storm {
       ++res_.atMove;
     else if (!s.routines().empty())
       ++res_.atPause;
+  }
+
+  void flushFrameLine() {
+    if (frameLine_.empty()) return;
+    script_ << frameLine_ << '\n';
+    frameLine_.clear();
   }
 
   void flushWait() {
@@ -335,6 +352,7 @@ class Storm {
 
   void frame() {
     e_.step();
+    flushFrameLine();
     freshScene_ = false;
     ++res_.frames;
     if (inputsThisFrame_ == 0) ++idle_;
@@ -403,6 +421,7 @@ class Storm {
   const SimulateOptions& opt_;
   StormResult& res_;
   std::ostringstream script_;
+  std::string frameLine_;
   std::string problem_;
   Board board_;
   int loaded_ = -1;
@@ -421,6 +440,31 @@ class Storm {
   int inputsThisFrame_ = 0;
   int64_t idle_ = 0;
 };
+
+// The storm's script run by the driver from the start: empty when it ends where the storm did,
+// same-frame inputs and all, else where the two part.
+std::string replayDiffers(const SimulateOptions& opt, uint32_t seed,
+                          std::shared_ptr<plat::SceneParseCache> parsed, const std::string& script,
+                          const std::string& end) {
+  plat::EngineConfig c;
+  c.assetsDir = opt.assetsDir;
+  c.seed = seed;
+  c.parseCache = std::move(parsed);
+  GameEngine game(c);
+  game->start();
+  std::ostringstream out, err;
+  ScriptRunner runner(*game, out, err, {});
+  std::istringstream in(script);
+  if (runner.run(in) != kOk) return "its script stops: " + err.str();
+  game->events().clear();
+  const std::string replayed = dumpState(*game);
+  if (replayed == end) return {};
+  size_t at = 0;
+  while (at < end.size() && at < replayed.size() && end[at] == replayed[at]) ++at;
+  const size_t from = at > 60 ? at - 60 : 0;
+  return "its script replays to another end: the storm's \"" + end.substr(from, 120) +
+         "\", the replay's \"" + replayed.substr(from, 120) + "\"";
+}
 
 }  // namespace
 
@@ -443,6 +487,10 @@ StormResult storm(const SimulateOptions& opt, std::ostream& out, std::ostream& e
       problem = s.run();
       current = nullptr;
       script = s.script();
+      if (problem.empty()) {
+        const std::string why = replayDiffers(opt, seed, parsed, script, s.end());
+        if (!why.empty()) problem = "at the end: " + why;
+      }
     } catch (const plat::SceneError& ex) {
       ++res.failures;
       res.badScene = true;
@@ -459,7 +507,7 @@ StormResult storm(const SimulateOptions& opt, std::ostream& out, std::ostream& e
         opt.failureDir + "/crossboard-storm-failure-" + std::to_string(seed) + ".txt";
     std::ofstream(file) << "# storm seed " << seed << "; exact replay: crossboard --simulate 1 "
                         << "--storm --players " << opt.players << " --seed " << seed << '\n'
-                        << "# as a driver script, exact up to inputs marked as sharing a frame\n"
+                        << "# as a driver script: the same inputs in the same frames\n"
                         << script;
     err << "crossboard: storm " << m + 1 << " (seed " << seed << ") failed: " << problem
         << "\n  replay: crossboard --simulate 1 --storm --players " << opt.players << " --seed "

@@ -5,6 +5,8 @@
 
 #include "platform/backend/window_glfw.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -37,6 +39,10 @@ struct Window {
   FrameClock clock;
   bool redraw = true;
   bool pressed = false;
+  // Where the pointer was as of the input being handled: events queued together (a fast player,
+  // a busy machine) each keep their own place, where asking the server would give the last one.
+  bool pointerKnown = false;
+  double pointerX = 0, pointerY = 0;
   int swapInterval = -1;
 
   Window(Engine& e, const WindowOptions& o)
@@ -73,6 +79,30 @@ struct Window {
 
 Window* active = nullptr;
 
+// Xlib ends the program when its connection to the display breaks (the server gone, the window
+// killed): the run is told first (a replay put in place), then it ends as any lost display does.
+// Reached through the symbol table, as GLFW loaded Xlib: this build needs no X headers.
+using XIoHandler = int (*)(void* display);
+using XSetIoHandler = XIoHandler (*)(XIoHandler);
+
+extern "C" int onDisplayLost(void*) {
+  if (active && active->options.displayLost) active->options.displayLost();
+  const std::string line = "crossboard: the display was lost; the game ends";
+  if (active && active->options.log)
+    active->options.log(line);
+  else
+    std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(stdout);
+  std::fflush(stderr);
+  // Exit handlers would talk to the display that is gone.
+  std::_Exit(1);
+}
+
+void catchLostDisplay() {
+  if (void* set = dlsym(RTLD_DEFAULT, "XSetIOErrorHandler"))
+    reinterpret_cast<XSetIoHandler>(set)(onDisplayLost);
+}
+
 Window& of(GLFWwindow* w) { return *static_cast<Window*>(glfwGetWindowUserPointer(w)); }
 
 void onMouseButton(GLFWwindow* w, int button, int action, int /*mods*/) {
@@ -84,8 +114,8 @@ void onMouseButton(GLFWwindow* w, int button, int action, int /*mods*/) {
   }
   if (action != GLFW_RELEASE || !win.pressed) return;
   win.pressed = false;
-  double cx = 0, cy = 0;
-  glfwGetCursorPos(w, &cx, &cy);
+  double cx = win.pointerX, cy = win.pointerY;
+  if (!win.pointerKnown) glfwGetCursorPos(w, &cx, &cy);
   int ww = 0, wh = 0, fw = 0, fh = 0;
   glfwGetWindowSize(w, &ww, &wh);
   win.framebufferSize(fw, fh);
@@ -94,6 +124,13 @@ void onMouseButton(GLFWwindow* w, int button, int action, int /*mods*/) {
   const float px = float(cx) * float(fw) / float(ww), py = float(cy) * float(fh) / float(wh);
   win.catchUp();
   tapAtPixels(win.engine, fw, fh, px, py);
+}
+
+void onCursorPos(GLFWwindow* w, double x, double y) {
+  Window& win = of(w);
+  win.pointerKnown = true;
+  win.pointerX = x;
+  win.pointerY = y;
 }
 
 int keyCode(int key) {
@@ -170,6 +207,7 @@ int runWindow(Engine& engine, const WindowOptions& options) {
   glfwLastError.clear();
   glfwSetErrorCallback(onGlfwError);
   if (!glfwInit()) return fail(glfwLastError.empty() ? "GLFW cannot start" : glfwLastError);
+  catchLostDisplay();
   GLFWwindow* handle = createWindow(options, false);
   if (!handle) {
     const std::string native = glfwLastError;
@@ -187,6 +225,7 @@ int runWindow(Engine& engine, const WindowOptions& options) {
     win.handle = handle;
     glfwSetWindowUserPointer(handle, &win);
     glfwSetMouseButtonCallback(handle, onMouseButton);
+    glfwSetCursorPosCallback(handle, onCursorPos);
     glfwSetKeyCallback(handle, onKey);
     glfwSetWindowRefreshCallback(handle, onRefresh);
     glfwSetFramebufferSizeCallback(handle, onFramebufferSize);

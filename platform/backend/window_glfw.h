@@ -28,6 +28,9 @@ struct WindowOptions {
   // The game frame by which perFrame next has work (it also runs after every input);
   // INT64_MAX: only the game's own work or input. Empty: every frame.
   std::function<int64_t()> perFrameDue;
+  // The connection to the display broke: called before the program ends with status 1 (the
+  // back end cannot go on), to put in place what must outlive the run.
+  std::function<void()> displayLost;
   // The back end's own lines; empty: standard error.
   LogSink log;
 };

@@ -80,6 +80,11 @@ TEST(Driver, BadScriptLinesStopWithTheLineAndTheReason) {
       {"screenshot a.png\n", 1, "needs a real window"},
       {"tap 1\n", 1, "usage: tap X Y"},
       {"press \"Go\n", 1, "not closed"},
+      {"press Go;; press Go\n", 1, "an empty command between the ';' of a line"},
+      {"press Go;\n", 1, "an empty command between the ';' of a line"},
+      {"press Go; wait 1\n", 1, "\"wait\" cannot share a frame"},
+      {"press Go; dump\n", 1, "\"dump\" cannot share a frame"},
+      {"press Go\npress Go; press Nope\n", 2, "bound to operation \"Nope\""},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.script);
@@ -90,6 +95,38 @@ TEST(Driver, BadScriptLinesStopWithTheLineAndTheReason) {
         << o.err;
     EXPECT_NE(o.err.find(r.reason), std::string::npos) << o.err;
   }
+}
+
+// Commands joined by ';' run in one frame, as inputs that come together in a window; each
+// command alone keeps its frame of its own.
+TEST(Driver, CommandsJoinedBySemicolonsShareOneFrame) {
+  struct Row {
+    const char* script;
+    int frame, taps;
+  };
+  const Row rows[] = {
+      {"press Go\npress Go\n", 2, 2},
+      {"press Go; press Go\n", 1, 2},
+      {"press Go ;tap 0 0;press Go # a tap that misses between, one frame\n", 1, 2},
+      {"set count 2; press Go\n", 1, 1},
+      {"set count 2; set count 3\n", 0, 0},
+      {"press Go; load Track; press Go\n", 1, 2},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.script);
+    World w({{"Track", kTrack}});
+    Out o = runScript(w, std::string(r.script) + "dump\n");
+    ASSERT_EQ(o.status, 0) << o.err;
+    auto d = nlohmann::json::parse(o.out);
+    EXPECT_EQ(d["frame"], r.frame);
+    int taps = 0;
+    for (auto& e : d["events"]) taps += e[0] == "tap" ? 1 : 0;
+    EXPECT_EQ(taps, r.taps) << d["events"];
+  }
+  World w({{"Track", kTrack}});
+  Out o = runScript(w, "set text \"a; b\"\ndump\n");
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(nlohmann::json::parse(o.out)["fields"]["text"], "a; b") << "a string keeps its ';'";
 }
 
 TEST(Driver, SetChangesFieldsByName) {

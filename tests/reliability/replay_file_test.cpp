@@ -37,6 +37,13 @@ std::string longMatch() {
   return s;
 }
 
+// Turns of inputs that share their frames: their recording is several kilobytes too.
+std::string oneFrameGroups() {
+  std::string s = "press four_player\n";
+  for (int i = 0; i < 300; ++i) s += "press DiceRoll; tap 3 3; press DiceRoll\nwait 1\n";
+  return s;
+}
+
 // The state a dump shows, less what a replay cannot repeat: what happened since the last dump
 // and the clock-seeded generator.
 json state(json d) {
@@ -79,6 +86,10 @@ TEST(ReplayFile, EachFaultLeavesThePreviousFileOrAPrefixThatReplays) {
        "", true},
       {"a file size limit of 4 KB", headless + " --script - --seed 5", longMatch(), "ulimit -f 4;",
        1, "cannot write the replay file", false},
+      // Inputs of one frame join their line as they come: a write cut short there also leaves
+      // whole lines.
+      {"a file size limit of 4 KB, inputs of one frame", headless + " --script - --seed 5",
+       oneFrameGroups(), "ulimit -f 4;", 1, "cannot write the replay file", false},
       // Standard error is a file too, so it says nothing here.
       {"a file size limit of nothing", headless + " --script - --seed 5", longMatch(),
        "ulimit -f 0;", 1, "", true},

@@ -214,6 +214,25 @@ bool LiveProgram::keys(const std::string& names) {
   return rc == 0;
 }
 
+bool LiveProgram::xdotool(std::string args) {
+  const std::string id = windowId();
+  if (id.empty()) return false;
+  for (size_t at; (at = args.find("%W")) != std::string::npos;) args.replace(at, 2, id);
+  const int rc = std::system((xdotool_ + args + " >/dev/null 2>&1").c_str());
+  if (rc != 0) error_ = "xdotool " + args + " failed";
+  return rc == 0;
+}
+
+bool LiveProgram::inOneFrame(const std::string& xdotoolArgs) {
+  if (windowId().empty() || kill(pid_, SIGSTOP) != 0) return false;
+  int status = 0;
+  waitpid(pid_, &status, WUNTRACED);
+  const bool sent = xdotool(xdotoolArgs);
+  // The X server has queued them for the stopped program by the time xdotool returns.
+  kill(pid_, SIGCONT);
+  return sent;
+}
+
 bool LiveProgram::click(int x, int y) {
   const std::string id = windowId();
   if (id.empty()) return false;

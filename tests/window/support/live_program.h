@@ -36,6 +36,11 @@ class LiveProgram {
   bool keys(const std::string& names);
   // A real left click at window coordinates; the pointer stays there afterwards.
   bool click(int x, int y);
+  // Runs xdotool with these arguments ("%W" stands for the program's window id).
+  bool xdotool(std::string args);
+  // Sends inputs while the program is stopped (SIGSTOP), so that it reads them all in one go
+  // when it goes on: inputs of one frame, as a player's fast fingers give them.
+  bool inOneFrame(const std::string& xdotoolArgs);
   // The id of the program's visible window (waits for it to appear); empty when there is none.
   std::string windowId();
   // What the program's window shows now, read from the X server.
