@@ -54,6 +54,41 @@ ensure_display() {
   export DISPLAY=":$n"
 }
 
+# A PulseAudio server of this run's own with one null sink, for browsers that run no audio
+# context without an output device (Firefox; chromium and WebKitGTK play into nothing without
+# one). Its socket is in a folder of its own; stopped by its process id when the script exits.
+SINK_PID=""
+SINK_DIR=""
+stop_silent_sink() {
+  if [ -n "$SINK_PID" ]; then
+    kill "$SINK_PID" 2>/dev/null
+    wait "$SINK_PID" 2>/dev/null
+    SINK_PID=""
+  fi
+  if [ -n "$SINK_DIR" ]; then rm -rf "$SINK_DIR"; SINK_DIR=""; fi
+}
+ensure_silent_sink() {
+  command -v pulseaudio >/dev/null || { echo "pulseaudio is missing: scripts/install-deps.sh web installs it"; return 1; }
+  SINK_DIR="$(mktemp -d /tmp/crossboard-sink-XXXXXX)"
+  HOME="$SINK_DIR" PULSE_RUNTIME_PATH="$SINK_DIR" pulseaudio -n --daemonize=no --exit-idle-time=-1 \
+    --use-pid-file=no -L module-null-sink \
+    -L "module-native-protocol-unix socket=$SINK_DIR/socket auth-anonymous=1" >"$SINK_DIR/log" 2>&1 &
+  SINK_PID=$!
+  trap 'stop_silent_sink; stop_display' EXIT
+  for _ in $(seq 100); do
+    [ -S "$SINK_DIR/socket" ] && break
+    kill -0 "$SINK_PID" 2>/dev/null || break
+    sleep 0.05
+  done
+  if [ ! -S "$SINK_DIR/socket" ]; then
+    echo "the silent audio sink did not start:"
+    cat "$SINK_DIR/log"
+    stop_silent_sink
+    return 1
+  fi
+  export PULSE_SERVER="unix:$SINK_DIR/socket"
+}
+
 # The clang build of the libFuzzer targets (with the sanitizers), in $FUZZ_DIR.
 build_fuzz() {
   if ! command -v clang++-14 >/dev/null; then

@@ -113,7 +113,9 @@ const SCENARIOS = [
     assert.equal(await game.audioState(), 'locked', 'no audio before a gesture');
     const clicked = Date.now();
     await startMatch(game, 'mouse');
-    const running = await game.waitFor('the audio context runs', () =>
+    const noSink = engine.name === 'firefox' && !process.env.PULSE_SERVER ?
+      ' (Firefox runs audio only with an output device, and PULSE_SERVER names none: scripts/test-web.sh starts a silent one)' : '';
+    const running = await game.waitFor(`the audio context runs${noSink}`, () =>
       Module.ccall('crossboard_audio_state', 'string', [], []) === 'running', null, 15000);
     t.diagnostic(`audio running within ${Date.now() - clicked} ms of the click`);
     assert.ok(running);
