@@ -18,16 +18,33 @@ build_preset() {
   cmake --preset "$preset" -S "$ROOT" >/dev/null && cmake --build --preset "$preset" -j "$JOBS"
 }
 
+# A process this script started, by its id; nothing when there is none.
+stop_process() {
+  [ -n "$1" ] || return 0
+  kill "$1" 2>/dev/null
+  wait "$1" 2>/dev/null
+  return 0
+}
+
+# Up to 5 s while process $1 runs, until the command after it succeeds.
+await_ready() {
+  local pid="$1"
+  shift
+  for _ in $(seq 100); do
+    "$@" && return 0
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.05
+  done
+  return 1
+}
+
 # A virtual display for window tests when there is no real one: an Xvfb of this run's own, on a
 # display number it picks itself (-displayfd), stopped by its process id when the script exits.
 # Nothing of another run's display is looked for or reused.
 XVFB_PID=""
 stop_display() {
-  if [ -n "$XVFB_PID" ]; then
-    kill "$XVFB_PID" 2>/dev/null
-    wait "$XVFB_PID" 2>/dev/null
-    XVFB_PID=""
-  fi
+  stop_process "$XVFB_PID"
+  XVFB_PID=""
 }
 ensure_display() {
   if [ -n "${DISPLAY:-}" ]; then return 0; fi
@@ -38,11 +55,7 @@ ensure_display() {
   XVFB_PID=$!
   trap stop_display EXIT
   # Xvfb writes its display number once it takes connections.
-  for _ in $(seq 100); do
-    [ -s "$named" ] && break
-    kill -0 "$XVFB_PID" 2>/dev/null || break
-    sleep 0.05
-  done
+  await_ready "$XVFB_PID" test -s "$named"
   local n
   n="$(head -n 1 "$named" | tr -dc 0-9)"
   rm -f "$named" "$named.log"
@@ -60,11 +73,8 @@ ensure_display() {
 SINK_PID=""
 SINK_DIR=""
 stop_silent_sink() {
-  if [ -n "$SINK_PID" ]; then
-    kill "$SINK_PID" 2>/dev/null
-    wait "$SINK_PID" 2>/dev/null
-    SINK_PID=""
-  fi
+  stop_process "$SINK_PID"
+  SINK_PID=""
   if [ -n "$SINK_DIR" ]; then rm -rf "$SINK_DIR"; SINK_DIR=""; fi
 }
 ensure_silent_sink() {
@@ -75,12 +85,7 @@ ensure_silent_sink() {
     -L "module-native-protocol-unix socket=$SINK_DIR/socket auth-anonymous=1" >"$SINK_DIR/log" 2>&1 &
   SINK_PID=$!
   trap 'stop_silent_sink; stop_display' EXIT
-  for _ in $(seq 100); do
-    [ -S "$SINK_DIR/socket" ] && break
-    kill -0 "$SINK_PID" 2>/dev/null || break
-    sleep 0.05
-  done
-  if [ ! -S "$SINK_DIR/socket" ]; then
+  if ! await_ready "$SINK_PID" test -S "$SINK_DIR/socket"; then
     echo "the silent audio sink did not start:"
     cat "$SINK_DIR/log"
     stop_silent_sink
