@@ -3,6 +3,7 @@
 #include "presentation/presenter_script.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "platform/engine.h"
 
@@ -43,6 +44,7 @@ void setText(const plat::TextRef& t, const std::string& text) {
 void PresenterScript::fields(plat::Fields& f) {
   f.field("statusText", statusText);
   f.field("rollingDie", rollingDie);
+  f.field("passedDie", passedDie);
   f.field("captureFlash", captureFlash);
   for (int c = 0; c < COLOUR_NB; ++c)
     f.field(std::string(kColourLower[size_t(c)]) + "PlaceText", placeTexts[size_t(c)]);
@@ -116,8 +118,10 @@ void PresenterScript::rolledDie() {
     captureFlash->setActive(false);
     flashEnd_ = 0;
   }
+  if (passedDie) passedDie->setActive(false);  // the next roll: the pass is old news
   roller_ = turn();
   value_ = match_->rolled();
+  if (const plat::Object* die = match_->dieObject()) rolledAt_ = die->position();
   houseAtRoll_ = roller_ >= 0 ? match_->houseCount(Colour(roller_)) : 0;  // counted at its tap
   if (value_ < 1 || value_ > kDieFaces) return;
   ++faces_[size_t(value_ - 1)];
@@ -144,6 +148,13 @@ void PresenterScript::offeredOrPassed() {
       return;
     }
   handedOver(passReason(Colour(roller_), value_));
+  // The rules have put the die away on the next pad: the face that passed stays in sight.
+  const plat::Object* die = match_->dieObject();
+  if (passedDie && die && !(die->position() == rolledAt_)) {
+    passedDie->setPosition(rolledAt_);
+    passedDie->visual.pips = value_;
+    passedDie->setActive(true);
+  }
 }
 
 void PresenterScript::tokenTapped() {
@@ -278,8 +289,26 @@ void PresenterScript::say(const std::string& text, int colourToMove) {
   if (!statusText.object) return;
   plat::Visual& v = statusText.object->visual;
   v.text = text;
+  v.spans.clear();
+  // Each colour's name in its own ink; a line that names no other colour than the one to move
+  // is written in that colour's ink throughout.
+  bool others = false;
+  for (int c = 0; c < COLOUR_NB; ++c) {
+    const std::optional<plat::Colour> ink = match_->ink(Colour(c));
+    if (!ink) continue;
+    const std::string name = word(c);
+    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+      const size_t end = at + name.size();
+      const auto letter = [&](size_t i) {
+        return std::isalpha(static_cast<unsigned char>(text[i]));
+      };
+      if ((at > 0 && letter(at - 1)) || (end < text.size() && letter(end))) continue;
+      v.spans.push_back({uint32_t(at), uint32_t(end), *ink});
+      others = others || c != colourToMove;
+    }
+  }
   v.textColour = kNeutralInk;
-  if (colourToMove >= 0)
+  if (colourToMove >= 0 && !others)
     if (const std::optional<plat::Colour> ink = match_->ink(Colour(colourToMove)))
       v.textColour = *ink;
   engine().markDirty();

@@ -20,6 +20,7 @@ class PresenterScript : public plat::Component, public MatchWatcher {
   // Bound by the scene data.
   plat::TextRef statusText;
   plat::Object* rollingDie = nullptr;
+  plat::Object* passedDie = nullptr;  // the face a pass rolled, kept on its pad
   plat::Object* captureFlash = nullptr;
   std::array<plat::TextRef, COLOUR_NB> placeTexts;  // redPlaceText ..: on each winner banner
   // The game-completed screen's badges, one a colour; each scene position is a slot, the first
@@ -68,6 +69,7 @@ class PresenterScript : public plat::Component, public MatchWatcher {
   int roller_ = -1;  // the colour of the last roll
   int32_t value_ = 0;
   int32_t houseAtRoll_ = 0;
+  plat::Vec3 rolledAt_;  // where the die stood for the last roll
   int64_t flashEnd_ = 0;
   std::vector<Bar> bars_;
   std::array<plat::Vec3, COLOUR_NB> badgeSlots_{};

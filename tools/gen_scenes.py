@@ -385,6 +385,10 @@ def die():
     objects.append(obj("rollingDie", active=False, parent="diceRoll", position=pos,
                        size=DIE_SIZE, visual={"shape": "die", "pips": 1, "colour": "#ffffff", "outline": INK,
                                "outlineWidth": 3, "radius": 14, "textColour": INK}))
+    # After a pass, the face that passed stays on the pad it was rolled on until the next roll.
+    objects.append(obj("passedDie", active=False, position=pos, size=DIE_SIZE,
+                       visual={"shape": "die", "pips": 1, "colour": "#ffffff", "outline": INK,
+                               "outlineWidth": 3, "radius": 14, "textColour": INK}))
     return objects
 
 
@@ -440,13 +444,14 @@ def board_look():
                               ["%sYardSpot%d" % (c, n) for n in range(1, 5)] +
                               [c + "DiceRollPos", c + "RankText"])
     f["resultScreen"] = "gameCompletedScreen"
-    f["turnControls"] = (["diceRoll"] + [c + "DiceRollPos" for c in TOKEN_ORDER] +
+    f["turnControls"] = (["diceRoll", "passedDie"] + [c + "DiceRollPos" for c in TOKEN_ORDER] +
                          [c + "RankText" for c in TOKEN_ORDER])
     return obj("look", components=[{"type": "BoardLookScript", "fields": f}])
 
 
 def presenter():
-    f = {"statusText": "statusText", "rollingDie": "rollingDie", "captureFlash": "captureFlash",
+    f = {"statusText": "statusText", "rollingDie": "rollingDie", "passedDie": "passedDie",
+         "captureFlash": "captureFlash",
          "faceBars": ["face%dBar" % n for n in range(1, 7)]}
     for c in TOKEN_ORDER:
         f[c + "PlaceText"] = c + "PlaceText"
@@ -525,7 +530,7 @@ def board_scene():
 def assign_board_regions(objects):
     """Top-level objects get a region; their children are drawn with them."""
     named = {"title": "title", "exitButton": "exit", "statusText": "status",
-             "soundSwitch": "sound", "diceRoll": "pads", "rollingDie": "pads",
+             "soundSwitch": "sound", "diceRoll": "pads", "rollingDie": "pads", "passedDie": "pads",
              "confirmScreen": "confirm", "gameCompletedScreen": "board"}
     for o in objects:
         id_ = o["id"]

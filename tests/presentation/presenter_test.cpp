@@ -2,6 +2,7 @@
 // each situation, the places, the face counts, the drawn-only die and flash, the sound switch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -18,8 +19,30 @@ struct Played {
   int status = 0;
   std::string err;
   std::vector<json> dumps;
+  // How the status line is written at the end: its ink, then each coloured run in text order,
+  // inks named by the colour whose rank label has it ("Red: roll the die" is "red; Red=red").
+  std::string inks;
   const json& last() const { return dumps.back(); }
 };
+
+std::string inksOf(const plat::Scene& scene) {
+  const auto name = [&](plat::Colour c) -> std::string {
+    for (const char* colour : {"red", "green", "blue", "yellow"})
+      if (const plat::Object* rank = scene.findById(std::string(colour) + "RankText");
+          rank && rank->visual.textColour == c)
+        return colour;
+    return "neutral";
+  };
+  const plat::Object* line = scene.findById("statusText");
+  if (!line) return "";
+  auto spans = line->visual.spans;
+  std::sort(spans.begin(), spans.end(), [](auto& a, auto& b) { return a.begin < b.begin; });
+  std::string out = name(line->visual.textColour) + ";";
+  for (const plat::TextSpan& span : spans)
+    out +=
+        " " + line->visual.text.substr(span.begin, span.end - span.begin) + "=" + name(span.colour);
+  return out;
+}
 
 Played play(const std::string& script, bool muted = false) {
   plat::ComponentRegistry registry;
@@ -38,6 +61,7 @@ Played play(const std::string& script, bool muted = false) {
   r.err = err.str();
   std::istringstream lines(out.str());
   for (std::string l; std::getline(lines, l);) r.dumps.push_back(json::parse(l));
+  if (engine.scene()) r.inks = inksOf(*engine.scene());
   return r;
 }
 
@@ -61,35 +85,39 @@ struct Situation {
   const char* name;
   const char* script;  // after "press four_player"; ends with a dump
   const char* status;
+  const char* inks;
 };
 
 const Situation kSituations[] = {
-    {"TheFirstTurn", "dump\n", "Red: roll the die"},
-    {"DuringTheRoll", "dice 5\npress DiceRoll\ndump\n", "Red rolls the die"},
+    {"TheFirstTurn", "dump\n", "Red: roll the die", "red; Red=red"},
+    {"DuringTheRoll", "dice 5\npress DiceRoll\ndump\n", "Red rolls the die", "red; Red=red"},
     {"PassWithAllTokensInTheYard", "dice 4\npress DiceRoll\nwait 1\ndump\n",
-     "Red rolled 4: no token can move (a 6 leaves the yard), Blue to roll"},
+     "Red rolled 4: no token can move (a 6 leaves the yard), Blue to roll",
+     "neutral; Red=red Blue=blue"},
     {"PassAtTheHouseEnd",
      "place redPlayerI 55\nplace redPlayerII 57\nplace redPlayerIII 57\nplace redPlayerIV 57\n"
      "set totalRedInHouse 3\ndice 5\npress DiceRoll\nwait 1\ndump\n",
-     "Red rolled 5: no token can move (Red needs 2 to reach the house), Blue to roll"},
+     "Red rolled 5: no token can move (Red needs 2 to reach the house), Blue to roll",
+     "neutral; Red=red Red=red Blue=blue"},
     {"PassWithBothReasons", "place redPlayerI 54\ndice 5\npress DiceRoll\nwait 1\ndump\n",
      "Red rolled 5: no token can move (a 6 leaves the yard; Red needs 3 to reach the house), "
-     "Blue to roll"},
+     "Blue to roll",
+     "neutral; Red=red Red=red Blue=blue"},
     {"TokensOffered", "place redPlayerI 10\ndice 5\npress DiceRoll\nwait 1\ndump\n",
-     "Red rolled 5: tap a ringed token"},
+     "Red rolled 5: tap a ringed token", "red; Red=red"},
     {"ASix", "dice 6\npress DiceRoll\nwait 1\npress redPlayerI_UI\nsettle\ndump\n",
-     "Six! Red rolls again"},
+     "Six! Red rolls again", "red; Red=red"},
     {"AnOrdinaryMove",
      "place redPlayerI 10\ndice 3\npress DiceRoll\nwait 1\npress redPlayerI_UI\nsettle\ndump\n",
-     "Blue: roll the die"},
+     "Blue: roll the die", "blue; Blue=blue"},
     // Red's square 3 is blue's 42: not a star.
     {"ACapture",
      "place redPlayerI 1\nplace bluePlayerI 42\ndice 2\npress DiceRoll\nwait 1\n"
      "press redPlayerI_UI\nsettle\ndump\n",
-     "Red sent Blue home: Red rolls again"},
+     "Red sent Blue home: Red rolls again", "neutral; Red=red Blue=blue Red=red"},
     {"AHouseMove",
      "place redPlayerI 55\ndice 2\npress DiceRoll\nwait 1\npress redPlayerI_UI\nsettle\ndump\n",
-     "Red's token is home: Red rolls again"},
+     "Red's token is home: Red rolls again", "red; Red=red Red=red"},
 };
 
 class StatusLine : public ::testing::TestWithParam<Situation> {};
@@ -99,6 +127,7 @@ TEST_P(StatusLine, SaysWhatHappenedInTheColourToMove) {
   const Played r = play(std::string("press four_player\n") + s.script);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(status(r.last()), s.status);
+  EXPECT_EQ(r.inks, s.inks) << "each colour's name in its ink";
 }
 
 INSTANTIATE_TEST_SUITE_P(Situations, StatusLine, ::testing::ValuesIn(kSituations),
@@ -135,6 +164,27 @@ TEST(StatusLine, TheRollingDieTumblesOnlyWhileTheRollWaitsAndTheFlashMarksTheSqu
   EXPECT_EQ(flash["position"], r.dumps[2]["objects"]["redPlayerI"]["position"]);
   EXPECT_EQ(r.dumps[2]["fields"]["bluePlayerI_Steps"], 0);
   EXPECT_FALSE(r.dumps[3]["objects"]["captureFlash"]["shown"]) << "gone by the next roll";
+}
+
+TEST(StatusLine, APassKeepsItsFaceOnItsPadUntilTheNextRollAndTheRulesFacesAreAsBefore) {
+  const std::string script =
+      "press four_player\ndice 4\npress DiceRoll\nwait 1\ndump\nwait 2\ndump\n"
+      "dice 6\npress DiceRoll\ndump\n";
+  const Played r = play(script);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json& passed = r.dumps[0]["objects"]["passedDie"];
+  EXPECT_TRUE(passed["shown"]);
+  EXPECT_EQ(passed["position"], r.dumps[0]["objects"]["redDiceRollPos"]["position"]);
+  EXPECT_EQ(r.dumps[0]["objects"]["diceRoll"]["position"],
+            r.dumps[0]["objects"]["blueDiceRollPos"]["position"])
+      << "the rules' die went on to blue";
+  EXPECT_TRUE(r.dumps[1]["objects"]["passedDie"]["shown"]) << "still there while blue waits";
+  EXPECT_FALSE(r.dumps[2]["objects"]["passedDie"]["shown"]) << "gone at blue's roll";
+  // Drawn only: the rules' own faces are in the state they were in before it was kept.
+  for (int n = 1; n <= 6; ++n) {
+    const std::string face = "dice" + std::to_string(n) + "_Roll_Animation";
+    EXPECT_FALSE(r.dumps[0]["objects"][face]["active"]) << face;
+  }
 }
 
 TEST(Places, GreenRedYellowFinishAndTheBannersAndTheListSaySo) {

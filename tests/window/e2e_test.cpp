@@ -486,18 +486,37 @@ TEST_F(EndToEnd, APassIsToldOnTheStatusLineInTheColourToMove) {
   EXPECT_EQ(passed["fields"]["playerTurn"], "BLUE");
   const Shot shot(docShot("pass.png"));
   ASSERT_TRUE(shot.ok());
-  // The line is written in blue, the colour to move, on two lines inside its box.
+  // "Red" in red on the first line, "Blue" in blue on the second, the rest in the neutral ink;
+  // the die that passed still shows its four on red's pad.
+  const wtest::Rgba red = hex(objectIn(board_, "redRankText")["visual"]["textColour"]);
   const wtest::Rgba blue = hex(objectIn(board_, "blueRankText")["visual"]["textColour"]);
+  const wtest::Rgba ink = hex(objectIn(board_, "statusText")["visual"]["textColour"]);
   // Where the layout draws it (its box at full size in this window's portrait layout).
   const json& box = objectIn(board_, "statusText");
   const float bx = status["screen"][0], by = status["screen"][1];
   const float hw = box["size"][0].get<float>() / 2, hh = box["size"][1].get<float>() / 2;
-  int upper = 0, lower = 0;
+  int redUpper = 0, blueLower = 0, blueUpper = 0, inkPixels = 0;
   for (float y = by - hh; y <= by + hh; y += 1)
-    for (float x = bx - hw; x <= bx + hw; x += 1)
-      if (wtest::near(shot.screen(x, y), blue, 60)) ++(y < by ? upper : lower);
-  EXPECT_GT(upper, 150) << "no blue writing on the status line's first line";
-  EXPECT_GT(lower, 150) << "no blue writing on its second line";
+    for (float x = bx - hw; x <= bx + hw; x += 1) {
+      const wtest::Rgba p = shot.screen(x, y);
+      if (wtest::near(p, red, 60) && y < by) ++redUpper;
+      if (wtest::near(p, blue, 60)) ++(y < by ? blueUpper : blueLower);
+      if (wtest::near(p, ink, 30)) ++inkPixels;
+    }
+  EXPECT_GT(redUpper, 60) << "no red \"Red\" on the first line";
+  EXPECT_GT(blueLower, 60) << "no blue \"Blue\" on the second line";
+  EXPECT_LT(blueUpper, 10) << "the first line is not about blue";
+  EXPECT_GT(inkPixels, 4 * (redUpper + blueLower)) << "the rest is in the neutral ink";
+  const json& kept = passed["objects"]["passedDie"];
+  EXPECT_EQ(kept["position"], passed["objects"]["redDiceRollPos"]["position"]);
+  // Four pips where the dump draws it: dark marks inside the face.
+  const float half = 34;  // inside the face, clear of its outline
+  const plat::Vec2 a = shot.box.toPixels(
+      {kept["screen"][0].get<float>() - half, kept["screen"][1].get<float>() - half});
+  const plat::Vec2 b = shot.box.toPixels(
+      {kept["screen"][0].get<float>() + half, kept["screen"][1].get<float>() + half});
+  EXPECT_EQ(shot.pixels.darkBlobs(int(a.x), int(a.y), int(b.x), int(b.y), 90), 4)
+      << "the four that passed is not on red's pad";
   EXPECT_EQ(program->finish(), 0) << program->error() << program->errorOutput();
 }
 
