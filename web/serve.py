@@ -4,9 +4,13 @@ network: .wasm as application/wasm, gzip-compressed for browsers that take it, w
 a reload costs a 304. Not for the internet: it serves the page's own files and refuses the rest.
 
 One thread serves every connection from one event loop, so idle or slow clients cost a socket,
-never a worker: each connection has a deadline, their number has a bound (the oldest idle one
-makes way for a new client), and every request gets a status (400 malformed, 404 anything but
-the page's files, 405 other methods, 408 too slow, 431 headers too large, 505 other versions).
+never a worker: each connection has a deadline (from a request's first byte), their number has a
+bound (the oldest idle one, or a reader that takes nothing, makes way for a new client), one
+client address may hold only so many of them and be owed only so many bytes, and part of the
+slots is always left to other addresses. Pipelined requests are answered one after the other,
+never by recursion. Every request gets a status (400 malformed, 404 anything but the page's
+files, 405 other methods, 408 too slow, 431 headers too large, 503 too much owed to its address,
+505 other versions).
 
 Usage: serve.py [--dir DIR] [--host ADDR] [--port N] [--timeout SECONDS] [--log]
   --port 0 takes a free port; the line "Crossboard: http://ADDR:PORT/" says which.
@@ -46,10 +50,14 @@ COMPRESSED = {".wasm", ".js", ".mjs", ".data", ".html", ".webmanifest", ".json",
 MAX_HEAD = 16 * 1024          # request line and headers
 MAX_HEADERS = 100
 MAX_FILE = 64 << 20           # the page's files are far smaller
-BACKLOG = 256
+BACKLOG = 1024                # a burst of connections waits in the kernel, not in SYN retries
 WRITE_TIMEOUT = 30.0          # a reply must make progress this often
+STALLED = 2.0                 # a reply without progress this long may make way for a new client
 RESERVED_FILES = 24           # descriptors kept for the listener, files and the rest
 MAX_CONNECTIONS = 512
+PER_ADDRESS = 32              # connections of one client address (a browser opens about six)
+OWED_PER_ADDRESS = 16 << 20   # reply bytes one client address may have queued and unread
+SEND_BUFFER = 128 << 10       # the kernel's share of a reply, a connection (ample for a LAN)
 
 TOKEN = re.compile(rb"^[!#$%&'*+.^_`|~0-9A-Za-z-]+$")
 VERSION = re.compile(rb"^HTTP/([0-9])\.([0-9])$")
@@ -193,7 +201,9 @@ class Connection:
         self.inbuf = bytearray()
         self.out = []          # chunks still to send
         self.offset = 0        # into out[0]
+        self.owed = 0          # bytes of out still to send
         self.close_after = False
+        self.begun = False     # a request's first byte (a blank line too) is in, unanswered
         self.started = time.monotonic()   # of the request being read
         self.last = self.started          # of the last progress either way
 
@@ -205,6 +215,10 @@ class Connection:
         if self.writing:
             return self.last + WRITE_TIMEOUT
         return self.started + self.server.timeout
+
+    def evictable(self, now):
+        """Idle, or writing to a client that takes nothing: it may make way for a new one."""
+        return not self.writing or now - self.last >= STALLED
 
     # ---- reading ----
     def on_read(self):
@@ -218,14 +232,19 @@ class Connection:
         if not data:
             self.server.close(self)
             return
-        if not self.inbuf and not self.writing:
-            self.started = time.monotonic()
-        self.last = time.monotonic()
+        now = time.monotonic()
+        if not self.begun and not self.writing:
+            # The deadline counts from the first byte: blank lines do not hold a slot for ever.
+            self.started = now
+            self.begun = True
+        self.last = now
         self.inbuf += data
         self.next_request()
 
     def next_request(self):
-        while not self.writing and not self.close_after:
+        """Answers the requests in the buffer in turn while each reply goes out at once; a reply
+        that must wait for the client ends the loop, and on_write starts it again."""
+        while not self.writing and not self.close_after and self.sock in self.server.connections:
             while self.inbuf[:1] in (b"\r", b"\n"):  # blank lines before a request
                 del self.inbuf[:1]
             m = HEAD_END.search(self.inbuf, 0, MAX_HEAD + 4)
@@ -242,6 +261,7 @@ class Connection:
             del self.inbuf[:m.end()]
             self.handle(head)
             self.started = time.monotonic()
+            self.begun = bool(self.inbuf)
 
     def handle(self, head):
         lines = re.split(rb"\r?\n", head)
@@ -277,6 +297,9 @@ class Connection:
             self.reply(304, line, keep, fields=fields, body=b"", length=False)
             return
         data = packed if use_gzip else body
+        if method == b"GET" and not self.server.may_owe(self.address, len(data)):
+            self.refuse(503, "over %d bytes owed to this address" % OWED_PER_ADDRESS, line)
+            return
         self.reply(200, line, keep, fields=fields, body=data if method == b"GET" else b"",
                    length_of=len(data))
 
@@ -359,27 +382,39 @@ class Connection:
         if body:
             self.out.append(body)
         self.offset = 0
+        self.server.owe(self, sum(len(c) for c in self.out))
         self.close_after = not keep
         self.last = time.monotonic()
         log('%s "%s" %d%s' % (self.address, shown(line), status, (" (" + why + ")") if why else ""))
-        self.server.want_write(self)
-        self.on_write()
+        if not self.flush():
+            if self.sock in self.server.connections:
+                self.server.want_write(self)
+        elif self.close_after:
+            self.server.close(self)
 
-    def on_write(self):
+    def flush(self):
+        """Sends what the socket takes; True once everything is sent."""
         while self.out:
             chunk = self.out[0]
             try:
                 sent = self.sock.send(memoryview(chunk)[self.offset:self.offset + 262144])
             except (BlockingIOError, InterruptedError):
-                return
+                return False
             except OSError:
                 self.server.close(self)
-                return
-            self.last = time.monotonic()
+                return False
+            if sent:
+                self.last = time.monotonic()
             self.offset += sent
+            self.server.owe(self, -sent)
             if self.offset >= len(chunk):
                 self.out.pop(0)
                 self.offset = 0
+        return True
+
+    def on_write(self):
+        if not self.flush():
+            return
         if self.close_after:
             self.server.close(self)
             return
@@ -402,6 +437,10 @@ class Server:
         if soft == resource.RLIM_INFINITY:
             soft = 65536
         self.limit = max(8, min(MAX_CONNECTIONS, soft - RESERVED_FILES))
+        # Slots that one address never takes: the others always find a way in.
+        self.per_address = max(1, min(PER_ADDRESS, self.limit - max(2, self.limit // 4)))
+        self.by_address = {}   # address -> its connections
+        self.owed = {}         # address -> reply bytes queued for it
         self.selector = selectors.DefaultSelector()
         self.selector.register(self.listener, selectors.EVENT_READ, None)
         self.connections = {}
@@ -413,9 +452,27 @@ class Server:
     def want_write(self, c):
         self.selector.modify(c.sock, selectors.EVENT_WRITE, c)
 
+    def owe(self, c, n):
+        c.owed += n
+        left = self.owed.get(c.address, 0) + n
+        if left > 0:
+            self.owed[c.address] = left
+        else:
+            self.owed.pop(c.address, None)
+
+    def may_owe(self, address, n):
+        return self.owed.get(address, 0) + n <= OWED_PER_ADDRESS
+
     def close(self, c):
         if self.connections.pop(c.sock, None) is None:
             return
+        self.owe(c, -c.owed)
+        c.out.clear()
+        mine = self.by_address.get(c.address)
+        if mine is not None:
+            mine.discard(c)
+            if not mine:
+                del self.by_address[c.address]
         try:
             self.selector.unregister(c.sock)
         except (KeyError, ValueError):
@@ -425,12 +482,30 @@ class Server:
         except OSError:
             pass
 
-    def evict_idle(self):
-        """Closes the connection idle the longest (no reply under way); False if none is."""
-        idle = [c for c in self.connections.values() if not c.writing]
+    def evict_idle(self, among):
+        """Closes the connection of `among` idle the longest: no reply under way, or one the
+        client has taken nothing of for a while. False if there is none."""
+        now = time.monotonic()
+        idle = [c for c in among if c.evictable(now)]
         if not idle:
             return False
         self.close(min(idle, key=lambda c: c.last))
+        return True
+
+    def make_room(self, host):
+        """A slot for a new client of `host`, taken only from addresses holding more than it
+        does (so a flood never shuts a new client out, nor takes a small one's place): the one
+        idle the longest, else the slowest of the address holding the most."""
+        mine = len(self.by_address.get(host, ()))
+        richer = [group for group in self.by_address.values() if len(group) > mine]
+        if self.evict_idle([c for group in richer for c in group]):
+            return True
+        if not richer:
+            return False
+        most = max(richer, key=len)
+        if len(most) <= mine + 1:
+            return False
+        self.close(min(most, key=lambda c: c.last))
         return True
 
     def accept(self):
@@ -443,17 +518,31 @@ class Server:
                 if e.errno in (errno.EMFILE, errno.ENFILE, errno.ENOBUFS, errno.ENOMEM):
                     # Out of descriptors: make room, or stop accepting for a moment rather
                     # than spin on a listener that stays readable.
-                    if not self.evict_idle():
+                    if not self.make_room(None):
                         self.pause()
                         return
                     continue
                 continue  # the client gave up before it was accepted
-            if len(self.connections) >= self.limit and not self.evict_idle():
+            host = address[0] if address else "?"
+            mine = self.by_address.get(host, ())
+            if len(mine) >= self.per_address:
+                # Its own oldest makes way, never another client's.
+                if not self.evict_idle(list(mine)):
+                    sock.close()
+                    continue
+            elif len(self.connections) >= self.limit and not self.make_room(host):
                 sock.close()
                 continue
             sock.setblocking(False)
+            try:
+                # What the kernel holds for a client that does not read counts as owed too:
+                # a bound of its own, in place of autotuning's megabytes a connection.
+                sock.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, SEND_BUFFER)
+            except OSError:
+                pass
             c = Connection(self, sock, address)
             self.connections[sock] = c
+            self.by_address.setdefault(c.address, set()).add(c)
             self.selector.register(sock, selectors.EVENT_READ, c)
 
     def pause(self):
@@ -464,9 +553,10 @@ class Server:
         for c in list(self.connections.values()):
             if now < c.deadline():
                 continue
-            if c.inbuf and not c.writing and not c.close_after:
+            if c.begun and not c.writing and not c.close_after:
                 # A request begun and never finished still gets its status.
                 c.inbuf.clear()
+                c.begun = False
                 c.reply(408, b"", False, text=REASONS[408] + "\n", why="too slow")
                 c.started = now
                 if c.sock in self.connections:

@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
 """Hostile requests against the real page server (web/serve.py) on loopback: a table of raw
 requests, each with the status and headers it must get, then idle sockets by the thousand under
-an open-file limit of 1,024, silent and slow clients, and what the server writes to its log."""
+an open-file limit of 1,024, silent and slow clients, a table of attacks on its slots (readers
+that never read, from one address and from many, replies owed, deep pipelining, blank lines)
+each run while a normal client fetches the page throughout, and what the server writes to its
+log."""
 
 import gzip
 import os
+import random
 import resource
 import select
 import shutil
@@ -12,6 +16,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -21,11 +26,13 @@ SERVE = os.path.join(ROOT, "web", "serve.py")
 INDEX = b"<!doctype html><title>Crossboard</title><canvas id=canvas></canvas>\n"
 SCRIPT = b"// the game\n" + b"var board = [1, 2, 3, 4];\n" * 4000  # compresses well
 WASM = b"\0asm\1\0\0\0" + bytes(range(256)) * 8
+DATA = random.Random(1).randbytes(4 << 20)  # a large file that gzip cannot shrink
 
 
 def make_page(folder, outside):
     """The page's files, and what must never be served beside them."""
     files = {"index.html": INDEX, "crossboard.js": SCRIPT, "crossboard.wasm": WASM,
+             "crossboard.data": DATA,
              "sw.js": b"self.addEventListener('fetch', () => {});\n",
              "manifest.webmanifest": b'{"name": "Crossboard"}\n', "icon-192.png": b"\x89PNG",
              ".hidden.js": b"hidden", "notes.md": b"# not the page's", "sub/inner.txt": b"inner"}
@@ -193,6 +200,165 @@ ROWS = [
 ]
 
 
+def raise_open_files(want):
+    """At least `want` open files for this process; False when the hard limit is lower."""
+    soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+    if soft >= want:
+        return True
+    if hard != resource.RLIM_INFINITY and hard < want:
+        return False
+    resource.setrlimit(resource.RLIMIT_NOFILE, (want, hard))
+    return True
+
+
+def from_address(host, port, rcvbuf=None):
+    """A connection from one of loopback's many addresses (127.0.0.0/8)."""
+    s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    if rcvbuf:
+        s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, rcvbuf)
+    s.bind((host, 0))
+    s.settimeout(5)
+    s.connect(("127.0.0.1", port))
+    return s
+
+
+class Phone(threading.Thread):
+    """A normal client: fetches the page and its wasm again and again until told to stop."""
+
+    def __init__(self, port):
+        super().__init__(daemon=True)
+        self.port = port
+        self.stop = threading.Event()
+        self.fetched = 0
+        self.failures = []
+
+    def run(self):
+        while not self.stop.is_set():
+            for path, want in (("/", INDEX), ("/crossboard.wasm", WASM)):
+                try:
+                    status, _, body = exchange(self.port, get(path), timeout=5)
+                    if (status, body) == (200, want):
+                        self.fetched += 1
+                    else:
+                        self.failures.append("%s: %d" % (path, status))
+                except OSError as e:
+                    self.failures.append("%s: %s" % (path, e))
+            time.sleep(0.05)
+
+
+def pipelined(path, n):
+    return b"GET %s HTTP/1.1\r\nHost: x\r\n\r\n" % path.encode() * n
+
+
+# Each attack: what it does (given the server's port, a list to keep its sockets in and the time
+# to stop at) and what it must see itself; a normal client fetches throughout every one of them.
+def slow_readers(hosts, at_once, per_second):
+    """Sockets that pipeline 60 GETs of the script with a small receive buffer and never read:
+    `at_once` of them spread over the addresses, then `per_second` more."""
+    def attack(port, held, until):
+        def one(i):
+            try:
+                s = from_address(hosts[i % len(hosts)], port, rcvbuf=4096)
+                s.sendall(pipelined("/crossboard.js", 60))
+                held.append(s)
+            except OSError:
+                pass  # refused or reset: the server keeps its slots for others
+        for i in range(at_once):
+            one(i)
+        i = at_once
+        while time.monotonic() < until:
+            one(i)
+            i += 1
+            time.sleep(1.0 / per_second)
+    return attack
+
+
+def owed_too_much(port, held, until):
+    """One address asks for the large file on 30 connections and reads none of it: past what it
+    may be owed, it is told 503."""
+    for _ in range(30):
+        s = from_address("127.0.0.2", port, rcvbuf=4096)
+        s.sendall(pipelined("/crossboard.data", 1))
+        held.append(s)
+    time.sleep(max(0.0, until - time.monotonic()))
+    refused = 0
+    for s in held:
+        try:
+            refused += s.recv(12).startswith(b"HTTP/1.1 503")
+        except OSError:
+            pass
+    assert refused > 0, "no connection of the address was refused"
+
+
+def deep_pipeline(port, held, until):
+    """400 requests in one go on one connection: every one is answered, in order."""
+    s = from_address("127.0.0.2", port)
+    held.append(s)
+    s.sendall(pipelined("/sw.js", 400))
+    rest = b""
+    for i in range(400):
+        s.settimeout(10)
+        status, _, _, rest = read_buffered(s, rest)
+        assert status == 200, "request %d: %d" % (i, status)
+
+
+def blank_lines(port, held, until):
+    """A blank line every half second, the deadline (2 s) counted from the first one: a 408 and
+    the close come in time however long the lines go on."""
+    s = from_address("127.0.0.2", port)
+    held.append(s)
+    start = time.monotonic()
+    got, closed = b"", False
+    while not closed and time.monotonic() - start < 8:
+        if select.select([s], [], [], 0.5)[0]:
+            try:
+                chunk = s.recv(4096)
+            except OSError:
+                chunk = b""
+            got += chunk
+            closed = not chunk
+            continue
+        try:
+            s.send(b"\r\n")
+        except OSError:
+            closed = True
+    assert closed, "still held after 8 s"
+    assert time.monotonic() - start < 5, "held for %.1f s" % (time.monotonic() - start)
+    assert got == b"" or got.startswith(b"HTTP/1.1 408 "), got[:80]
+
+
+def read_buffered(sock, rest):
+    """One response whose bytes may already be in `rest`; (status, headers, body, what follows)."""
+    while b"\r\n\r\n" not in rest:
+        chunk = sock.recv(65536)
+        if not chunk:
+            raise ConnectionError("closed before a complete response")
+        rest += chunk
+    head, _, rest = rest.partition(b"\r\n\r\n")
+    lines = head.decode("latin-1").split("\r\n")
+    headers = {k.strip().lower(): v.strip() for k, _, v in (x.partition(":") for x in lines[1:])}
+    n = int(headers.get("content-length", "0"))
+    while len(rest) < n:
+        chunk = sock.recv(65536)
+        if not chunk:
+            break
+        rest += chunk
+    return int(lines[0].split(" ")[1]), headers, rest[:n], rest[n:]
+
+
+LOOPBACKS = ["127.0.0.%d" % i for i in range(2, 42)]
+# name, attack, open-file limit of the server, seconds
+ATTACKS = [
+    ("520 slow readers from one address, 25 more a second", slow_readers(["127.0.0.2"], 520, 25),
+     1024, 4),
+    ("640 slow readers from 40 addresses, 25 more a second", slow_readers(LOOPBACKS, 640, 25),
+     1024, 4),
+    ("one address owed more than it may be", owed_too_much, 1024, 2),
+    ("400 pipelined requests on one connection", deep_pipeline, 1024, 1),
+    ("blank lines past the request deadline", blank_lines, 1024, 1),
+]
+
+
 class PageServer(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -323,6 +489,31 @@ class PageServer(unittest.TestCase):
         status, _, _ = exchange(self.server.port, get("/sw.js"), timeout=5)
         self.assertEqual(status, 200)
         self.assertEqual(self.server.stop(), "")
+
+    def test_each_attack_on_its_slots_leaves_the_page_reachable_throughout(self):
+        self.server.stop()
+        if not raise_open_files(1024 + 1200):
+            self.skipTest("these attacks need more open files than the hard limit allows")
+        for name, attack, nofile, seconds in ATTACKS:
+            with self.subTest(name):
+                self.server = Server(self.folder, "--timeout", "2", nofile=nofile)
+                phone = Phone(self.server.port)
+                phone.start()
+                held = []
+                try:
+                    attack(self.server.port, held, time.monotonic() + seconds)
+                    time.sleep(0.5)  # the phone goes on fetching with the attack in place
+                finally:
+                    phone.stop.set()
+                    phone.join(30)
+                    for s in held:
+                        s.close()
+                self.assertEqual(phone.failures, [], "the phone was refused")
+                self.assertGreater(phone.fetched, 4)
+                self.assertTrue(self.server.alive())
+                status, _, _ = exchange(self.server.port, get("/sw.js"), timeout=5)
+                self.assertEqual(status, 200)
+                self.server.stop()
 
     def test_the_listen_backlog_is_at_least_64(self):
         if not shutil.which("ss"):
