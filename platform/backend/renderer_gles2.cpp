@@ -12,8 +12,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/backend/font_atlas.h"
 #include "platform/backend/letterbox.h"
@@ -213,11 +216,10 @@ struct Renderer::Impl {
         reinterpret_cast<PFNGLGETPROGRAMBINARYOESPROC>(cache.getProc("glGetProgramBinaryOES"));
     putBinary = reinterpret_cast<PFNGLPROGRAMBINARYOESPROC>(cache.getProc("glProgramBinaryOES"));
     // A start that died between handing the cached program to the driver and showing its first
-    // frame left the marker: the file may crash the driver, so it is dropped, never tried twice.
-    const std::string marker = markerPath();
-    if (::access(marker.c_str(), F_OK) == 0) {
+    // frame left its marker: the file may crash the driver, so it is dropped, never tried twice.
+    // A marker of a start still running is one loading beside this one, not a crash.
+    if (dropDeadMarkers()) {
       std::remove(cache.path.c_str());
-      std::remove(marker.c_str());
       say("crossboard: the last start ended while loading the saved shader program " + cache.path +
           "; it is dropped and the shaders are compiled again");
       return false;
@@ -231,7 +233,7 @@ struct Renderer::Impl {
     if (uint64_t(20) + keyBytes + bytes != blob.size() || blob.compare(20, keyBytes, key) != 0)
       return false;
     const GLuint p = glCreateProgram();
-    if (std::FILE* f = std::fopen(marker.c_str(), "wb")) {
+    if (std::FILE* f = std::fopen(markerPath(getpid()).c_str(), "wb")) {
       std::fclose(f);
       markerPending = true;
     }
@@ -248,10 +250,29 @@ struct Renderer::Impl {
     return true;
   }
 
-  std::string markerPath() const { return cache.path + ".loading"; }
+  std::string markerPath(long pid) const { return cache.path + ".loading-" + std::to_string(pid); }
+  // Removes the markers of starts that are gone; true when there was one.
+  bool dropDeadMarkers() const {
+    const size_t slash = cache.path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : cache.path.substr(0, slash);
+    const std::string prefix = cache.path.substr(slash + 1) + ".loading-";
+    bool found = false;
+    if (DIR* d = opendir(dir.c_str())) {
+      while (const dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        const long pid = std::atol(name.c_str() + prefix.size());
+        if (pid > 0 && pid != getpid() && (::kill(pid_t(pid), 0) == 0 || errno == EPERM)) continue;
+        std::remove((dir + "/" + name).c_str());
+        found = true;
+      }
+      closedir(d);
+    }
+    return found;
+  }
   // The program from the cache has been drawn with (or the run ends normally): it is safe.
   void clearMarker() {
-    if (markerPending) std::remove(markerPath().c_str());
+    if (markerPending) std::remove(markerPath(getpid()).c_str());
     markerPending = false;
   }
 

@@ -53,9 +53,9 @@ class Renderer {
     void* (*getProc)(const char* name) = nullptr;
   };
   void setProgramCache(ProgramCache cache);
-  // A marker beside the file (".loading") stands while a cached program is handed to the driver
-  // and until its first frame: a start that finds it (the last one died there, on a file that
-  // crashes the driver) drops the cache with one log line and compiles.
+  // A marker beside the file (".loading-PID") stands while a cached program is handed to the
+  // driver and until its first frame: a start that finds one of a process that is gone (it died
+  // there, on a file that crashes the driver) drops the cache with one log line and compiles.
   // After the first frame: removes that marker, and writes the cache file if this run compiled
   // the program (it can wait until then).
   void saveProgramCache();

@@ -1,6 +1,7 @@
 // The renderer draws fixture scenes offscreen; pixels at known spots show the right thing.
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -420,7 +421,10 @@ TEST(Renderer, KeepsItsLinkedProgramBetweenRunsAndCompilesAgainWhenTheCacheIsBad
 TEST(Renderer, ACacheThatAStartDiedOnIsDroppedOnceAndSavedAgain) {
   Rig rig(kShapes, 200, 400);
   if (!rig.gl.ok()) GTEST_SKIP() << rig.gl.error();
-  const std::string cache = rig.assets.dir() + "/program.bin", marker = cache + ".loading";
+  const std::string cache = rig.assets.dir() + "/program.bin";
+  const std::string marker = cache + ".loading-" + std::to_string(getpid());
+  // Of a process that is gone (no pid is that high), and of one that runs (init).
+  const std::string dead = cache + ".loading-2147483647", running = cache + ".loading-1";
   std::vector<std::string> logged;
   const auto fresh = [&](plat::Renderer& r) {
     r.setProgramCache(
@@ -442,15 +446,23 @@ TEST(Renderer, ACacheThatAStartDiedOnIsDroppedOnceAndSavedAgain) {
     EXPECT_TRUE(std::filesystem::exists(marker)) << "marked until the first frame";
     loading.saveProgramCache();
     EXPECT_FALSE(std::filesystem::exists(marker)) << "the first frame was shown";
-    std::ofstream(marker).flush();  // as a start that died there leaves it
+  }
+  {
+    std::ofstream(running).flush();  // a start loading beside this one
+    plat::Renderer beside([&](const std::string& l) { logged.push_back(l); });
+    fresh(beside);
+    EXPECT_TRUE(beside.programFromCache());
+    EXPECT_TRUE(std::filesystem::exists(running));
+    std::filesystem::remove(running);
   }
   EXPECT_TRUE(logged.empty());
+  std::ofstream(dead).flush();  // as a start that died there leaves it
   {
     plat::Renderer next([&](const std::string& l) { logged.push_back(l); });
     fresh(next);
     EXPECT_FALSE(next.programFromCache());
     EXPECT_FALSE(std::filesystem::exists(cache));
-    EXPECT_FALSE(std::filesystem::exists(marker));
+    EXPECT_FALSE(std::filesystem::exists(dead));
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_NE(logged[0].find("the last start ended while loading the saved shader program " +
                              cache + "; it is dropped"),
