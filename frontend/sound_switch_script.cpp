@@ -5,6 +5,12 @@
 
 namespace cb {
 
+namespace {
+// On: lit, with the speaker sounding; off: dark, its speaker crossed and its words greyed.
+constexpr plat::Colour kOnFill{31, 122, 92, 255}, kOffFill{51, 51, 74, 255};
+constexpr plat::Colour kOnInk{255, 255, 255, 255}, kOffInk{170, 170, 190, 255};
+}  // namespace
+
 void SoundSwitchScript::fields(plat::Fields& f) { f.field("soundSwitch", soundSwitch); }
 
 void SoundSwitchScript::operations(plat::Operations& ops) {
@@ -23,6 +29,9 @@ void SoundSwitchScript::show() {
   plat::Visual& v = soundSwitch.object->visual;
   const bool off = engine().muted();
   v.text = off ? "Sound off" : "Sound on";
+  v.icon = off ? "speakerOff" : "speaker";
+  v.colour = off ? kOffFill : kOnFill;
+  v.textColour = off ? kOffInk : kOnInk;
   v.mark = "";
   engine().markDirty();
 }

@@ -8,7 +8,7 @@ namespace cb {
 
 class SoundSwitchScript : public plat::Component {
  public:
-  plat::TextRef soundSwitch;  // the button; its text says what the switch is set to
+  plat::TextRef soundSwitch;  // the button; its words, icon and colours say how it is set
 
   void fields(plat::Fields& f) override;
   void operations(plat::Operations& ops) override;

@@ -48,6 +48,9 @@ struct Visual {
   float fontSize = 0;           // world units; 0 means no text
   std::string
       mark;  // a small symbol drawn inside (colour-blind aid): "dot", "bar", "cross", "ring"
+  // A symbol drawn from shapes in the text's colour at the left of the text, which then takes
+  // the room beside it: "speaker", "speakerOff" (crossed).
+  std::string icon;
   Motion motion;
 };
 

@@ -188,15 +188,13 @@ std::string PresenterScript::passReason(Colour colour, int32_t d) const {
       needs.push_back(L - s);
   }
   std::sort(needs.begin(), needs.end());
-  std::vector<std::string> parts;
-  if (needsSix) parts.push_back("a 6 leaves the yard");
-  if (!needs.empty()) {
-    std::vector<std::string> n;
-    for (int32_t r : needs) n.push_back(std::to_string(r));
-    parts.push_back(word(colour) + " needs " + joined(n, " or ") + " to reach the house");
-  }
-  if (parts.empty()) parts.push_back("every token is home");
-  return joined(parts, "; ");
+  // Short enough for two lines on a small phone: "the yard needs a 6, the house 1, 2 or 4".
+  std::vector<std::string> n;
+  for (int32_t r : needs) n.push_back(std::to_string(r));
+  if (needsSix && !needs.empty()) return "the yard needs a 6, the house " + joined(n, " or ");
+  if (needsSix) return "the yard needs a 6";
+  if (!needs.empty()) return "the house needs " + joined(n, " or ");
+  return "every token is home";
 }
 
 void PresenterScript::handedOver(const std::string& passReason) {
@@ -230,8 +228,8 @@ void PresenterScript::handedOver(const std::string& passReason) {
         size_t(std::find(order_.begin(), order_.end(), finished) - order_.begin()) + 1;
     say(word(finished) + " has finished: " + ordinal(place) + toRoll(), next);
   } else if (!passReason.empty()) {
-    say(word(roller_) + " rolled " + std::to_string(value_) + ": no token can move (" + passReason +
-            ")" + toRoll(),
+    say(word(roller_) + " rolled " + std::to_string(value_) + ", no move: " + passReason +
+            (next >= 0 ? ". " + word(next) + " to roll" : std::string()),
         next);
   } else if (roller_ >= 0 && match_->houseCount(Colour(roller_)) > houseAtRoll_ &&
              next == roller_) {

@@ -131,9 +131,12 @@ def dialog(id_, message, yes, no, centre_y=0, height=400, width=600, backdrop="#
     ]
 
 
+SOUND_SIZE = [184, 72]  # room for its speaker and "Sound off" beside it
+
+
 def sound_switch(pos):
     """The one-tap sound switch; its component writes what it is set to."""
-    return button("soundSwitch", pos, [140, 72], "Sound on", 28, "SoundSwitchScript.toggleSound",
+    return button("soundSwitch", pos, SOUND_SIZE, "Sound on", 28, "SoundSwitchScript.toggleSound",
                   "#33334a", components=[{"type": "SoundSwitchScript",
                                           "fields": {"soundSwitch": "soundSwitch"}}])
 
@@ -170,6 +173,7 @@ BOARD_LAYOUT = {"board": BOARD_AREA, "fill": 0.92,
                 "landscape": {"left": 210, "right": 210}}
 TITLE_BOX = [-200, 552, 200, 616]
 STATUS_BOX = [-340, -564, 340, -492]
+STATUS_SCALE_PORTRAIT = 1.2
 SCREEN_AREA = [-SCREEN[0] // 2, -SCREEN[1] // 2, SCREEN[0] // 2, SCREEN[1] // 2]
 
 
@@ -181,11 +185,13 @@ def board_regions():
                place(["boardLeft", 0, "boardRight", 0], ["boardTop", 0, "boardBottom", 0]),
                place(["boardLeft", 0, "boardRight", 0], ["boardTop", 0, "boardBottom", 0])),
         region("title", TITLE_BOX,
-               place(["centre", -200, "centre", 200], ["boardTop", -202, "boardTop", -138], 1,
+               place(["centre", -200, "centre", 200], ["aboveMiddle", -91, "aboveMiddle", -27], 1,
                      True),
                place(["left", 16, "boardLeft", -16], ["top", 24, "top", 88], 1, True)),
+        # Upright, the title, the exit and the sound switch halfway between the screen's top and
+        # the pads' (66 + 52 above the board), so that neither edge touches them.
         region("exit", [282, 584, 282, 584],
-               place(["right", -82], ["boardTop", -170], 1),
+               place(["right", -80], ["aboveMiddle", -59], 1),
                place(["rightSide", 0], ["top", 60], 1)),
         # The four dice pads, and the die that stands on one of them, beside their yards.
         region("pads", [-248, -392, 248, 392],
@@ -194,14 +200,14 @@ def board_regions():
         region("ranks", [-104, -392, 104, 392],
                place(["centre", -128, "centre", 128], ["boardTop", -66, "boardBottom", 66], 1),
                place(side, ["boardTop", 211, "boardBottom", -271], 1)),
-        # The status line: under the bottom pads, or down the left of the board, where it
-        # wraps onto more lines.
+        # The status line: under the bottom pads, larger where a phone held upright has room, or
+        # down the left of the board, where it wraps onto more lines.
         region("status", STATUS_BOX,
-               place(["centre", -340, "centre", 340], ["boardBottom", 124, "boardBottom", 196], 1,
-                     True),
+               place(["centre", -344, "centre", 344], ["boardBottom", 124, "boardBottom", 208],
+                     STATUS_SCALE_PORTRAIT, True),
                place(["left", 16, "boardLeft", -16], ["bottom", -170, "bottom", -24], 1, True)),
         region("sound", [-272, 584, -272, 584],
-               place(["left", 82], ["boardTop", -170], 1),
+               place(["left", 16 + SOUND_SIZE[0] // 2], ["aboveMiddle", -59], 1),
                place(["rightSide", 0], ["bottom", -60], 1)),
         region("confirm", [0, 0, 0, 0],
                place(["centre", 0], ["middle", 0], 1), place(["centre", 0], ["middle", 0], 1)),
@@ -223,8 +229,8 @@ def menu_regions():
                place(["centre", 0], ["middle", 540], 1),
                place(["leftSide", 0], ["middle", 150], 1)),
         region("menuSound", [-272, 584, -272, 584],
-               place(["centre", -272], ["middle", -584], 1),
-               place(["left", 90], ["top", 56], 1)),
+               place(["left", 16 + SOUND_SIZE[0] // 2], ["middle", -584], 1),
+               place(["left", 16 + SOUND_SIZE[0] // 2], ["top", 56], 1)),
     ]
 
 

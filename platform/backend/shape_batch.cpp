@@ -73,8 +73,29 @@ ShapeBatch::Placed ShapeBatch::placed(const Engine& engine, const Scene& scene, 
   const Vec2 size = engine.drawnSize(o);
   float stack = 1;
   for (const Object* a = &o; a; a = a->parent()) stack *= a->stackScale;
-  return {box_.toPixels(engine.screenOf(o)), size.x * 0.5f * box_.scale * grow,
-          size.y * 0.5f * box_.scale * grow, box_.scale * stack * scene.mappingOf(o).ts * grow};
+  Placed p{box_.toPixels(engine.screenOf(o)),
+           size.x * 0.5f * box_.scale * grow,
+           size.y * 0.5f * box_.scale * grow,
+           box_.scale * stack * scene.mappingOf(o).ts * grow,
+           {},
+           0,
+           0,
+           {},
+           0};
+  p.textCentre = p.c;
+  p.textWidth = p.hw * 2;
+  p.textHeight = p.hh * 2;
+  if (!o.visual.icon.empty()) {
+    // The icon a little inside the left edge, the text centred in what is left beside it.
+    const float pad = p.hh * 0.3f;
+    p.iconHalf = std::min(p.hh * 0.46f, p.hw * 0.3f);
+    p.iconCentre = {p.c.x - p.hw + pad + p.iconHalf, p.c.y};
+    const float left = p.iconCentre.x + p.iconHalf + pad * 0.6f, right = p.c.x + p.hw - pad;
+    p.textCentre = {(left + right) * 0.5f, p.c.y};
+    p.textWidth = std::max(0.0f, right - left);
+    p.textHeight = 0;  // one line beside an icon: shrunk to the room, never wrapped under it
+  }
+  return p;
 }
 
 ShapeBatch::TextLayout ShapeBatch::textLayout(const Engine& engine, const Scene& scene,
@@ -82,7 +103,7 @@ ShapeBatch::TextLayout ShapeBatch::textLayout(const Engine& engine, const Scene&
   const Placed p = placed(engine, scene, o, 1);
   const Visual& v = o.visual;
   if (!(v.fontSize > 0)) return {};
-  return layOut(v.text, p.c, p.hw * 2, p.hh * 2, v.fontSize * p.s);
+  return layOut(v.text, p.textCentre, p.textWidth, p.textHeight, v.fontSize * p.s);
 }
 
 void ShapeBatch::object(const Engine& engine, const Scene& scene, const Object& o) {
@@ -108,7 +129,9 @@ void ShapeBatch::object(const Engine& engine, const Scene& scene, const Object& 
     const float left = float(mo.end - now) / float(std::max<int64_t>(1, mo.end - mo.start));
     spin = left * left * 3 * std::numbers::pi_v<float>;
   }
-  const auto [c, hw, hh, s] = placed(engine, scene, o, grow);
+  const Placed at = placed(engine, scene, o, grow);
+  const Vec2 c = at.c;
+  const float hw = at.hw, hh = at.hh, s = at.s;
   const float rot = v.rotation * std::numbers::pi_v<float> / 180.0f + spin;
   const float ow = std::max(0.0f, v.outlineWidth) * s;
   const Colour fill = faded(v.colour, alpha);
@@ -142,8 +165,10 @@ void ShapeBatch::object(const Engine& engine, const Scene& scene, const Object& 
       break;
   }
   if (v.shape != Shape::Label && v.shape != Shape::None) mark(v.mark, c, m, rot, fill);
+  if (!v.icon.empty()) icon(v.icon, at.iconCentre, at.iconHalf, faded(v.textColour, alpha));
   if (v.fontSize > 0 && !v.text.empty())
-    text(v.text, v.spans, c, hw * 2, hh * 2, v.fontSize * s, v.textColour, alpha);
+    text(v.text, v.spans, at.textCentre, at.textWidth, at.textHeight, v.fontSize * s, v.textColour,
+         alpha);
 }
 
 void ShapeBatch::wholeWindow(Colour colour, int fbWidth, int fbHeight) {
@@ -333,6 +358,36 @@ void ShapeBatch::mark(const std::string& name, Vec2 c, float half, float rot, Co
     const float q = std::numbers::pi_v<float> / 4;
     quad(c, m * 0.5f, m * 0.11f, rot + q, kBox, m * 0.11f, 0, ink, ink);
     quad(c, m * 0.5f, m * 0.11f, rot - q, kBox, m * 0.11f, 0, ink, ink);
+  }
+}
+
+// A loudspeaker, facing right, in a square of half side `half`: its magnet and cone on the left,
+// then either sound (three short strokes fanning out) or a cross.
+void ShapeBatch::icon(const std::string& name, Vec2 c, float half, Colour ink) {
+  if (half <= 0 || ink.a == 0 || (name != "speaker" && name != "speakerOff")) return;
+  const float h = half, stroke = h * 0.11f;
+  quad({c.x - h * 0.72f, c.y}, h * 0.2f, h * 0.26f, 0, kBox, 0, 0, ink, ink);
+  quad({c.x - h * 0.3f, c.y}, h * 0.36f, h * 0.62f, std::numbers::pi_v<float>, kTriangle, 0, 0, ink,
+       ink);
+  const Vec2 right{c.x + h * 0.5f, c.y};
+  if (name == "speaker") {
+    // Two arcs of sound round the cone's mouth, each of short strokes along it.
+    const Vec2 mouth{c.x, c.y};
+    for (const float r : {h * 0.42f, h * 0.8f}) {
+      constexpr int kStrokes = 4;
+      constexpr float kSpread = 0.75f;  // radians each side of the axis
+      for (int k = 0; k < kStrokes; ++k) {
+        const float a = -kSpread + (float(k) + 0.5f) * 2 * kSpread / kStrokes;
+        const Vec2 at{mouth.x + std::cos(a) * r, mouth.y - std::sin(a) * r};
+        quad(at, r * kSpread / kStrokes + stroke * 0.5f, stroke, a + std::numbers::pi_v<float> / 2,
+             kBox, stroke, 0, ink, ink);
+      }
+    }
+  } else {
+    const float q = std::numbers::pi_v<float> / 4;
+    const Vec2 at{right.x - h * 0.05f, right.y};
+    quad(at, h * 0.42f, stroke, q, kBox, stroke, 0, ink, ink);
+    quad(at, h * 0.42f, stroke, -q, kBox, stroke, 0, ink, ink);
   }
 }
 

@@ -80,14 +80,20 @@ class ShapeBatch {
                     float sizePx) const;
   void text(const std::string& s, const std::vector<TextSpan>& spans, Vec2 c, float boxWidth,
             float boxHeight, float sizePx, Colour colour, float alpha);
-  // Where object() puts o and how big: centre (pixels), half size (pixels), scale of its text.
+  // Where object() puts o and how big: centre (pixels), half size (pixels), scale of its text;
+  // and the box its text goes in (the whole of it, or the room beside its icon).
   struct Placed {
     Vec2 c;
     float hw, hh, s;
+    Vec2 textCentre;
+    float textWidth, textHeight;
+    Vec2 iconCentre;
+    float iconHalf;
   };
   Placed placed(const Engine& engine, const Scene& scene, const Object& o, float grow) const;
   void pips(Vec2 c, float half, float rot, int count, Colour colour);
   void mark(const std::string& name, Vec2 c, float half, float rot, Colour fill);
+  void icon(const std::string& name, Vec2 c, float half, Colour ink);
 
   const FontAtlas& atlas_;
   Sink sink_;

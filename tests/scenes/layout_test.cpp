@@ -405,3 +405,98 @@ TEST(EndScreen, EveryPlaceIsDrawnOnTheScreenAndNoPanelCoversIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Text the layout draws, measured as the shape batch lays it out, at phone and tablet widths.
+struct Measure {
+  plat::FontAtlas atlas;
+  Measure() {
+    std::string error;
+    EXPECT_TRUE(atlas.loadFile(CROSSBOARD_ASSETS_DIR "/fonts/DejaVuSans-Bold.atlas", error))
+        << error;
+  }
+  plat::ShapeBatch::TextLayout of(plat::Engine& e, const plat::Object& o) const {
+    const plat::Scene& sc = *e.scene();
+    plat::ShapeBatch batch(atlas);
+    batch.begin(plat::Letterbox::fit(sc.screenSize, int(sc.screenSize.x), int(sc.screenSize.y)));
+    return batch.textLayout(e, sc, o);
+  }
+  float cssPx(plat::Engine& e, const plat::ShapeBatch::TextLayout& t, const Viewport& v) const {
+    const plat::Vec2 s = e.scene()->screenSize;
+    return t.scale * atlas.bakeHeight() * std::min(v.w / s.x, v.h / s.y);
+  }
+};
+
+// The longest lines the status line says, with the longest colour names in them.
+const char* kLongest[] = {
+    "Yellow rolled 5, no move: the yard needs a 6, the house 1, 2 or 4. Green to roll",
+    "Yellow rolled 5, no move: the house needs 1, 2, 3 or 4. Green to roll",
+    "Yellow sent Red, Green and Blue home: Yellow rolls again",
+    "Game over: 1st Yellow, 2nd Green, 3rd Blue, 4th Red",
+    "Yellow has finished: 3rd, Green to roll",
+};
+
+TEST(Room, TheStatusLineIsAtLeast16CssPixelsUprightAndTwoLinesAtMostAt360) {
+  const Measure m;
+  const Viewport sizes[] = {{"small phone", 360, 740}, kViewports[0], kViewports[3]};
+  for (const Viewport& v : sizes) {
+    Session s;
+    s.run("viewport " + std::to_string(v.w) + " " + std::to_string(v.h) + "\npress four_player");
+    plat::Object* line = s.engine->scene()->findById("statusText");
+    ASSERT_NE(line, nullptr);
+    for (const char* text : kLongest) {
+      line->visual.text = text;
+      const plat::ShapeBatch::TextLayout t = m.of(*s.engine, *line);
+      EXPECT_GE(m.cssPx(*s.engine, t, v), 16) << text << ", " << v.name;
+      EXPECT_LE(t.lines.size(), 2u) << text << ", " << v.name;
+    }
+  }
+}
+
+TEST(Room, ControlsKeepOffTheEdgesAndTheSoundSwitchFitsItsButton) {
+  const Measure m;
+  const Viewport sizes[] = {kViewports[0],
+                            kViewports[1],
+                            kViewports[2],
+                            kViewports[3],
+                            {"small phone", 360, 740},
+                            {"narrow", 300, 640},
+                            {"narrow landscape", 640, 300}};
+  for (const Viewport& v : sizes)
+    for (const char* scene : {"Main Menu", "Crossboard"})
+      for (const bool muted : {false, true}) {
+        const std::string where = std::string(scene) + ", " + v.name + (muted ? ", off" : "");
+        Session s;
+        s.run("viewport " + std::to_string(v.w) + " " + std::to_string(v.h) + "\nload \"" + scene +
+              "\"" + (muted ? "\npress toggleSound" : ""));
+        plat::Engine& e = *s.engine;
+        e.refreshLayout();
+        const plat::Scene& sc = *e.scene();
+        const float css = std::min(v.w / sc.screenSize.x, v.h / sc.screenSize.y);
+        // Every button at least 6 CSS px inside the screen (its drawn box, not its finger area).
+        for (const auto& o : sc.objects()) {
+          if (!o->button || !o->shown()) continue;
+          const plat::Vec2 c = e.screenOf(*o), size = e.drawnSize(*o);
+          const float margin = 6 / css;
+          EXPECT_GE(c.x - size.x / 2, margin) << o->id() << ", " << where;
+          EXPECT_GE(c.y - size.y / 2, margin) << o->id() << ", " << where;
+          EXPECT_LE(c.x + size.x / 2, sc.screenSize.x - margin) << o->id() << ", " << where;
+          EXPECT_LE(c.y + size.y / 2, sc.screenSize.y - margin) << o->id() << ", " << where;
+        }
+        // The switch's words sit beside its icon, inside the button, on one line.
+        const plat::Object* sw = sc.findById("soundSwitch");
+        ASSERT_NE(sw, nullptr) << where;
+        EXPECT_EQ(sw->visual.icon, muted ? "speakerOff" : "speaker") << where;
+        const plat::ShapeBatch::TextLayout t = m.of(e, *sw);
+        ASSERT_EQ(t.lines.size(), 1u) << where;
+        const plat::Vec2 c = e.screenOf(*sw), size = e.drawnSize(*sw);
+        EXPECT_GE(t.box.x0, c.x - size.x / 2 + size.y * 0.5f) << "beside the icon, " << where;
+        EXPECT_LE(t.box.x1, c.x + size.x / 2) << where;
+        EXPECT_GE(t.scale * m.atlas.bakeHeight(),
+                  0.88f * sw->visual.fontSize * sc.mappingOf(*sw).ts)
+            << "shrunk to fit, " << where;
+      }
+}
+
+}  // namespace

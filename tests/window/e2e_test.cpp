@@ -482,7 +482,7 @@ TEST_F(EndToEnd, APassIsToldOnTheStatusLineInTheColourToMove) {
       docShot("pass.png"));
   ASSERT_STATE(passed, *program);
   const json& status = passed["objects"]["statusText"];
-  EXPECT_EQ(status["text"], "Red rolled 4: no token can move (a 6 leaves the yard), Blue to roll");
+  EXPECT_EQ(status["text"], "Red rolled 4, no move: the yard needs a 6. Blue to roll");
   EXPECT_EQ(passed["fields"]["playerTurn"], "BLUE");
   const Shot shot(docShot("pass.png"));
   ASSERT_TRUE(shot.ok());
@@ -506,7 +506,7 @@ TEST_F(EndToEnd, APassIsToldOnTheStatusLineInTheColourToMove) {
   EXPECT_GT(redUpper, 60) << "no red \"Red\" on the first line";
   EXPECT_GT(blueLower, 60) << "no blue \"Blue\" on the second line";
   EXPECT_LT(blueUpper, 10) << "the first line is not about blue";
-  EXPECT_GT(inkPixels, 4 * (redUpper + blueLower)) << "the rest is in the neutral ink";
+  EXPECT_GT(inkPixels, 2 * (redUpper + blueLower)) << "the rest is in the neutral ink";
   const json& kept = passed["objects"]["passedDie"];
   EXPECT_EQ(kept["position"], passed["objects"]["redDiceRollPos"]["position"]);
   // Four pips where the dump draws it: dark marks inside the face.
