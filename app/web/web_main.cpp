@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/driver/board.h"
 #include "app/driver/dump.h"
 #include "app/driver/key_bindings.h"
 #include "app/driver/screen_text.h"
@@ -16,6 +17,7 @@
 #include "platform/backend/web_audio.h"
 #include "platform/backend/web_page.h"
 #include "platform/engine.h"
+#include "platform/field_table.h"
 #include "platform/file_read.h"
 
 namespace {
@@ -91,15 +93,49 @@ extern "C" {
 // The driver's dump (events since the previous dump), as a JSON string the page may read.
 EMSCRIPTEN_KEEPALIVE const char* crossboard_dump() {
   if (!game || !game->engine) return "{}";
-  game->dump = driver::dumpState(*game->engine);
+  // As of now: with no frame running while the board is still, game time catches up here.
+  plat::callFromPage([] { game->dump = driver::dumpState(*game->engine); });
   return game->dump.c_str();
 }
 
 // Queues a die value, drawn before the generator; false for a value outside 1 to 6.
 EMSCRIPTEN_KEEPALIVE int crossboard_force_dice(int value) {
   if (!game || !game->engine || value < 1 || value > 6) return 0;
-  game->engine->forcedDraws().values.push_back(value);
+  plat::callFromPage([value] { game->engine->forcedDraws().values.push_back(value); });
   return 1;
+}
+
+// Puts a token where a step counter leaves it, as the driver's `place` does (the browser test
+// starts from a late position with it); false, the reason on the console, when it cannot.
+EMSCRIPTEN_KEEPALIVE int crossboard_place(const char* token, int steps) {
+  if (!game || !game->engine || !game->engine->scene() || !token) return 0;
+  std::string error;
+  bool placed = false;
+  plat::callFromPage(
+      [&] { placed = driver::placeToken(*game->engine->scene(), token, steps, error); });
+  if (!placed) std::fprintf(stderr, "crossboard: %s\n", error.c_str());
+  return placed ? 1 : 0;
+}
+
+// Sets a whole-number field by its name, as the driver's `set` does; false, the reason on the
+// console, for an unknown field or one of another kind.
+EMSCRIPTEN_KEEPALIVE int crossboard_set_whole(const char* field, int value) {
+  if (!game || !game->engine || !game->engine->scene() || !field) return 0;
+  bool set = false;
+  plat::callFromPage([&] {
+    for (plat::FieldSlot& slot :
+         plat::collectFields(game->engine->scene(), game->engine->registry()))
+      if (slot.name == field) {
+        if (int32_t* const* p = std::get_if<int32_t*>(&slot.ptr)) {
+          **p = value;
+          game->engine->markDirty();
+          set = true;
+        }
+        break;
+      }
+  });
+  if (!set) std::fprintf(stderr, "crossboard: no whole-number field %s on this screen\n", field);
+  return set ? 1 : 0;
 }
 
 // A press of the page's control for this object: a tap where it reaches the object, through the
@@ -125,7 +161,9 @@ EMSCRIPTEN_KEEPALIVE const char* crossboard_audio_state() {
 // reaches, as Esc would, but leaving where a dialog asks. 1 when it reached a button.
 EMSCRIPTEN_KEEPALIVE int crossboard_back() {
   if (!game || !game->engine) return 0;
-  return app::pressKey(*game->engine, app::kKeyBack).empty() ? 0 : 1;
+  bool reached = false;
+  plat::callFromPage([&] { reached = !app::pressKey(*game->engine, app::kKeyBack).empty(); });
+  return reached ? 1 : 0;
 }
 
 // The gain of the page's audio output node (0 while the sound switch is off); -1 before audio.

@@ -1,10 +1,12 @@
-// Browser page: requestAnimationFrame loop paced by elapsed time, the canvas sized to its CSS box
-// times the pixel ratio, taps on release from html5 touch and click events (emscripten's GLFW
-// delivers a touch twice, the first time at a stale spot), locked audio and lost contexts.
+// Browser page: animation frames asked for only while something moves or must be drawn, one timer
+// for the engine's next due routine, the canvas sized to its CSS box times the pixel ratio on
+// resize, taps on release from html5 touch and click events (emscripten's GLFW delivers a touch
+// twice, the first time at a stale spot), locked audio and lost contexts.
 #include "platform/backend/web_page.h"
 
 #include <GLES2/gl2.h>
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -27,6 +29,15 @@ constexpr const char* kCanvas = "#canvas";
 
 double nowSeconds() { return emscripten_get_now() / 1000.0; }
 
+// The canvas's box can change without the window's (the safe area on a rotation): a ResizeObserver
+// hears of it. Window resizes still come through html5's callback (a zoom changes the pixel ratio
+// alone).
+EM_JS(void, observeCanvas, (), {
+  if (!window.ResizeObserver) return;
+  var c = document.getElementById("canvas");
+  if (c) new ResizeObserver(function() { _crossboard_page_resized(); }).observe(c);
+});
+
 EM_JS(void, sceneStarted, (const char* name), {
   window.dispatchEvent(
       new CustomEvent('crossboard:scene', {detail : {scene : UTF8ToString(name)}}));
@@ -44,6 +55,9 @@ struct Page {
   bool mustDraw = true;
   bool shownOnce = false;
   bool viewChanged = true;
+  bool refit = true;          // the canvas's size must be read again before the next frame
+  bool framePending = false;  // an animation frame has been asked for
+  long timer = 0;             // the wake for the next due routine; 0: none set
   int sceneLoads = -1;
   int fbWidth = 0, fbHeight = 0;
   double cssWidth = 0, cssHeight = 0;
@@ -59,9 +73,9 @@ struct Page {
       std::fprintf(stderr, "%s\n", line.c_str());
   }
 
-  // Drawing size = CSS size x device pixel ratio; a rotation or a zoom changes both, so this runs
-  // every frame and before every tap.
+  // Drawing size = CSS size x device pixel ratio; read at start, after a resize and before a tap.
   void fit() {
+    refit = false;
     double w = 0, h = 0;
     if (emscripten_get_element_css_size(kCanvas, &w, &h) != EMSCRIPTEN_RESULT_SUCCESS) return;
     double ratio = emscripten_get_device_pixel_ratio();
@@ -77,9 +91,15 @@ struct Page {
     redraw = mustDraw = viewChanged = true;
   }
 
-  void unlockAudio() const {
+  void unlockAudio() {
     if (options.audio) options.audio->unlock();
+    wake();  // the audio state the page reads has changed
   }
+
+  // Something may change the picture: one animation frame, however many ask before it runs.
+  void wake();
+  // After a frame: the next one, a timer for the next due routine, or nothing while all is still.
+  void schedule(double now);
 
   // A release at CSS pixels relative to the canvas.
   void tap(double x, double y) {
@@ -89,6 +109,7 @@ struct Page {
     tapAtPixels(engine, fbWidth, fbHeight, float(x * fbWidth / cssWidth),
                 float(y * fbHeight / cssHeight));
     redraw = true;
+    wake();
   }
 
   // The page's script hears of every scene change once the new scene has started, after the
@@ -109,29 +130,67 @@ struct Page {
   }
 
   void frame() {
+    framePending = false;
     const double now = nowSeconds();
     clock.advance(engine, now);
     if (AudioBackend* audio = engine.audio()) audio->update();
-    fit();
+    if (refit) fit();
     noticeScene();
     if (engine.takeDirty()) redraw = viewChanged = true;
     if (viewChanged) {
       viewChanged = false;
       tell();
     }
-    if (lost || !renderer.ready()) return;
-    if (!mustDraw && !clock.drawDue(now, redraw, engine.pacing().targetFps)) return;
-    renderer.draw(engine, fbWidth, fbHeight);
-    clock.drew(now);
-    redraw = mustDraw = false;
-    if (!shownOnce) {
-      shownOnce = true;
-      if (options.shown) options.shown();
+    if (!lost && renderer.ready() &&
+        (mustDraw || clock.drawDue(now, redraw, engine.pacing().targetFps))) {
+      renderer.draw(engine, fbWidth, fbHeight);
+      clock.drew(now);
+      redraw = mustDraw = false;
+      if (!shownOnce) {
+        shownOnce = true;
+        if (options.shown) options.shown();
+      }
     }
+    schedule(now);
   }
 };
 
 Page& of(void* p) { return *static_cast<Page*>(p); }
+
+EM_BOOL onAnimationFrame(double, void* p) {
+  of(p).frame();
+  return EM_FALSE;  // one frame; the page asks again only when it must
+}
+
+void onTimer(void* p) {
+  Page& page = of(p);
+  page.timer = 0;
+  page.wake();
+}
+
+void Page::wake() {
+  if (framePending) return;
+  framePending = true;
+  emscripten_request_animation_frame(onAnimationFrame, this);
+}
+
+void Page::schedule(double now) {
+  if (timer) {
+    emscripten_clear_timeout(timer);
+    timer = 0;
+  }
+  const int fps = engine.pacing().targetFps > 0 ? engine.pacing().targetFps : kStepsPerSecond;
+  // A lost context draws nothing: its frame is asked for when it comes back.
+  const bool drawWanted = (redraw || mustDraw) && !lost && renderer.ready();
+  const double wait = clock.sleepFor(engine, now, drawWanted, fps);
+  if (wait == FrameClock::kForever) return;
+  // Something moves (every step is shown, at the display's rate) or is due within a drawn frame.
+  if (wait < 1.0 / fps) {
+    wake();
+    return;
+  }
+  timer = emscripten_set_timeout(onTimer, wait * 1000.0, this);
+}
 
 EM_BOOL onTouchStart(int, const EmscriptenTouchEvent* e, void* p) {
   Page& page = of(p);
@@ -199,6 +258,7 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* e, void* p) {
   page.clock.advance(page.engine, nowSeconds());
   if (page.options.keyHandler) page.options.keyHandler(code);
   page.redraw = true;
+  page.wake();
   return EM_TRUE;
 }
 
@@ -206,7 +266,15 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* p) {
   Page& page = of(p);
   if (e->hidden) return EM_FALSE;
   if (page.options.audio) page.options.audio->resume();
-  page.redraw = page.mustDraw = true;
+  page.redraw = page.mustDraw = page.refit = true;
+  page.wake();
+  return EM_FALSE;
+}
+
+EM_BOOL onResize(int, const EmscriptenUiEvent*, void* p) {
+  Page& page = of(p);
+  page.refit = true;
+  page.wake();
   return EM_FALSE;
 }
 
@@ -227,16 +295,21 @@ EM_BOOL onContextRestored(int, const void*, void* p) {
     return EM_TRUE;
   }
   page.lost = false;
-  page.redraw = page.mustDraw = true;
+  page.redraw = page.mustDraw = page.refit = true;
+  page.wake();
   page.say("crossboard: the WebGL context is back");
   return EM_TRUE;
 }
 
-void onFrame(void* p) { of(p).frame(); }
-
 std::unique_ptr<Page> running;
 
 }  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void crossboard_page_resized() {
+  if (!running) return;
+  running->refit = true;
+  running->wake();
+}
 
 bool runPage(Engine& engine, const PageOptions& options, std::string& error) {
   if (running) {
@@ -278,10 +351,11 @@ bool runPage(Engine& engine, const PageOptions& options, std::string& error) {
   emscripten_set_visibilitychange_callback(p, EM_FALSE, onVisibility);
   emscripten_set_webglcontextlost_callback(kCanvas, p, EM_FALSE, onContextLost);
   emscripten_set_webglcontextrestored_callback(kCanvas, p, EM_FALSE, onContextRestored);
+  emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, p, EM_FALSE, onResize);
   running = std::move(page);
-  // 0: requestAnimationFrame; the clock paces by elapsed time (a positive rate uses setTimeout
-  // and drifts). Not an infinite loop: main returns and the page lives on.
-  emscripten_set_main_loop_arg(onFrame, p, 0, EM_FALSE);
+  observeCanvas();
+  // No main loop: main returns, the page lives on, and frames are asked for as they are needed.
+  p->wake();
   return true;
 }
 
@@ -292,7 +366,19 @@ std::optional<Engine::TapResult> tapPage(float x, float y) {
   page.clock.advance(page.engine, nowSeconds());
   const Engine::TapResult result = page.engine.tapAt(x, y);
   page.redraw = true;
+  page.wake();
   return result;
+}
+
+void callFromPage(const std::function<void()>& call) {
+  if (!running) {
+    call();
+    return;
+  }
+  Page& page = *running;
+  page.clock.advance(page.engine, nowSeconds());
+  call();
+  page.wake();  // drawn there if the call (or the time it caught up) changed the screen
 }
 
 }  // namespace plat

@@ -1,5 +1,5 @@
-// The browser page: WebGL 1 on the page's #canvas, the requestAnimationFrame loop, taps by touch
-// and mouse, keys, locked audio and lost WebGL contexts.
+// The browser page: WebGL 1 on the page's #canvas, animation frames on demand, taps by touch and
+// mouse, keys, locked audio and lost WebGL contexts.
 #pragma once
 
 #include <functional>
@@ -33,13 +33,18 @@ struct PageOptions {
   LogSink log;
 };
 
-// Creates the WebGL context and starts the loop; returns at once, the browser then calls the
-// loop every display frame. The engine and the options must live as long as the page. False
-// with a reason a player can read when the page cannot draw.
+// Creates the WebGL context and asks for the first frame; returns at once. The browser then runs
+// a frame whenever one was asked for (input, a resize, something moving) or a routine is due. The
+// engine and the options must live as long as the page. False with a reason a player can read when
+// the page cannot draw.
 bool runPage(Engine& engine, const PageOptions& options, std::string& error);
 
 // A tap at a logical point, delivered as a finger's release there is: audio unlocked, game time
 // brought up to now, through the hit test. Nothing before the page runs.
 std::optional<Engine::TapResult> tapPage(float x, float y);
+
+// Anything else the page's script asks of the game: game time brought up to now first, and a
+// frame asked for after, which draws whatever the call changed.
+void callFromPage(const std::function<void()>& call);
 
 }  // namespace plat

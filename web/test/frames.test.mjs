@@ -1,0 +1,176 @@
+// The page asks for animation frames only while something moves or must be drawn: still screens
+// cost none, timed pauses end by themselves, a move animates, and a touch, a rotation, a resize or
+// the page shown again is drawn at once, in chromium with real touch.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { Game, launch, serve } from './support/page.mjs';
+import { COUNT_FRAMES, askedWhileStill, frames, untilFrames } from './support/frames.mjs';
+
+const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+let server;
+let browser;
+before(async () => {
+  server = await serve();
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+async function openCounted(options = PHONE) {
+  const context = await browser.newContext(options);
+  await context.addInitScript(COUNT_FRAMES);
+  const game = new Game(await context.newPage());
+  await game.open(server.url);
+  return { context, game };
+}
+
+// The page's controls for screen readers follow the screen: read them, not the game, so that
+// waiting calls nothing that could wake the page.
+function controlShown(game, what, pattern) {
+  return game.waitFor(what, (re) => [...document.querySelectorAll('#controls button')]
+    .some((b) => new RegExp(re).test(b.textContent) && !b.hasAttribute('aria-disabled')), pattern.source);
+}
+
+// A wake (touch, click, key, resize, visibility) is drawn in the first frame that runs after it.
+async function drawnAtOnce(game, what, before) {
+  const f = await untilFrames(game, what, (x) => x.drawn > before.drawn);
+  assert.equal(f.drawnAfterWake, 1, `${what}: drawn in the first frame after it`);
+}
+
+const midpoint = (a, b) => [(a[0] + b[0]) / 2, (a[1] + b[1]) / 2];
+
+describe('frames on demand', () => {
+  test('a match at phone size: still screens ask for no frame, the pause ends by itself, a move ' +
+    'animates, a touch after 10 s idle, a rotation and a resize are drawn at once', { timeout: 180000 }, async () => {
+    const { context, game } = await openCounted();
+    try {
+      assert.equal(await askedWhileStill(game, 2000), 0, 'the still menu asks for no frame');
+
+      await game.tapButton('four_player', 'touch');
+      let d = await game.until('the board is loaded', (x) => x.scene === 'Crossboard');
+      assert.equal(await askedWhileStill(game, 2000), 0, 'the still board asks for no frame');
+
+      // A roll and nothing else: the die tumbles, the pause ends on its timer and the tokens
+      // are offered, with no input and no call from the test into the game.
+      assert.equal(await game.forceDice(6), 1);
+      let f = await frames(game);
+      await game.tapButton('DiceRoll', 'touch');
+      await controlShown(game, 'the red tokens are offered by themselves', /^Red token 1, .*can move$/);
+      assert.ok((await frames(game)).drawn > f.drawn + 5, 'the tumbling die was drawn');
+
+      // Waiting for a token: nothing moves for 10 s, and the page asks for nothing.
+      const start = Date.now();
+      d = await game.dump();
+      assert.ok(d.objects.RedPlayerI_Button.interactable);
+      assert.equal(await askedWhileStill(game, 10000), 0, 'the board waiting for a tap asks for no frame');
+
+      // The touch after the idle lands at the game time of now and is drawn in the next frame.
+      f = await frames(game);
+      await game.tap(d.objects.redPlayerI.screen, 'touch');
+      await drawnAtOnce(game, 'the touch after 10 s idle', f);
+      const tapped = await game.until('red I has walked out', (x) => x.fields.redPlayerI_Steps === 1 &&
+        x.pending.tweens.length === 0);
+      const wall = (Date.now() - start) / 1000;
+      assert.ok(game.since(0).some(([k, op]) => k === 'tap' && op === 'redPlayerI_UI'));
+      assert.ok(tapped.time - d.time >= 10, `game time went on through the idle (${tapped.time - d.time} s)`);
+      assert.ok(tapped.time - d.time <= wall + 0.1, `and not past real time (${tapped.time - d.time} s in ${wall} s)`);
+
+      // A six gives another roll: red I walks six squares, every step drawn, seen between squares.
+      assert.equal(await game.forceDice(6), 1);
+      await game.tapButton('DiceRoll', 'touch');
+      await controlShown(game, 'red I is offered again', /^Red token 1, .*can move$/);
+      d = await game.dump();
+      const squares = d.lists.redMovementBlocks.slice(0, 7).map((b) => game.worldToScreen(b.position));
+      // Between squares 2 and 7, clear of the coloured entry square: only a token passing is red.
+      const between = squares.slice(1, 6).map((s, i) => midpoint(s, squares[i + 2]));
+      f = await frames(game);
+      await game.tap(d.objects.redPlayerI.screen, 'touch');
+      const shots = [];
+      for (;;) {
+        shots.push(await game.look({ points: between }));
+        d = await game.dump();
+        if (d.fields.redPlayerI_Steps === 7 && d.pending.tweens.length === 0) break;
+      }
+      const moved = await frames(game);
+      assert.ok(moved.asked - f.asked >= 6, `frames asked for during the move (${moved.asked - f.asked})`);
+      assert.ok(moved.drawn - f.drawn >= 6, `frames drawn during the move (${moved.drawn - f.drawn})`);
+      assert.ok(shots.some((s) => s.colours.includes('red')), 'red I was seen between two squares');
+      const still = await game.look({ points: between });
+      assert.ok(!still.colours.includes('red'), 'and is not there once it stands on its square');
+
+      // Turned on its side while still: drawn at once, in the new layout.
+      for (const size of [{ width: 844, height: 390 }, { width: 700, height: 390 }]) {
+        await sleep(300);
+        f = await frames(game);
+        await game.page.setViewportSize(size);
+        await drawnAtOnce(game, `resized to ${size.width} x ${size.height}`, f);
+        const l = await game.layout();
+        assert.equal(l.drawW, size.width * 3, 'drawn at the new width');
+        assert.equal(l.drawH, size.height * 3, 'drawn at the new height');
+        assert.equal(await askedWhileStill(game, 1000), 0, 'and still again after');
+        d = await game.dump();
+        assert.ok(d.screen.width > d.screen.height, 'the layout turned');
+        game.boardPlace();
+        const yards = await game.look({ points: [game.worldToScreen([-276, 276]), game.worldToScreen([276, -276])] });
+        assert.deepEqual(yards.colours, ['red', 'green'], 'the board is drawn where the new layout puts it');
+      }
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('hidden and shown again: drawn at once, and nothing asked for while hidden', { timeout: 60000 }, async () => {
+    const { context, game } = await openCounted();
+    try {
+      await game.tapButton('four_player', 'touch');
+      await game.until('the board is loaded', (x) => x.scene === 'Crossboard');
+      assert.equal(await askedWhileStill(game, 500), 0);
+      // Headless chromium never hides a page: the browser's own event, with the state it reports.
+      const setHidden = (hidden) => game.js((h) => {
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+        Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+        document.dispatchEvent(new Event('visibilitychange', { bubbles: true }));
+      }, hidden);
+      await setHidden(true);
+      assert.equal(await askedWhileStill(game, 1000, 200), 0, 'hidden, the page asks for nothing');
+      const f = await frames(game);
+      await setHidden(false);
+      await drawnAtOnce(game, 'shown again', f);
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('the last token home: the game-completed screen comes by itself', { timeout: 60000 }, async () => {
+    const { context, game } = await openCounted();
+    try {
+      await game.tapButton('two_player', 'touch');
+      await game.until('the board is loaded', (x) => x.scene === 'Crossboard');
+      const place = (token, steps) => game.js(([t, s]) => Module.ccall('crossboard_place', 'number',
+        ['string', 'number'], [t, s]), [token, steps]);
+      for (const t of ['redPlayerI', 'redPlayerII', 'redPlayerIII']) assert.equal(await place(t, 57), 1);
+      assert.equal(await place('redPlayerIV', 56), 1);
+      assert.equal(await game.js(() => Module.ccall('crossboard_set_whole', 'number', ['string', 'number'],
+        ['totalRedInHouse', 3])), 1);
+      assert.equal(await game.forceDice(1), 1);
+      await game.dump();
+      await game.tapButton('DiceRoll', 'touch');
+      await controlShown(game, 'red IV is offered', /^Red token 4, .*can move$/);
+      const d = await game.dump();
+      await game.tap(d.objects.redPlayerIV.screen, 'touch');
+      await controlShown(game, 'the game-completed screen has come', /^Play again$/);
+      assert.equal(await askedWhileStill(game, 1000), 0, 'and it is still');
+      const done = await game.dump();
+      assert.equal(done.objects.gameCompletedScreen.shown, true);
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
