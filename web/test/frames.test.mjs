@@ -3,8 +3,8 @@
 // the page shown again is drawn at once, in chromium with real touch.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { Game, launch, serve } from './support/page.mjs';
-import { COUNT_FRAMES, askedWhileStill, frames, untilFrames } from './support/frames.mjs';
+import { Game, colourName, launch, serve } from './support/page.mjs';
+import { COUNT_FRAMES, askedWhileStill, canvasPixels, frames, untilFrames } from './support/frames.mjs';
 
 const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -87,20 +87,17 @@ describe('frames on demand', () => {
       const squares = d.lists.redMovementBlocks.slice(0, 7).map((b) => game.worldToScreen(b.position));
       // Between squares 2 and 7, clear of the coloured entry square: only a token passing is red.
       const between = squares.slice(1, 6).map((s, i) => midpoint(s, squares[i + 2]));
+      await game.js((p) => { window.__frames.probe = p; window.__frames.seen = []; }, await canvasPixels(game, between));
       f = await frames(game);
       await game.tap(d.objects.redPlayerI.screen, 'touch');
-      const shots = [];
-      for (;;) {
-        shots.push(await game.look({ points: between }));
-        d = await game.dump();
-        if (d.fields.redPlayerI_Steps === 7 && d.pending.tweens.length === 0) break;
-      }
+      await game.until('red I has walked six squares', (x) => x.fields.redPlayerI_Steps === 7 && x.pending.tweens.length === 0);
       const moved = await frames(game);
+      const seen = await game.js(() => { const s = window.__frames.seen; window.__frames.probe = null; return s; });
       assert.ok(moved.asked - f.asked >= 6, `frames asked for during the move (${moved.asked - f.asked})`);
       assert.ok(moved.drawn - f.drawn >= 6, `frames drawn during the move (${moved.drawn - f.drawn})`);
-      assert.ok(shots.some((s) => s.colours.includes('red')), 'red I was seen between two squares');
-      const still = await game.look({ points: between });
-      assert.ok(!still.colours.includes('red'), 'and is not there once it stands on its square');
+      const red = seen.map((frame) => frame.map(colourName).includes('red'));
+      assert.ok(red.some((x) => x), 'red I was drawn between two squares');
+      assert.equal(red.at(-1), false, 'and not there once it stands on its square');
 
       // Turned on its side while still: drawn at once, in the new layout.
       for (const size of [{ width: 844, height: 390 }, { width: 700, height: 390 }]) {
