@@ -120,8 +120,9 @@ class EndToEnd : public ::testing::Test {
     fs::remove_all(dir_, ec);
   }
   std::unique_ptr<wtest::LiveProgram> start(std::vector<std::string> args,
-                                            const std::vector<std::string>& env = {}) {
-    args.insert(args.end(), {"--window", kWindow, "--seed", "11"});
+                                            const std::vector<std::string>& env = {},
+                                            const std::string& window = kWindow) {
+    args.insert(args.end(), {"--window", window, "--seed", "11"});
     std::vector<std::string> all = env;
     all.push_back(display_.env());
     return std::make_unique<wtest::LiveProgram>(args, all, dir_ + "/stderr.txt");
@@ -593,6 +594,83 @@ TEST_F(EndToEnd, AFinishedMatchShowsThePlacesAndTheFaceCounts) {
   EXPECT_FALSE(wtest::near(done.board(bar6["position"][0], top), barColour))
       << "a face never rolled has none";
   EXPECT_EQ(program->finish(), 0) << program->error() << program->errorOutput();
+}
+
+// The game-completed screen for two, three and four players on a phone and a tablet held either
+// way, as the README shows it: each finished colour's banner in sight with its place, each
+// colour's place on a badge in its colour, the panel's buttons drawn.
+TEST_F(EndToEnd, TheGameCompletedScreenShowsEveryPlaceAtPhoneAndTabletSizes) {
+  struct Finisher {
+    const char *lower, *title, *id;
+  };
+  const std::vector<std::pair<int, std::vector<Finisher>>> matches = {
+      {2, {{"green", "Green", "GREEN"}}},
+      {3, {{"blue", "Blue", "BLUE"}, {"red", "Red", "RED"}}},
+      {4, {{"green", "Green", "GREEN"}, {"red", "Red", "RED"}, {"yellow", "Yellow", "YELLOW"}}}};
+  const char* players[] = {"", "", "two_player", "three_player", "four_player"};
+  // All twelve for the README (CROSSBOARD_UPDATE_DOCS=1); else the three the players met first.
+  const bool all = docs_ != dir_;
+  for (const char* window : {"390x844", "844x390", "768x1024", "1180x820"})
+    for (const auto& [count, finishers] : matches) {
+      const std::string size = window;
+      if (!all && !(size == "390x844" && count == 2) && !(size == "844x390" && count == 4) &&
+          !(size == "1180x820" && count == 3))
+        continue;
+      const std::string where = std::string(window) + ", " + std::to_string(count) + " players";
+      const std::string file = "completed-" + std::to_string(count) + "p-" + window + ".png";
+      auto program = start({"--mute"}, {}, window);
+      ASSERT_TRUE(program->started()) << program->error();
+      std::string script = std::string("press ") + players[count] + "\nwait 0.3\n";
+      for (const Finisher& f : finishers) {
+        script += std::string("set playerTurn \"") + f.id + "\"\nplace " + f.lower + "PlayerI 56\n";
+        for (const char* n : {"II", "III", "IV"})
+          script += std::string("place ") + f.lower + "Player" + n + " 57\n";
+        script += std::string("set total") + f.title +
+                  "InHouse 3\ndice 1\npress DiceRoll\nwait 1\n" + "press " + f.lower +
+                  "PlayerI_UI\nsettle\n";
+      }
+      const json over = program->runAndDump(script + "wait 1.6\nscreenshot " + docShot(file));
+      ASSERT_STATE(over, *program);
+      ASSERT_EQ(over["objects"]["gameCompletedScreen"]["shown"], true) << where;
+      const wtest::Pixels png = wtest::readPng(docShot(file));
+      const plat::Letterbox box = plat::Letterbox::fit(
+          {over["screen"]["width"].get<float>(), over["screen"]["height"].get<float>()},
+          png.width(), png.height());
+      const wtest::BoardPlace place = wtest::BoardPlace::of(over);
+      // Pixels of a colour in a box of board units round a logical point.
+      const auto count_of = [&](const json& screen, float halfW, float halfH, wtest::Rgba c) {
+        int n = 0;
+        for (float dy = -halfH; dy <= halfH; dy += 1)
+          for (float dx = -halfW; dx <= halfW; dx += 1) {
+            const plat::Vec2 p = box.toPixels(
+                {screen[0].get<float>() + dx * place.k, screen[1].get<float>() + dy * place.k});
+            if (wtest::near(png.at(int(p.x), int(p.y)), c, 24)) ++n;
+          }
+        return n;
+      };
+      int banners = 0;
+      for (const char* c : {"red", "green", "blue", "yellow"}) {
+        const std::string colour = c;
+        const wtest::Rgba fill = colourOf(board_, colour + "Screen");
+        if (over["objects"][colour + "Screen"]["shown"].get<bool>()) {
+          ++banners;
+          // Its place is written on the banner's own colour, in the open, not under the panel.
+          const json& text = over["objects"][colour + "PlaceText"];
+          EXPECT_GT(count_of(text["screen"], 100, 16, fill), 400) << c << "'s place, " << where;
+        }
+        const json& badge = over["objects"][colour + "PlaceBadge"];
+        const bool inPlay = badge["shown"].get<bool>();
+        EXPECT_EQ(inPlay, count == 4 || (count == 3 ? colour != "green"
+                                                    : colour == "red" || colour == "green"))
+            << c << ", " << where;
+        if (inPlay) {
+          EXPECT_GT(count_of(badge["screen"], 64, 30, colourOf(board_, colour + "PlaceBadge")), 400)
+              << c << "'s badge, " << where;
+        }
+      }
+      EXPECT_EQ(banners, count - 1) << where;
+      EXPECT_EQ(program->finish(), 0) << program->error() << program->errorOutput();
+    }
 }
 
 }  // namespace
