@@ -484,8 +484,17 @@ describe('the sound switch', () => {
       try {
         let d = await game.open(server.url);
         assert.equal(switchText(d), 'Sound on');
+        // Its look: lit green while on, dark grey once off (a point of its fill above its words).
+        const fillOf = async () => {
+          const [x, y] = game.last.objects.soundSwitch.screen;
+          return (await game.look({ points: [[x, y - 30]] })).pixels[0];
+        };
+        const lit = await fillOf();
         // The very first tap, on the switch: it unlocks audio and then mutes it.
         await tapOnce(game, c, 'toggleSound', (x) => switchText(x) === 'Sound off');
+        const dark = await fillOf();
+        assert.ok(lit[1] > lit[0] + 40 && lit[1] > lit[2] + 10, `on, the switch is green (${lit})`);
+        assert.ok(Math.max(...dark) < 90 && dark[2] >= dark[1], `off, it is dark grey (${dark})`);
         assert.ok(['suspended', 'running'].includes(await game.audioState()), 'audio was opened');
         assert.equal(await gain(), 0, 'muted: the output gain is 0');
 
