@@ -200,14 +200,17 @@ TEST(ReplayFile, AHeadlessRecordingReplaysToWhereTheRunEnded) {
       "press four_player\nwait 0.5\ndice 6 6 3\npress DiceRoll\nwait 1\npress redPlayerI_UI\n"
       "settle\nset playerTurn \"GREEN\" # a comment\nset redPlayerII_Pos 1 2.5 0\n"
       "place bluePlayerII 5\ntap 3 3\nwait 2\nload Crossboard\nplace greenPlayerI 9\n"
+      "wait 1\ndice 6\npress DiceRoll; tap 3 3; set playerTurn \"RED\"; press DiceRoll\n"
       "wait 1.5\ndump\n";
   const Result played =
       run(a, "--headless --script - --seed 3 --assets {assets} --record '" + replay.string() + "'",
           script);
   ASSERT_EQ(played.status, 0) << played.err;
   const std::string text = readFile(replay);
-  for (const char* line : {"set playerTurn \"GREEN\"\n", "set redPlayerII_Pos 1 2.5 0\n",
-                           "place bluePlayerII 5\n", "load Crossboard\n", "place greenPlayerI 9\n"})
+  for (const char* line :
+       {"set playerTurn \"GREEN\"\n", "set redPlayerII_Pos 1 2.5 0\n", "place bluePlayerII 5\n",
+        "load Crossboard\n", "place greenPlayerI 9\n",
+        "\npress DiceRoll; tap 3.0 3.0; set playerTurn \"RED\"; press DiceRoll\n"})
     EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
   const Result replayed = run(a, "--headless --script - --assets {assets}", text + "dump\n");
   ASSERT_EQ(replayed.status, 0) << replayed.err;

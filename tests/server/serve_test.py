@@ -273,6 +273,26 @@ def slow_readers(hosts, at_once, per_second):
     return attack
 
 
+def one_address_holds(opened, kept):
+    """One address opens idle connections past its share: its own oldest make way, and only
+    `kept` stay open (the rest of the slots are for others)."""
+    def attack(port, held, until):
+        for _ in range(opened):
+            held.append(from_address("127.0.0.2", port))
+            time.sleep(0.01)  # taken in one by one
+        time.sleep(0.3)
+        # All at once, well inside the 2 s an idle connection is given.
+        closed = 0
+        for s in select.select(held, [], [], 0.2)[0]:
+            try:
+                closed += s.recv(1) == b""
+            except OSError:
+                closed += 1
+        assert opened - closed == kept, "%d of %d connections stay open" % (opened - closed,
+                                                                           opened)
+    return attack
+
+
 def owed_too_much(port, held, until):
     """One address asks for the large file on 30 connections and reads none of it: past what it
     may be owed, it is told 503."""
@@ -347,15 +367,24 @@ def read_buffered(sock, rest):
 
 
 LOOPBACKS = ["127.0.0.%d" % i for i in range(2, 42)]
-# name, attack, open-file limit of the server, seconds
+SPREAD = ["127.0.%d.%d" % (i // 200 + 1, i % 200 + 2) for i in range(600)]
+# name, attack, open-file limit of the server, seconds, whether the phone starts only once the
+# attack is in place (else with it)
 ATTACKS = [
     ("520 slow readers from one address, 25 more a second", slow_readers(["127.0.0.2"], 520, 25),
-     1024, 4),
+     1024, 4, False),
     ("640 slow readers from 40 addresses, 25 more a second", slow_readers(LOOPBACKS, 640, 25),
-     1024, 4),
-    ("one address owed more than it may be", owed_too_much, 1024, 2),
-    ("400 pipelined requests on one connection", deep_pipeline, 1024, 1),
-    ("blank lines past the request deadline", blank_lines, 1024, 1),
+     1024, 4, False),
+    # More addresses than slots, one reader each: a stalled reply (2 s) makes way like an idle
+    # connection, as no address holds more than a newcomer would.
+    ("600 slow readers from 600 addresses", slow_readers(SPREAD, 600, 25), 1024, 2.5, True),
+    ("one address owed more than it may be", owed_too_much, 1024, 2, False),
+    ("40 connections from one address: 32 stay", one_address_holds(40, 32), 1024, 1, False),
+    # 48 open files: 24 slots, a quarter of them never one address's.
+    ("30 connections from one address of 24 slots: 18 stay", one_address_holds(30, 18), 48, 1,
+     False),
+    ("400 pipelined requests on one connection", deep_pipeline, 1024, 1, False),
+    ("blank lines past the request deadline", blank_lines, 1024, 1, False),
 ]
 
 
@@ -494,15 +523,18 @@ class PageServer(unittest.TestCase):
         self.server.stop()
         if not raise_open_files(1024 + 1200):
             self.skipTest("these attacks need more open files than the hard limit allows")
-        for name, attack, nofile, seconds in ATTACKS:
+        for name, attack, nofile, seconds, late in ATTACKS:
             with self.subTest(name):
                 self.server = Server(self.folder, "--timeout", "2", nofile=nofile)
                 phone = Phone(self.server.port)
-                phone.start()
+                if not late:
+                    phone.start()
                 held = []
                 try:
                     attack(self.server.port, held, time.monotonic() + seconds)
-                    time.sleep(0.5)  # the phone goes on fetching with the attack in place
+                    if late:
+                        phone.start()
+                    time.sleep(1.0 if late else 0.5)  # fetching with the attack in place
                 finally:
                     phone.stop.set()
                     phone.join(30)
