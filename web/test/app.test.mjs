@@ -196,7 +196,7 @@ describe('screen reader and keyboard', () => {
   // The same opening played once by the page's controls, once by taps: the same game.
   const OPENING = [
     { control: /^4 players$/i, tap: 'four_player', says: /^Red: roll the die$/ },
-    { dice: 3, control: /^roll the die$/i, tap: 'DiceRoll', says: /^Red rolled 3: .*Blue to roll$/ },
+    { dice: 3, control: /^roll the die$/i, tap: 'DiceRoll', says: /^Red rolled 3, no move: .*Blue to roll$/ },
     { dice: 6, control: /^roll the die$/i, tap: 'DiceRoll', says: /^Blue rolled 6: tap a ringed token$/ },
     { control: /^blue token 1, in the yard, can move$/i, tap: 'bluePlayerI_UI', says: /^Six! Blue rolls again$/ },
   ];
