@@ -230,6 +230,18 @@ TEST(MatchView, TheLastHandOverPassMoverFinish) {
   EXPECT_TRUE(v.lastHandOver().sentHome.empty());
 }
 
+// Only the rules' own end of a match is the end: a turn no colour holds is not.
+TEST(MatchView, OverOnlyWhenTheRulesEndedIt) {
+  Board b;
+  b.run("press four_player\nset playerTurn \"PURPLE\"\n");
+  const cb::MatchView v = b.view();
+  EXPECT_FALSE(v.turn());
+  EXPECT_FALSE(v.over());
+  b.run("set playerTurn \"NONE\"\n");
+  EXPECT_FALSE(v.turn());
+  EXPECT_TRUE(v.over());
+}
+
 TEST(MatchView, NoMatchOnTheMenu) {
   Board b;
   EXPECT_FALSE(cb::findMatch(*b.engine().scene()).has_value());

@@ -141,6 +141,13 @@ const Situation kSituations[] = {
      "{M} rolled 5: no token can move (a 6 leaves the yard; {M} needs 3 or 4 to reach the "
      "house), {N} to roll",
      ""},
+    // Token I needs more than token II, and III the same as II: each need once, smallest first.
+    {"PassThreeTokensShortOutOfOrder", false,
+     "place {m}PlayerI 53\nplace {m}PlayerII 54\nplace {m}PlayerIII 54\ndice 5\npress DiceRoll\n"
+     "wait 1\ndump\n",
+     "{M} rolled 5: no token can move (a 6 leaves the yard; {M} needs 3 or 4 to reach the "
+     "house), {N} to roll",
+     ""},
     {"PassEveryTokenHome", false,
      "place {m}PlayerI 57\nplace {m}PlayerII 57\nplace {m}PlayerIII 57\nplace {m}PlayerIV 57\n"
      "dice 3\npress DiceRoll\nwait 1\ndump\n",
@@ -157,6 +164,9 @@ const Situation kSituations[] = {
     {"MoveDone", false,
      "place {m}PlayerI 10\ndice 3\npress DiceRoll\nwait 1\npress {m}PlayerI_UI\nsettle\ndump\n",
      "{N}: roll the die", "{n}"},
+    {"ToTheLastSquareBeforeTheHouseWhileItWalks", false,
+     "place {m}PlayerI 53\ndice 3\npress DiceRoll\nwait 1\npress {m}PlayerI_UI\ndump\n",
+     "{M} moves 3", "{m}"},
     {"IntoTheHouseWhileItWalks", false,
      "place {m}PlayerI 55\ndice 2\npress DiceRoll\nwait 1\npress {m}PlayerI_UI\ndump\n",
      "{M} moves into the house", "{m}"},
