@@ -131,27 +131,23 @@ const Situation kSituations[] = {
     {"FirstTurn", false, "dump\n", "{M}: roll the die", "{m}"},
     {"Rolling", false, "dice 5\npress DiceRoll\ndump\n", "{M} rolls the die", "{m}"},
     {"PassInTheYard", false, "dice 4\npress DiceRoll\nwait 1\ndump\n",
-     "{M} rolled 4: no token can move (a 6 leaves the yard), {N} to roll", ""},
+     "{M} rolled 4, no move: the yard needs a 6. {N} to roll", ""},
     {"PassShortOfTheHouse", false,
      "place {m}PlayerI 55\nplace {m}PlayerII 57\nplace {m}PlayerIII 57\nplace {m}PlayerIV 57\n"
      "set total{M}InHouse 3\ndice 5\npress DiceRoll\nwait 1\ndump\n",
-     "{M} rolled 5: no token can move ({M} needs 2 to reach the house), {N} to roll", ""},
+     "{M} rolled 5, no move: the house needs 2. {N} to roll", ""},
     {"PassForBothReasonsTwoTokensShort", false,
      "place {m}PlayerI 54\nplace {m}PlayerII 53\ndice 5\npress DiceRoll\nwait 1\ndump\n",
-     "{M} rolled 5: no token can move (a 6 leaves the yard; {M} needs 3 or 4 to reach the "
-     "house), {N} to roll",
-     ""},
+     "{M} rolled 5, no move: the yard needs a 6, the house 3 or 4. {N} to roll", ""},
     // Token I needs more than token II, and III the same as II: each need once, smallest first.
     {"PassThreeTokensShortOutOfOrder", false,
      "place {m}PlayerI 53\nplace {m}PlayerII 54\nplace {m}PlayerIII 54\ndice 5\npress DiceRoll\n"
      "wait 1\ndump\n",
-     "{M} rolled 5: no token can move (a 6 leaves the yard; {M} needs 3 or 4 to reach the "
-     "house), {N} to roll",
-     ""},
+     "{M} rolled 5, no move: the yard needs a 6, the house 3 or 4. {N} to roll", ""},
     {"PassEveryTokenHome", false,
      "place {m}PlayerI 57\nplace {m}PlayerII 57\nplace {m}PlayerIII 57\nplace {m}PlayerIV 57\n"
      "dice 3\npress DiceRoll\nwait 1\ndump\n",
-     "{M} rolled 3: no token can move (every token is home), {N} to roll", ""},
+     "{M} rolled 3, no move: every token is home. {N} to roll", ""},
     {"Offer", false, "place {m}PlayerII 10\ndice 5\npress DiceRoll\nwait 1\ndump\n",
      "{M} rolled 5: tap a ringed token", "{m}"},
     {"YardExitWhileItWalks", false, "dice 6\npress DiceRoll\nwait 1\npress {m}PlayerI_UI\ndump\n",
