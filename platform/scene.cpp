@@ -104,6 +104,15 @@ bool Scene::touching(const Object& a, const Object& b) const { return contacts_.
 
 void Scene::indexTriggers() { contacts_.index(objects_); }
 
+const std::vector<Object*>& Scene::tapTargets() {
+  if (tapTargetsOf_ == objects_.size()) return tapTargets_;
+  tapTargetsOf_ = objects_.size();
+  tapTargets_.clear();
+  for (auto& o : objects_)
+    if (o->button || o->hitArea) tapTargets_.push_back(o.get());
+  return tapTargets_;
+}
+
 void Scene::updateContacts(bool report) {
   const auto& began = contacts_.update(objects_);
   if (!report || began.empty()) return;

@@ -92,6 +92,10 @@ class Scene {
   bool touching(const Object& a, const Object& b) const;
   bool contactsPending() const { return contacts_.pending(); }
 
+  // The objects that may take a tap (a button or a plain hit area), in draw order: gathered at
+  // the first hit test after a load, as the trigger slots are, and again if objects were added.
+  const std::vector<Object*>& tapTargets();
+
   // Fans out stacking objects that share a spot (the view's Stacking).
   void updateStacking() { stacking_.update(objects_); }
 
@@ -107,6 +111,8 @@ class Scene {
   std::vector<PendingRoutine> routines_;
   std::vector<Component*> watchers_;
   Contacts contacts_;
+  std::vector<Object*> tapTargets_;
+  size_t tapTargetsOf_ = 0;  // how many objects the scene had when they were gathered
   Stacking stacking_;
   Mapping plain_;  // world place about the screen's centre
   friend class Object;

@@ -18,13 +18,14 @@ bool View::setViewport(Vec2 css) {
 Object* View::hitTest(float x, float y) {
   if (!scene_) return nullptr;
   refresh();
-  auto& objs = scene_->objects();
+  const std::vector<Object*>& targets = scene_->tapTargets();
+  const float reach = minHitRadius();
   Object* best = nullptr;
   float bestDistance = 0;
-  for (auto it = objs.rbegin(); it != objs.rend(); ++it) {
+  for (auto it = targets.rbegin(); it != targets.rend(); ++it) {
     Object& o = **it;
     const bool button = o.button && o.button->takesTaps();
-    if ((!button && !o.hitArea) || !o.drawn() || !hitRect(o).contains(x, y)) continue;
+    if ((!button && !o.hitArea) || !o.drawn() || !hitRect(o, reach).contains(x, y)) continue;
     if (!button) return best ? best : &o;  // nothing beneath a plain hit area takes the tap
     const Vec2 c = screenOf(o);
     const float d = (c.x - x) * (c.x - x) + (c.y - y) * (c.y - y);
@@ -76,14 +77,15 @@ float View::minHitRadius() const {
   return plat::minHitRadius(screen, viewport_);
 }
 
-Rect View::hitRect(const Object& o) const {
+Rect View::hitRect(const Object& o) const { return hitRect(o, minHitRadius()); }
+
+Rect View::hitRect(const Object& o, float reach) const {
   const Vec2 s = screenOf(o), size = drawnSize(o);
   float hw = size.x * 0.5f, hh = size.y * 0.5f;
   if (o.button) {
     // A finger covers more than a small token: its area reaches the radius however it is drawn.
-    const float r = minHitRadius();
-    hw = std::max(hw, r);
-    hh = std::max(hh, r);
+    hw = std::max(hw, reach);
+    hh = std::max(hh, reach);
   }
   return {s.x - hw, s.y - hh, s.x + hw, s.y + hh};
 }

@@ -47,6 +47,7 @@ class View {
   Vec2 drawnSize(const Object& o) const;    // screen units, stacking and layout included
   Rect hitRect(const Object& o) const;      // screen; a button's reaches minHitRadius()
   float minHitRadius() const;               // screen units
+  Rect hitRect(const Object& o, float reach) const;  // with minHitRadius() worked out once
   // The object that would take a tap there: of the buttons that take taps and whose areas hold
   // the point, above the topmost plain hit area that holds it, the one with the nearest centre;
   // else that plain hit area.
