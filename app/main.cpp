@@ -56,7 +56,7 @@ int runHeadless(const app::Options& o, const std::string& assets) {
     in = &file;
   }
   try {
-    driver::GameEngine game(cfg, o.dice);
+    driver::GameEngine game(cfg, o.dice, o.autoMove);
     plat::Engine& engine = *game;
     engine.start();
     // Only a run that started well replaces the replay file.
@@ -112,6 +112,7 @@ int main(int argc, char** argv) {
     so.players = o.players;
     so.seed = o.seed.value_or(1);
     so.assetsDir = assets;
+    so.autoMove = o.autoMove;
     // Bad scene data gives the status it gives in every other mode.
     auto status = [](const auto& r) {
       return r.badScene ? int(driver::kBadScene) : r.failures == 0 ? 0 : 1;

@@ -16,10 +16,12 @@ bool toInt(const std::string& s, long long lo, long long hi, long long& v) {
 }  // namespace
 
 const char* usage() {
-  return "usage: crossboard [--window WxH] [--fullscreen] [--mute] [--seed N] [--record FILE]\n"
-         "       crossboard --script FILE [--seed N] [--dice 6,3,5]   (a script in a real window)\n"
-         "       crossboard --headless --script FILE|- [--seed N] [--dice 6,3,5]\n"
-         "       crossboard --simulate N [--players 2|3|4] [--seed S] [--storm]\n"
+  return "usage: crossboard [--window WxH] [--fullscreen] [--mute] [--seed N] [--record FILE] "
+         "[--log]\n"
+         "       crossboard --script FILE [--seed N] [--dice 6,3,5] [--auto-move] [--log]\n"
+         "                  (a script in a real window)\n"
+         "       crossboard --headless --script FILE|- [--seed N] [--dice 6,3,5] [--auto-move]\n"
+         "       crossboard --simulate N [--players 2|3|4] [--seed S] [--storm] [--auto-move]\n"
          "options: --assets DIR (where scenes/, sounds/ and fonts/ are), --version, --help\n";
 }
 
@@ -95,6 +97,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
       auto v = value("a folder");
       if (!v) return false;
       o.assetsDir = *v;
+    } else if (a == "--log") {
+      o.log = true;
+    } else if (a == "--auto-move") {
+      o.autoMove = true;
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
     } else if (a == "--mute") {
@@ -107,6 +113,13 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
       if (x == std::string::npos || !toInt(v->substr(0, x), 100, 16384, w) ||
           !toInt(v->substr(x + 1), 100, 16384, h)) {
         error = "--window expects WIDTHxHEIGHT, each 100 to 16384, got " + plat::quoted(*v);
+        return false;
+      }
+      if (w < kMinWindowWidth || h < kMinWindowHeight) {
+        error = "--window " + *v +
+                " is smaller than the board, its pads and the status line need; " +
+                "the smallest window is " + std::to_string(kMinWindowWidth) + "x" +
+                std::to_string(kMinWindowHeight);
         return false;
       }
       o.windowWidth = int(w);
@@ -147,12 +160,18 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     return false;
   }
   if (o.simulate || o.headless) {
-    for (const char* w : {"--window", "--fullscreen", "--mute"})
+    for (const char* w : {"--window", "--fullscreen", "--mute", "--log"})
       if (given.count(w)) {
         error = std::string(w) + " is for a window; " +
                 (o.simulate ? "--simulate N" : "--headless") + " opens none";
         return false;
       }
+  }
+  if (o.autoMove && !o.simulate && !o.script) {
+    error =
+        "--auto-move is for scripted and simulated runs; in play the aid is on, and its switch "
+        "on the menu and the board turns it off";
+    return false;
   }
   return true;
 }

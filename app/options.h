@@ -23,7 +23,14 @@ struct Options {
   bool mute = false;
   int windowWidth = 0, windowHeight = 0;
   std::optional<std::string> record;
+  bool log = false;       // the window echoes the game's log lines on standard output
+  bool autoMove = false;  // headless and scripted runs: lone choices move by themselves
 };
+
+// The smallest window where the board, its pads and the status line still fit (screen
+// coordinates); the window cannot be made smaller, and --window below it is refused.
+inline constexpr int kMinWindowWidth = 360;
+inline constexpr int kMinWindowHeight = 360;
 
 // Returns false with a reason for a bad command line.
 bool parseOptions(int argc, char** argv, Options& out, std::string& error);

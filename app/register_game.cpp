@@ -13,12 +13,16 @@
 
 namespace app {
 
-void registerGame(plat::ComponentRegistry& registry) {
+void registerGame(plat::ComponentRegistry& registry,
+                  std::shared_ptr<cb::AutoMoveSetting> autoMove) {
+  if (!autoMove) autoMove = std::make_shared<cb::AutoMoveSetting>();
   registry.add("GameScript", [] { return std::make_unique<cb::GameScript>(); });
   registry.add("MainMenuScript", [] { return std::make_unique<cb::MainMenuScript>(); });
   registry.add("SoundManagerScript", [] { return std::make_unique<cb::SoundManagerScript>(); });
   registry.add("SoundSwitchScript", [] { return std::make_unique<cb::SoundSwitchScript>(); });
   registry.add("PresenterScript", [] { return std::make_unique<cb::PresenterScript>(); });
+  registry.add("AutoMoveScript",
+               [autoMove] { return std::make_unique<cb::AutoMoveScript>(autoMove); });
   registry.add("BoardLookScript", [] { return std::make_unique<cb::BoardLookScript>(); });
   for (int t = 0; t < cb::kTokenNb; ++t)
     registry.add(cb::tokenNames()[t].script, [t] { return std::make_unique<cb::TokenScript>(t); });

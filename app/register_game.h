@@ -2,13 +2,17 @@
 // names scene files use.
 #pragma once
 
+#include <memory>
+
+#include "frontend/auto_move_script.h"
 #include "platform/registry.h"
 
 namespace app {
 
 // GameScript, MainMenuScript, SoundManagerScript and RedPlayerI_Script .. YellowPlayerIV_Script;
 // class-wide fields in this order: howManyPlayers, the six sound players, the sixteen landing
-// names.
-void registerGame(plat::ComponentRegistry& registry);
+// names. The lone-move aid reads the run's setting (off when none is given).
+void registerGame(plat::ComponentRegistry& registry,
+                  std::shared_ptr<cb::AutoMoveSetting> autoMove = nullptr);
 
 }  // namespace app

@@ -35,9 +35,11 @@ int runWindowMode(const Options& o, const std::string& assets) {
   cfg.seed = o.seed;
   cfg.muted = o.mute;
   cfg.audio = audio->backend();
-  cfg.echo = [](const std::string& line) { std::cout << line << '\n'; };
+  // The log lines are for whoever debugs a run; players see a quiet terminal.
+  if (o.log) cfg.echo = [](const std::string& line) { std::cout << line << '\n'; };
   try {
-    driver::GameEngine game(cfg, o.dice);
+    // In play the aid is on; a script runs as it would headless, unless it asks.
+    driver::GameEngine game(cfg, o.dice, !o.script || o.autoMove);
     plat::Engine& engine = *game;
     engine.start();
 
@@ -46,6 +48,8 @@ int runWindowMode(const Options& o, const std::string& assets) {
       wo.width = o.windowWidth;
       wo.height = o.windowHeight;
     }
+    wo.minWidth = kMinWindowWidth;
+    wo.minHeight = kMinWindowHeight;
     wo.fullscreen = o.fullscreen;
     // The replay file is replaced only once the window shows: without a display it stays.
     std::unique_ptr<Recorder> recorder;

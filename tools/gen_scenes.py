@@ -141,6 +141,17 @@ def sound_switch(pos):
                                           "fields": {"soundSwitch": "soundSwitch"}}])
 
 
+AUTO_SIZE = [150, 72]
+AUTO_LEFT = 16 + SOUND_SIZE[0] + 8 + AUTO_SIZE[0] // 2  # its centre, right of the sound switch
+
+
+def auto_move_switch(pos):
+    """The lone-move aid's switch; its component writes what it is set to and lights it when on."""
+    return button("autoMoveSwitch", pos, AUTO_SIZE, "Auto-move: on", 28,
+                  "AutoMoveScript.toggleAutoMove", "#2d6a8f",
+                  components=[{"type": "AutoMoveScript"}])
+
+
 # ---- layout ----
 # The screen follows the viewport's shape; every object is drawn through a region (its own
 # "region", else its parent's), which maps the region's world area onto lines of the screen
@@ -184,8 +195,10 @@ def board_regions():
         region("board", BOARD_AREA,
                place(["boardLeft", 0, "boardRight", 0], ["boardTop", 0, "boardBottom", 0]),
                place(["boardLeft", 0, "boardRight", 0], ["boardTop", 0, "boardBottom", 0])),
+        # Upright, the title shares its row with the two switches on the left and the exit.
         region("title", TITLE_BOX,
-               place(["centre", -200, "centre", 200], ["aboveMiddle", -91, "aboveMiddle", -27], 1,
+               place(["left", AUTO_LEFT + AUTO_SIZE[0] // 2 + 8, "right", -150],
+                     ["aboveMiddle", -91, "aboveMiddle", -27], 1,
                      True),
                place(["left", 16, "boardLeft", -16], ["top", 24, "top", 88], 1, True)),
         # Upright, the title, the exit and the sound switch halfway between the screen's top and
@@ -209,6 +222,10 @@ def board_regions():
         region("sound", [-272, 584, -272, 584],
                place(["left", 16 + SOUND_SIZE[0] // 2], ["aboveMiddle", -59], 1),
                place(["rightSide", 0], ["bottom", -60], 1)),
+        # Beside the sound switch, or between the rank texts of the right-hand pads.
+        region("autoMove", [-122, 584, -122, 584],
+               place(["left", AUTO_LEFT], ["aboveMiddle", -59], 1),
+               place(["rightSide", 0], ["middle", -30], 1)),
         region("confirm", [0, 0, 0, 0],
                place(["centre", 0], ["middle", 0], 1), place(["centre", 0], ["middle", 0], 1)),
         region("backdrop", SCREEN_AREA,
@@ -231,6 +248,9 @@ def menu_regions():
         region("menuSound", [-272, 584, -272, 584],
                place(["left", 16 + SOUND_SIZE[0] // 2], ["middle", -584], 1),
                place(["left", 16 + SOUND_SIZE[0] // 2], ["top", 56], 1)),
+        region("menuAutoMove", [-122, 584, -122, 584],
+               place(["left", AUTO_LEFT], ["middle", -584], 1),
+               place(["left", AUTO_LEFT], ["top", 56], 1)),
     ]
 
 
@@ -514,6 +534,7 @@ def board_scene():
     objects.append(capture_flash())
     objects.append(label("statusText", [0, -528], [680, 72], "", 28, "#e8e8f0"))
     objects.append(sound_switch([-272, 584]))
+    objects.append(auto_move_switch([-122, 584]))
     # The game-completed screen lies on the board's middle, between the winner banners, which
     # are drawn after its backdrop so that the veil dims everything but the result; the exit
     # confirmation comes last, over them all.
@@ -536,7 +557,8 @@ def board_scene():
 def assign_board_regions(objects):
     """Top-level objects get a region; their children are drawn with them."""
     named = {"title": "title", "exitButton": "exit", "statusText": "status",
-             "soundSwitch": "sound", "diceRoll": "pads", "rollingDie": "pads", "passedDie": "pads",
+             "soundSwitch": "sound", "autoMoveSwitch": "autoMove", "diceRoll": "pads",
+             "rollingDie": "pads", "passedDie": "pads",
              "confirmScreen": "confirm", "gameCompletedScreen": "board"}
     for o in objects:
         id_ = o["id"]
@@ -603,10 +625,12 @@ def menu_scene():
     objects.append(label("version", [0, -590], [680, 40], "Version " + game_version(), 28,
                          "#77778a"))
     objects.append(sound_switch([-272, 584]))
+    objects.append(auto_move_switch([-122, 584]))
     for o in objects:
         if "visual" in o:
             o["region"] = ("menuNote" if o["id"] in ("note", "version") else
                            "menuSound" if o["id"] == "soundSwitch" else
+                           "menuAutoMove" if o["id"] == "autoMoveSwitch" else
                            "menuButtons" if "button" in o else "menuHead")
     return {"scene": "Main Menu", "screen": SCREEN, "background": BACKGROUND,
             "layout": {"portrait": {"above": 640, "below": 640},

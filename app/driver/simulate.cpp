@@ -1,5 +1,6 @@
 // The simulator: the menu's count button, then per turn the dice button and a random highlighted
-// token, each tapped where it is drawn, through the hit test. Every hand-over is checked.
+// token, each tapped where it is drawn, through the hit test (with the lone-move aid on, only
+// where two or more may move). Every hand-over is checked.
 #include "app/driver/simulate.h"
 
 #include <algorithm>
@@ -47,11 +48,13 @@ class Match {
     return true;
   }
   cb::GameScript& game() { return *game_; }
+  int64_t taps() const { return taps_; }
 
   // Taps o where it is drawn, through the hit test; false when no point of it takes the tap.
   bool tapObject(Object& o) {
     const std::optional<plat::Vec2> p = pointOn(e_, o);
     if (!p) return false;
+    ++taps_;
     script_ << "tap " << formatReal(p->x) << ' ' << formatReal(p->y) << '\n';
     e_.tapAt(p->x, p->y);
     e_.step();
@@ -72,6 +75,7 @@ class Match {
   std::ostringstream& script_;
   cb::GameScript* game_ = nullptr;
   int load_ = -1;
+  int64_t taps_ = 0;
 };
 
 }  // namespace
@@ -88,7 +92,7 @@ SimulateResult simulate(const SimulateOptions& opt, std::ostream& out, std::ostr
   const std::vector<cb::Colour> inPlay = coloursInPlay(opt.players);
   std::string countTap;  // the menu tap that starts a replay of any one match
   try {
-    GameEngine game(cfg);
+    GameEngine game(cfg, {}, opt.autoMove);
     Engine& e = *game;
     Match match(e, script);
     e.start();
@@ -142,6 +146,7 @@ SimulateResult simulate(const SimulateOptions& opt, std::ostream& out, std::ostr
         }
       };
       Object& dice = *g.DiceRollButton.object;
+      const int64_t tapsBefore = match.taps();
       while (g.playerTurn != cb::kNoTurn && problems.empty()) {
         if (++turns > kMaxTurns) {
           fail("no end after " + std::to_string(kMaxTurns) + " rolls");
@@ -161,20 +166,24 @@ SimulateResult simulate(const SimulateOptions& opt, std::ostream& out, std::ostr
             if (button->shown() && button->button->takesTaps()) offered.push_back(button);
           }
         if (!offered.empty()) {
+          if (offered.size() == 1) ++res.loneTaps;
           Object* pick = offered[size_t(rng.range(0, int(offered.size())))];
           if (!match.tapObject(*pick)) {
             fail("highlighted token " + pick->id() + " cannot be tapped where it is drawn");
             break;
           }
           match.settle();
-          ++res.moves;
         }
+        // A move is a token's tap, the simulator's or the aid's.
         for (auto& ev : e.events())
           if (ev.kind == plat::Event::Kind::Sound && ev.text == "dismissalAudioSource")
             ++res.captures;
+          else if (ev.kind == plat::Event::Kind::Tap && ev.text != dice.button->operation)
+            ++res.moves;
         e.events().clear();
         checkTurn();
       }
+      res.taps += match.taps() - tapsBefore;
       if (problems.empty()) {
         // The game-completed screen comes 1.5 s after the end, not before.
         int64_t end = e.frame();
@@ -207,7 +216,8 @@ SimulateResult simulate(const SimulateOptions& opt, std::ostream& out, std::ostr
   }
   res.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   out << "simulate: matches " << res.matches << ", players " << opt.players << ", moves "
-      << res.moves << ", captures " << res.captures << ", matches a second "
+      << res.moves << ", captures " << res.captures << ", taps " << res.taps << ", lone taps "
+      << res.loneTaps << ", matches a second "
       << formatReal(res.seconds > 0 ? res.matches / res.seconds : 0) << ", invariant failures "
       << res.failures << '\n';
   return res;

@@ -13,6 +13,7 @@ struct SimulateOptions {
   int players = 4;
   uint32_t seed = 1;
   std::string assetsDir;
+  bool autoMove = false;  // the lone-move aid plays lone choices; the simulator taps the rest
   std::string failureDir = "/tmp";  // where a failing run's replay script is written
 };
 
@@ -20,6 +21,8 @@ struct SimulateResult {
   int matches = 0;
   int64_t moves = 0;
   int64_t captures = 0;
+  int64_t taps = 0;      // the simulator's own taps in the matches (dice and tokens), not the aid's
+  int64_t loneTaps = 0;  // of those, taps on a token that was the only one that could move
   int failures = 0;
   bool badScene = false;  // refused scene data: the run stopped before it began
   double seconds = 0;

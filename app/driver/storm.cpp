@@ -72,7 +72,7 @@ class Storm {
  public:
   Storm(const SimulateOptions& opt, uint32_t seed, StormResult& res,
         std::shared_ptr<plat::SceneParseCache> parsed)
-      : game_(config(opt, seed, std::move(parsed))),
+      : game_(config(opt, seed, std::move(parsed)), {}, opt.autoMove),
         e_(*game_),
         choose_(seed),
         opt_(opt),

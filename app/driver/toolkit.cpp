@@ -11,8 +11,9 @@
 
 namespace driver {
 
-GameEngine::GameEngine(plat::EngineConfig config, const std::vector<int>& dice) {
-  app::registerGame(registry_);
+GameEngine::GameEngine(plat::EngineConfig config, const std::vector<int>& dice, bool autoMove) {
+  autoMove_->on = autoMove;
+  app::registerGame(registry_, autoMove_);
   engine_ = std::make_unique<plat::Engine>(registry_, std::move(config));
   for (int v : dice) engine_->forcedDraws().values.push_back(v);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/auto_move_script.h"
 #include "platform/engine.h"
 #include "tokens/names.h"
 
@@ -17,14 +18,18 @@ namespace driver {
 // to watch from the first frame). The registry lives as long as the engine.
 class GameEngine {
  public:
-  // Values in dice are drawn first, before any random draw (`--dice`).
-  explicit GameEngine(plat::EngineConfig config, const std::vector<int>& dice = {});
+  // Values in dice are drawn first, before any random draw (`--dice`); autoMove: the lone-move
+  // aid starts on (`--auto-move`, and play in a window or on the page).
+  explicit GameEngine(plat::EngineConfig config, const std::vector<int>& dice = {},
+                      bool autoMove = false);
   plat::Engine& operator*() { return *engine_; }
   plat::Engine* operator->() { return engine_.get(); }
   plat::Engine& engine() { return *engine_; }
   const plat::ComponentRegistry& registry() const { return registry_; }
+  cb::AutoMoveSetting& autoMove() { return *autoMove_; }
 
  private:
+  std::shared_ptr<cb::AutoMoveSetting> autoMove_ = std::make_shared<cb::AutoMoveSetting>();
   plat::ComponentRegistry registry_;
   std::unique_ptr<plat::Engine> engine_;
 };

@@ -38,6 +38,15 @@ EM_JS(void, pageBuzz, (const char* what), {
   if (Module.onBuzz) Module.onBuzz(UTF8ToString(what));
 });
 
+// The game's log lines reach the console only when the address asks for them (?log).
+EM_JS(int, pageWantsLog, (), {
+  try {
+    return new URLSearchParams(location.search).has("log") ? 1 : 0;
+  } catch (e) {
+    return 0;
+  }
+});
+
 void fail(const std::string& why) {
   std::fprintf(stderr, "crossboard: %s\n", why.c_str());
   pageFailed(why.c_str());
@@ -191,11 +200,11 @@ int main() {
   plat::EngineConfig cfg;
   cfg.assetsDir = "/assets";
   cfg.audio = &game->audio;
-  cfg.echo = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
+  if (pageWantsLog()) cfg.echo = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
   // A page cannot close its tab: a quit (from no button the page shows) goes back to the menu.
   cfg.quitInstead = [](plat::Engine& engine) { engine.loadScene("Main Menu"); };
   try {
-    game->owner = std::make_unique<driver::GameEngine>(cfg);
+    game->owner = std::make_unique<driver::GameEngine>(cfg, std::vector<int>{}, true);
     game->engine = &game->owner->engine();
     game->engine->start();
   } catch (const plat::SceneError& e) {

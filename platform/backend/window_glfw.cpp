@@ -218,6 +218,10 @@ int runWindow(Engine& engine, const WindowOptions& options) {
     }
   }
   glfwMakeContextCurrent(handle);
+  if (options.minWidth > 0 || options.minHeight > 0)
+    glfwSetWindowSizeLimits(handle, options.minWidth > 0 ? options.minWidth : GLFW_DONT_CARE,
+                            options.minHeight > 0 ? options.minHeight : GLFW_DONT_CARE,
+                            GLFW_DONT_CARE, GLFW_DONT_CARE);
 
   int status = 0;
   {

@@ -15,6 +15,8 @@ class Engine;
 struct WindowOptions {
   int width = 540;  // screen coordinates; the framebuffer may be larger on high-density screens
   int height = 960;
+  int minWidth = 0;  // the smallest the window may be made (screen coordinates); 0: no limit
+  int minHeight = 0;
   bool fullscreen = false;
   bool visible = true;  // false: a hidden window, for tests
   std::string title = "Crossboard";

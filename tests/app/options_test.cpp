@@ -18,22 +18,26 @@ bool parse(const std::string& size, app::Options& o, std::string& error) {
 TEST(Options, WindowSizesParseOrAreRefused) {
   struct Case {
     const char* text;
-    bool ok;
+    const char* refusal;  // nullptr: parses
     int w, h;
   };
+  const char* form = "--window expects WIDTHxHEIGHT";
+  const char* small = "the smallest window is 360x360";
   for (const Case& c :
-       {Case{"540x960", true, 540, 960}, Case{"100x16384", true, 100, 16384},
-        Case{"99x960", false, 0, 0}, Case{"540", false, 0, 0}, Case{"x960", false, 0, 0},
-        Case{"540x", false, 0, 0}, Case{"-5x9", false, 0, 0}, Case{"540x960x2", false, 0, 0},
-        Case{"99999x100", false, 0, 0}, Case{" 540x960", false, 0, 0}}) {
+       {Case{"540x960", nullptr, 540, 960}, Case{"360x16384", nullptr, 360, 16384},
+        Case{"360x360", nullptr, 360, 360}, Case{"359x960", small, 0, 0},
+        Case{"540x359", small, 0, 0}, Case{"320x240", small, 0, 0}, Case{"99x960", form, 0, 0},
+        Case{"540", form, 0, 0}, Case{"x960", form, 0, 0}, Case{"540x", form, 0, 0},
+        Case{"-5x9", form, 0, 0}, Case{"540x960x2", form, 0, 0}, Case{"99999x400", form, 0, 0},
+        Case{" 540x960", form, 0, 0}}) {
     app::Options o;
     std::string error;
-    EXPECT_EQ(parse(c.text, o, error), c.ok) << c.text;
-    if (c.ok) {
+    EXPECT_EQ(parse(c.text, o, error), c.refusal == nullptr) << c.text;
+    if (!c.refusal) {
       EXPECT_EQ(o.windowWidth, c.w) << c.text;
       EXPECT_EQ(o.windowHeight, c.h) << c.text;
     } else {
-      EXPECT_NE(error.find("--window expects WIDTHxHEIGHT"), std::string::npos) << error;
+      EXPECT_NE(error.find(c.refusal), std::string::npos) << c.text << ": " << error;
     }
   }
 }

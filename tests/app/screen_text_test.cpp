@@ -59,8 +59,8 @@ struct Screen : ::testing::Test {
 };
 
 TEST_F(Screen, TheMenuOffersItsButtonsByTheirText) {
-  EXPECT_EQ(labels(),
-            (std::vector<std::string>{"2 Players", "3 Players", "4 Players", "Quit", "Sound on"}));
+  EXPECT_EQ(labels(), (std::vector<std::string>{"2 Players", "3 Players", "4 Players", "Quit",
+                                                "Sound on", "Auto-move: off"}));
   EXPECT_EQ(app::describeScreen(*engine).status, "Choose the number of players.");
   EXPECT_EQ(activate("four_player"), plat::Engine::TapResult::Delivered);
   EXPECT_EQ(lastTap(), "four_player");
@@ -69,17 +69,17 @@ TEST_F(Screen, TheMenuOffersItsButtonsByTheirText) {
 TEST_F(Screen, TheBoardOffersTheDieAndTheTokensOfTheColourToMove) {
   engine->press("four_player");
   engine->step();
-  EXPECT_EQ(labels(),
-            (std::vector<std::string>{"Roll the die", "!Red token 1, in the yard",
-                                      "!Red token 2, in the yard", "!Red token 3, in the yard",
-                                      "!Red token 4, in the yard", "Exit", "Sound on"}));
+  EXPECT_EQ(labels(), (std::vector<std::string>{
+                          "Roll the die", "!Red token 1, in the yard", "!Red token 2, in the yard",
+                          "!Red token 3, in the yard", "!Red token 4, in the yard", "Exit",
+                          "Sound on", "Auto-move: off"}));
   EXPECT_EQ(app::describeScreen(*engine).status, "Red: roll the die") << "the status line";
 
   engine->forcedDraws().values.push_back(6);
   ASSERT_EQ(activate("diceRoll"), plat::Engine::TapResult::Delivered);
   engine->advance(45);
   const auto shown = labels();
-  ASSERT_EQ(shown.size(), 7u);
+  ASSERT_EQ(shown.size(), 8u);
   EXPECT_EQ(shown[0], "!Die, showing 6");
   EXPECT_EQ(shown[1], "Red token 1, in the yard, can move");
   EXPECT_EQ(app::describeScreen(*engine).status, "Red rolled 6: tap a ringed token");

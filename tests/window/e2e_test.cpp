@@ -419,6 +419,70 @@ TEST_F(EndToEnd, StartedMutedTheSwitchOpensTheSoundDeviceWhenTurnedOn) {
   EXPECT_GT(wtest::findClip(heard, click, sounds[0].begin, size_t(heard.rate / 20)).score, 0.95);
 }
 
+json centreOf(const json& hit) {
+  return json::array({(hit[0].get<float>() + hit[2].get<float>()) / 2,
+                      (hit[1].get<float>() + hit[3].get<float>()) / 2});
+}
+
+TEST_F(EndToEnd, ALoneChoiceMovesByItselfUntilTheBoardsSwitchIsClickedOff) {
+  auto program = start({"--mute", "--auto-move"});
+  ASSERT_TRUE(program->started()) << program->error();
+  const json board = program->runAndDump(
+      "press two_player\nplace redPlayerI 10\nplace greenPlayerI 5\ndice 3 3\nwait 0.3\n"
+      "screenshot " +
+      shot("on.png"));
+  ASSERT_STATE(board, *program);
+  // The click is handled a few frames into the next line's wait: the offer comes 0.8 s after
+  // it, the aid's tap 0.6 s later.
+  ASSERT_TRUE(clickAt(*program, board["objects"]["diceRoll"]["screen"]));
+  const json offered = program->runAndDump("wait 1.2");
+  ASSERT_STATE(offered, *program);
+  EXPECT_TRUE(hasEvent(offered, "tap", "DiceRoll")) << offered["events"];
+  EXPECT_EQ(offered["objects"]["redPlayerI_Border"]["shown"], true) << "ringed as ever";
+  EXPECT_EQ(offered["fields"]["redPlayerI_Steps"], 10) << "moved before its pause was over";
+  const json moved = program->runAndDump("wait 1\nsettle");
+  ASSERT_STATE(moved, *program);
+  EXPECT_TRUE(hasEvent(moved, "tap", "redPlayerI_UI")) << moved["events"];
+  EXPECT_EQ(moved["fields"]["redPlayerI_Steps"], 13);
+  EXPECT_EQ(moved["fields"]["playerTurn"], "GREEN");
+
+  // Clicked off where it is drawn, the switch takes the off look; green's lone token waits.
+  const json at = centreOf(moved["buttons"]["toggleAutoMove"][0]["hit"]);
+  ASSERT_TRUE(clickAt(*program, at));
+  const json off = program->runAndDump("wait 0.3\nscreenshot " + shot("off.png"));
+  ASSERT_STATE(off, *program);
+  EXPECT_TRUE(hasEvent(off, "tap", "toggleAutoMove")) << off["events"];
+  const Shot lit(shot("on.png")), plain(shot("off.png"));
+  const float edge = at[1].get<float>() + 30;  // inside the button, below its text
+  EXPECT_TRUE(wtest::near(lit.screen(at[0], edge), colourOf(board_, "autoMoveSwitch")))
+      << wtest::describe(lit.screen(at[0], edge));
+  EXPECT_TRUE(wtest::near(plain.screen(at[0], edge), colourOf(board_, "exitButton")))
+      << wtest::describe(plain.screen(at[0], edge));
+  ASSERT_TRUE(clickAt(*program, off["objects"]["diceRoll"]["screen"]));
+  const json waiting = program->runAndDump("wait 3");
+  ASSERT_STATE(waiting, *program);
+  EXPECT_TRUE(hasEvent(waiting, "tap", "DiceRoll")) << waiting["events"];
+  EXPECT_EQ(waiting["objects"]["greenPlayerI_Border"]["shown"], true);
+  EXPECT_EQ(waiting["fields"]["greenPlayerI_Steps"], 5) << "moved with the switch off";
+  EXPECT_EQ(program->finish(), 0) << program->error() << program->errorOutput();
+}
+
+TEST_F(EndToEnd, TheWindowPrintsTheLogLinesOnlyWhenAskedTo) {
+  for (const bool log : {false, true}) {
+    auto program = start(log ? std::vector<std::string>{"--mute", "--log"}
+                             : std::vector<std::string>{"--mute"});
+    ASSERT_TRUE(program->started()) << program->error();
+    const json moved = program->runAndDump(
+        "press two_player\ndice 6\npress DiceRoll\nwait 1\npress redPlayerI_UI\nsettle");
+    ASSERT_STATE(moved, *program);
+    EXPECT_TRUE(hasEvent(moved, "log", "currentPlayerName = RED PLAYER I")) << "the dump keeps it";
+    const bool printed =
+        program->otherOutput().find("currentPlayerName = RED PLAYER I") != std::string::npos;
+    EXPECT_EQ(printed, log) << program->otherOutput();
+    EXPECT_EQ(program->finish(), 0) << program->errorOutput();
+  }
+}
+
 TEST_F(EndToEnd, AMatchInPlayShowsTokensOfSeveralColoursAndASharedSquare) {
   auto program = start({"--mute"});
   ASSERT_TRUE(program->started()) << program->error();

@@ -1,0 +1,45 @@
+// AutoMoveScript: an aid that acts for the players. When a roll leaves exactly one token that
+// may move, it waits a short pause in which the ringed token is seen, then taps that token through
+// the same hit test, gate and recording as a finger. It knows no rule: it only watches which
+// token buttons the rules made tappable. Its switch (the button it sits on) turns it off and on
+// for the rest of the run.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/component.h"
+
+namespace cb {
+
+// The run's choice, shared by the switches of every scene; nothing keeps it between runs.
+struct AutoMoveSetting {
+  bool on = false;
+};
+
+class AutoMoveScript : public plat::Component {
+ public:
+  static constexpr float kPause = 0.6f;  // seconds the lone ringed token is seen before it moves
+
+  explicit AutoMoveScript(std::shared_ptr<AutoMoveSetting> setting);
+
+  void operations(plat::Operations& ops) override;
+  void sceneStart() override;
+  void noticed(const plat::Notice& n) override;
+  void toggleAutoMove();
+
+  bool on() const { return setting_->on; }
+  // The one token that takes a tap now, when exactly one does; null otherwise.
+  plat::Object* loneToken() const;
+
+ private:
+  void consider();
+  void moveLoneToken();
+  void show();
+
+  std::shared_ptr<AutoMoveSetting> setting_;
+  std::vector<plat::Object*> tokens_;   // the scene's token objects, each with its button
+  plat::Object* waitingFor_ = nullptr;  // the lone token of the pause under way
+};
+
+}  // namespace cb
