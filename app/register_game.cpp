@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "frontend/board_look_script.h"
+#include "frontend/how_to_play_script.h"
 #include "frontend/main_menu_script.h"
 #include "frontend/sound_manager_script.h"
 #include "frontend/sound_switch_script.h"
@@ -23,6 +24,7 @@ void registerGame(plat::ComponentRegistry& registry,
   registry.add("PresenterScript", [] { return std::make_unique<cb::PresenterScript>(); });
   registry.add("AutoMoveScript",
                [autoMove] { return std::make_unique<cb::AutoMoveScript>(autoMove); });
+  registry.add("HowToPlayScript", [] { return std::make_unique<cb::HowToPlayScript>(); });
   registry.add("BoardLookScript", [] { return std::make_unique<cb::BoardLookScript>(); });
   for (int t = 0; t < cb::kTokenNb; ++t)
     registry.add(cb::tokenNames()[t].script, [t] { return std::make_unique<cb::TokenScript>(t); });

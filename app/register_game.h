@@ -9,7 +9,9 @@
 
 namespace app {
 
-// GameScript, MainMenuScript, SoundManagerScript and RedPlayerI_Script .. YellowPlayerIV_Script;
+// GameScript, MainMenuScript, SoundManagerScript, the presentation's components (presenter,
+// board look, sound switch, lone-move aid, rules screen) and RedPlayerI_Script ..
+// YellowPlayerIV_Script;
 // class-wide fields in this order: howManyPlayers, the six sound players, the sixteen landing
 // names. The lone-move aid reads the run's setting (off when none is given).
 void registerGame(plat::ComponentRegistry& registry,

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Generates the scene files: assets/scenes/index.json, main-menu.json and crossboard.json.
+"""Generates the scene files: assets/scenes/index.json, main-menu.json, crossboard.json and
+how-to-play.json.
 
 Usage: gen_scenes.py [--check] [--dir DIR]
   --check  write nothing; exit 1 when a file in DIR differs from what would be generated
@@ -239,9 +240,9 @@ def menu_regions():
         region("menuHead", [-126, 200, 126, 400],
                place(["centre", -126, "centre", 126], ["middle", -400, "middle", -200], 1),
                place(["leftSide", -126, "leftSide", 126], ["middle", -190, "middle", 10], 1)),
-        region("menuButtons", [0, -360, 0, 60],
-               place(["centre", 0], ["middle", -60, "middle", 360], 1),
-               place(["rightSide", 0], ["middle", -230, "middle", 240], 1)),
+        region("menuButtons", [0, -440, 0, 60],
+               place(["centre", 0], ["middle", -60, "middle", 440], 1),
+               place(["rightSide", 0], ["middle", -270, "middle", 230], 1)),
         region("menuNote", [0, -540, 0, -540],
                place(["centre", 0], ["middle", 540], 1),
                place(["leftSide", 0], ["middle", 150], 1)),
@@ -618,7 +619,10 @@ def menu_scene():
                                                ("4 Players", "four_player"))):
         objects.append(button(op, [0, y], [460, 104], text, 44, "MainMenuScript." + op,
                               "#f4b400", INK))
-    objects.append(button("quit", [0, -360], [300, 88], "Quit", 36, "MainMenuScript.quit",
+    objects.append(button("howToPlay", [0, -330], [300, 88], "How to play", 36,
+                          "HowToPlayScript.showRules", "#33334a",
+                          components=[{"type": "HowToPlayScript"}]))
+    objects.append(button("quit", [0, -440], [300, 88], "Quit", 36, "MainMenuScript.quit",
                           "#33334a"))
     objects.append(label("note", [0, -540], [680, 40], "Pass and play on one device", 28,
                          "#9a9aae"))
@@ -636,6 +640,149 @@ def menu_scene():
             "layout": {"portrait": {"above": 640, "below": 640},
                        "landscape": {"left": 700, "right": 700}},
             "regions": menu_regions(), "objects": objects}
+
+
+# ---- the rules scene ----
+# Six rules, each a line of text beside a small drawing made of the board's own shapes. Upright
+# they stand in one column; on a screen on its side, in two columns of three.
+
+RULE_ROW = 150          # world units from one rule to the next
+RULE_TOPS = [440, -10]  # the first row of each column of three
+ARROW = "#c9c9d6"
+RULE_LINES = [
+    "Roll a six to bring a token out of its yard.",
+    "A token enters its house only with the exact count.",
+    "Tokens on a star are safe.",
+    "Land on an opponent to send that token back to its yard.",
+    "A six, leaving the yard, reaching the house and a capture each give another roll.",
+    "The match goes on until only one colour is left.",
+]
+
+
+def rule_drawings():
+    """The drawing of each rule as (id, kind, x, y, extra) parts about its row's centre line."""
+    def sq(x, fill=PAPER, size=36):
+        return ("rect", x, 0, {"size": [size, size], "colour": fill, "outline": INK,
+                               "outlineWidth": 2})
+
+    def tok(x, key, y=0, size=26):
+        _, _, main, _, mark = colour_info(key)
+        return ("circle", x, y, {"size": [size, size], "colour": main, "outline": INK,
+                                 "outlineWidth": 2, "mark": mark})
+
+    def die(x, pips, size=40, y=0):
+        return ("die", x, y, {"size": [size, size], "pips": pips, "colour": "#ffffff",
+                              "outline": INK, "outlineWidth": 2, "radius": 7,
+                              "textColour": INK})
+
+    def star(x, colour="#8a8aa0", size=26):
+        return ("star", x, 0, {"size": [size, size], "colour": colour, "outline": INK,
+                               "outlineWidth": 1.5})
+
+    def arrow(x0, x1):
+        return [("rect", (x0 + x1 - 10) / 2, 0, {"size": [x1 - x0 - 10, 5], "colour": ARROW}),
+                ("triangle", x1 - 7, 0, {"size": [14, 16], "colour": ARROW, "rotation": 0})]
+
+    def yard(x, key, with_token=True):
+        _, _, main, light, _ = colour_info(key)
+        parts = [("rect", x, 0, {"size": [60, 60], "colour": main, "outline": INK,
+                                 "outlineWidth": 2}),
+                 ("roundrect", x, 0, {"size": [42, 42], "colour": PAPER, "outline": INK,
+                                      "outlineWidth": 1.5, "radius": 6})]
+        if with_token:
+            parts.append(tok(x, key, size=24))
+        return parts
+
+    def flash(x, size=54):
+        """The capture flash's star, as the board shows it on a capture."""
+        return ("star", x, 0, {"size": [size, size], "colour": "#fff3b0", "outline": "#ff8c00",
+                               "outlineWidth": 3 if size > 40 else 2})
+
+    red = colour_info("red")[2]
+    return [
+        # A six, and the token goes from its yard to its entry square.
+        [die(-318, 6)] + yard(-258, "red", False) + arrow(-226, -194) +
+        [sq(-170, red), star(-170, "#ffffff"), tok(-170, "red")],
+        # Three squares to the house, and a three rolled.
+        [sq(-326, red), sq(-290, red), sq(-254, red),
+         ("triangle", -222, 0, {"size": [28, 52], "colour": red, "outline": INK,
+                                "outlineWidth": 2, "rotation": 0}),
+         tok(-290, "red"), die(-160, 3)],
+        # Two colours side by side on a star square.
+        [sq(-300), sq(-260), sq(-220), star(-260), sq(-180),
+         tok(-271, "red", 11, 15), tok(-249, "blue", -11, 15)],
+        # Red lands on blue's square; blue goes back to its yard.
+        [sq(-326), sq(-290), sq(-254), flash(-254),
+         tok(-254, "red"), tok(-290, "blue", 0, 20)] + arrow(-232, -204) + yard(-166, "blue"),
+        # A six, a yard exit, the house, a capture: the die comes back.
+        [die(-322, 6, 30), tok(-284, "red", 0, 24),
+         ("triangle", -250, 0, {"size": [22, 40], "colour": red, "outline": INK,
+                                "outlineWidth": 2, "rotation": 0}),
+         flash(-216, 32)] + arrow(-198, -170) +
+        [("roundrect", -140, 0, {"size": [50, 50], "colour": red + "59", "outline": red,
+                                 "outlineWidth": 3, "radius": 10}), die(-140, 4, 34)],
+        # Three colours home in the centre, the fourth still out on a square.
+        [("rect", -280, 0, {"size": [96, 96], "colour": INK})] +
+        [("triangle", -280 + turn([-24, 0], k)[0], turn([-24, 0], k)[1],
+          {"size": [48, 96], "colour": COLOURS[k][2], "outline": INK, "outlineWidth": 1.5,
+           "rotation": (-90 * k) % 360}) for k in range(4)] +
+        [tok(-280 + turn([-26, 0], k)[0], COLOURS[k][0], turn([-26, 0], k)[1], 16)
+         for k in range(3)] +
+        [sq(-180), tok(-180, "yellow")],
+    ]
+
+
+def rules_objects():
+    objects = []
+    for n, (line, parts) in enumerate(zip(RULE_LINES, rule_drawings()), start=1):
+        column, row = divmod(n - 1, 3)
+        y = RULE_TOPS[column] - RULE_ROW * row
+        region = "rulesA" if column == 0 else "rulesB"
+        for m, (kind, x, dy, look) in enumerate(parts, start=1):
+            look = dict(look)
+            size = look.pop("size")
+            look["shape"] = kind
+            objects.append(obj("rule%dPart%d" % (n, m), position=[x, y + dy], size=size,
+                               visual=look, region=region))
+        objects.append(label("rule%dText" % n, [110, y], [440, 130], line, 28, "#e8e8f0",
+                             region=region))
+    return objects
+
+
+def rules_regions():
+    first, second = ([-340, top - 2 * RULE_ROW - RULE_ROW // 2, 340, top + RULE_ROW // 2]
+                     for top in RULE_TOPS)
+    return [
+        region("rulesHead", [-340, 570, 340, 630],
+               place(["centre", -340, "centre", 340], ["middle", -550, "middle", -490], 1),
+               place(["centre", -340, "centre", 340], ["middle", -335, "middle", -275], 1)),
+        region("rulesA", first,
+               place(["centre", -340, "centre", 340], ["middle", -480, "middle", -30], 1),
+               place(["centre", -710, "centre", -30], ["middle", -255, "middle", 195], 1)),
+        region("rulesB", second,
+               place(["centre", -340, "centre", 340], ["middle", -30, "middle", 420], 1),
+               place(["centre", 30, "centre", 710], ["middle", -255, "middle", 195], 1)),
+        region("rulesBack", [0, -520, 0, -520],
+               place(["centre", 0], ["middle", 500], 1),
+               place(["centre", 0], ["middle", 280], 1)),
+    ]
+
+
+def rules_scene():
+    lines = ["rule%dText" % n for n in range(1, len(RULE_LINES) + 1)]
+    objects = [obj("rules", components=[{"type": "HowToPlayScript",
+                                         "fields": {"ruleLines": lines}}]),
+               sound_manager(),
+               label("rulesTitle", [0, 600], [680, 60], "How to play", 52, region="rulesHead")]
+    objects += rules_objects()
+    objects.append(button("rulesBack", [0, -520], [240, 88], "Back", 36,
+                          "HowToPlayScript.closeRules", "#33334a", region="rulesBack"))
+    ids = [o["id"] for o in objects]
+    assert len(ids) == len(set(ids)), "duplicate ids"
+    return {"scene": "How to Play", "screen": SCREEN, "background": BACKGROUND,
+            "layout": {"portrait": {"above": 600, "below": 600},
+                       "landscape": {"left": 760, "right": 760}},
+            "regions": rules_regions(), "objects": objects}
 
 
 # ---- output ----
@@ -681,11 +828,13 @@ def emit_scene(scene):
 
 def generate():
     index = {"scenes": [{"name": "Main Menu", "file": "main-menu.json"},
-                        {"name": "Crossboard", "file": "crossboard.json"}]}
+                        {"name": "Crossboard", "file": "crossboard.json"},
+                        {"name": "How to Play", "file": "how-to-play.json"}]}
     files = {
         "index.json": json.dumps(index, indent=1) + "\n",
         "main-menu.json": emit_scene(menu_scene()),
         "crossboard.json": emit_scene(board_scene()),
+        "how-to-play.json": emit_scene(rules_scene()),
     }
     for name, text in files.items():
         json.loads(text)  # the emitter must write valid JSON

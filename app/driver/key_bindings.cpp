@@ -16,14 +16,16 @@ const std::vector<KeyBinding>& keyBindings() {
       {plat::kKeySpace, 0, {"DiceRoll"}},
       {plat::kKeyEnter, 0, {"yesMethod", "yesGameCompleted", "DiceRoll"}},
       {'Y', 0, {"yesMethod", "yesGameCompleted"}},
-      {plat::kKeyEscape, 0, {"noMethod", "noGameCompleted", "ExitMethod", "quit"}},
+      {plat::kKeyEscape, 0, {"noMethod", "noGameCompleted", "ExitMethod", "closeRules", "quit"}},
       {'N', 0, {"noMethod", "noGameCompleted"}},
       {'1', 1, {}},
       {'2', 2, {"two_player"}},
       {'3', 3, {"three_player"}},
       {'4', 4, {"four_player"}},
-      // Back leaves as the open dialog says; during play it asks first.
-      {kKeyBack, 0, {"yesMethod", "noGameCompleted", "ExitMethod"}},
+      {'H', 0, {"showRules"}},
+      // Back leaves as the open dialog says; during play it asks first; the rules go back to
+      // the menu.
+      {kKeyBack, 0, {"yesMethod", "noGameCompleted", "ExitMethod", "closeRules"}},
   };
   return table;
 }

@@ -4,6 +4,7 @@
 #include "app/driver/board.h"
 #include "app/driver/json_out.h"
 #include "app/driver/toolkit.h"
+#include "frontend/how_to_play_script.h"
 #include "match/game_script.h"
 #include "match/refs.h"
 #include "platform/engine.h"
@@ -80,6 +81,14 @@ std::string statusLine(const plat::Scene& scene) {
   return "";
 }
 
+// The rules screen's text, where the scene shows the rules.
+std::string rulesText(const plat::Scene& scene) {
+  for (plat::Component* c : scene.components())
+    if (auto* h = dynamic_cast<cb::HowToPlayScript*>(c); h && !h->ruleLines.empty())
+      return h->spoken();
+  return "";
+}
+
 // Without a presenter: the colour to move and the value rolled.
 std::string boardStatus(const cb::GameScript& game, bool anyToken) {
   if (!cb::colourFromId(game.playerTurn)) return "The match is over.";
@@ -150,6 +159,8 @@ ScreenText describeScreen(plat::Engine& engine) {
     out.status = std::move(line);
   else if (game)
     out.status = boardStatus(*game, anyToken);
+  else if (std::string rules = rulesText(*scene); !rules.empty())
+    out.status = "How to play. " + rules;
   else
     out.status = "Choose the number of players.";
   return out;

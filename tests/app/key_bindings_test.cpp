@@ -18,6 +18,7 @@ constexpr int kSpace = plat::kKeySpace, kEnter = plat::kKeyEnter, kEsc = plat::k
 
 const char* const kMenu = "";
 const char* const kBoard = "press four_player\n";
+const char* const kRules = "press showRules\n";
 const char* const kRolledSix = "press four_player\ndice 6\npress DiceRoll\nwait 1\n";
 const char* const kAsked = "press four_player\ndice 6\npress DiceRoll\nwait 1\npress ExitMethod\n";
 // Red's last token a step before the house, a one rolled: the match is over.
@@ -41,6 +42,12 @@ const Case kCases[] = {
     {"menu", kMenu, '1', ""},
     {"menu", kMenu, kSpace, ""},
     {"menu", kMenu, app::kKeyBack, ""},
+    {"menu", kMenu, 'H', "showRules"},
+    {"rules", kRules, kEsc, "closeRules"},
+    {"rules", kRules, app::kKeyBack, "closeRules"},
+    {"rules", kRules, 'H', ""},
+    {"rules", kRules, '2', ""},
+    {"board", kBoard, 'H', ""},
     {"board", kBoard, kSpace, "DiceRoll"},
     {"board", kBoard, kEnter, "DiceRoll"},
     {"board", kBoard, kEsc, "ExitMethod"},

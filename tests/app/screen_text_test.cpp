@@ -59,11 +59,26 @@ struct Screen : ::testing::Test {
 };
 
 TEST_F(Screen, TheMenuOffersItsButtonsByTheirText) {
-  EXPECT_EQ(labels(), (std::vector<std::string>{"2 Players", "3 Players", "4 Players", "Quit",
-                                                "Sound on", "Auto-move: off"}));
+  EXPECT_EQ(labels(),
+            (std::vector<std::string>{"2 Players", "3 Players", "4 Players", "How to play", "Quit",
+                                      "Sound on", "Auto-move: off"}));
   EXPECT_EQ(app::describeScreen(*engine).status, "Choose the number of players.");
   EXPECT_EQ(activate("four_player"), plat::Engine::TapResult::Delivered);
   EXPECT_EQ(lastTap(), "four_player");
+}
+
+TEST_F(Screen, TheRulesAreReadOutAndBackIsTheirControl) {
+  ASSERT_EQ(activate("howToPlay"), plat::Engine::TapResult::Delivered);
+  engine->step();
+  EXPECT_EQ(labels(), (std::vector<std::string>{"Back"}));
+  const std::string said = app::describeScreen(*engine).status;
+  EXPECT_EQ(said.rfind("How to play. Roll a six", 0), 0u) << said;
+  for (const char* rule :
+       {"exact count", "star are safe", "back to its yard", "another roll", "one colour is left"})
+    EXPECT_NE(said.find(rule), std::string::npos) << rule << " in " << said;
+  EXPECT_EQ(activate("rulesBack"), plat::Engine::TapResult::Delivered);
+  engine->step();
+  EXPECT_EQ(engine->scene()->name(), "Main Menu");
 }
 
 TEST_F(Screen, TheBoardOffersTheDieAndTheTokensOfTheColourToMove) {

@@ -210,7 +210,7 @@ TEST(Layout, TheBoardSpansTheWidthInPortraitAndTheHeightInLandscape) {
 
 TEST(Layout, TextOnAPhoneIsAtLeast14CssPixels) {
   for (const Viewport& v : {kViewports[0], kViewports[1], Viewport{"small phone", 360, 740}})
-    for (const char* scene : {"Main Menu", "Crossboard"}) {
+    for (const char* scene : {"Main Menu", "Crossboard", "How to Play"}) {
       Session s;
       s.run("viewport " + std::to_string(v.w) + " " + std::to_string(v.h) + "\nload \"" + scene +
             "\"");
@@ -500,3 +500,45 @@ TEST(Room, ControlsKeepOffTheEdgesAndTheSoundSwitchFitsItsButton) {
 }
 
 }  // namespace
+
+namespace {
+
+plat::Rect drawnRect(plat::Engine& e, const plat::Object& o) {
+  const plat::Vec2 c = e.screenOf(o), z = e.drawnSize(o);
+  return {c.x - z.x / 2, c.y - z.y / 2, c.x + z.x / 2, c.y + z.y / 2};
+}
+
+bool overlap(const plat::Rect& a, const plat::Rect& b) {
+  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+}  // namespace
+
+TEST(Layout, TheRulesFitEveryScreenAndNoDrawingRunsIntoAText) {
+  for (const Viewport& v : {kViewports[0], kViewports[1], kViewports[2], kViewports[3],
+                            Viewport{"small phone", 360, 640}}) {
+    Session s;
+    s.run("viewport " + std::to_string(v.w) + " " + std::to_string(v.h) + "\nload \"How to Play\"");
+    plat::Engine& e = *s.engine;
+    e.refreshLayout();
+    const plat::Vec2 screen = e.scene()->screenSize;
+    const float margin = 8;
+    std::vector<std::pair<std::string, plat::Rect>> texts, parts;
+    for (const auto& o : e.scene()->objects()) {
+      if (o->visual.shape == plat::Shape::None || !o->shown()) continue;
+      const plat::Rect r = drawnRect(e, *o);
+      EXPECT_TRUE(r.x0 >= margin && r.y0 >= margin && r.x1 <= screen.x - margin &&
+                  r.y1 <= screen.y - margin)
+          << o->id() << " is not inside the screen, " << v.name;
+      (o->id().find("Text") != std::string::npos ? texts : parts).emplace_back(o->id(), r);
+    }
+    ASSERT_EQ(texts.size(), 6u) << v.name;
+    for (size_t i = 0; i < texts.size(); ++i)
+      for (size_t j = i + 1; j < texts.size(); ++j)
+        EXPECT_FALSE(overlap(texts[i].second, texts[j].second))
+            << texts[i].first << " and " << texts[j].first << ", " << v.name;
+    for (const auto& [part, r] : parts)
+      for (const auto& [text, t] : texts)
+        EXPECT_FALSE(overlap(r, t)) << part << " runs into " << text << ", " << v.name;
+  }
+}

@@ -467,6 +467,32 @@ TEST_F(EndToEnd, ALoneChoiceMovesByItselfUntilTheBoardsSwitchIsClickedOff) {
   EXPECT_EQ(program->finish(), 0) << program->error() << program->errorOutput();
 }
 
+TEST_F(EndToEnd, HowToPlayOpensAndClosesByClickAndByKey) {
+  auto program = start({"--mute"});
+  ASSERT_TRUE(program->started()) << program->error();
+  const json menu = program->runAndDump("wait 0.3");
+  ASSERT_STATE(menu, *program);
+  ASSERT_TRUE(clickAt(*program, centreOf(menu["buttons"]["showRules"][0]["hit"])));
+  const json rules = program->runAndDump("wait 0.3\nscreenshot " + docShot("rules.png"));
+  ASSERT_STATE(rules, *program);
+  EXPECT_EQ(rules["scene"], "How to Play") << rules["events"];
+  EXPECT_TRUE(Shot(docShot("rules.png")).ok());
+  ASSERT_TRUE(program->keys("Escape")) << program->error();
+  const json back = program->runAndDump("wait 0.3");
+  ASSERT_STATE(back, *program);
+  EXPECT_EQ(back["scene"], "Main Menu") << back["events"];
+  ASSERT_TRUE(program->keys("h")) << program->error();
+  const json again = program->runAndDump("wait 0.3");
+  ASSERT_STATE(again, *program);
+  EXPECT_EQ(again["scene"], "How to Play") << again["events"];
+  ASSERT_TRUE(clickAt(*program, centreOf(again["buttons"]["closeRules"][0]["hit"])));
+  const json closed = program->runAndDump("wait 0.3");
+  ASSERT_STATE(closed, *program);
+  EXPECT_EQ(closed["scene"], "Main Menu") << closed["events"];
+  EXPECT_TRUE(hasEvent(closed, "tap", "closeRules"));
+  EXPECT_EQ(program->finish(), 0) << program->error() << program->errorOutput();
+}
+
 TEST_F(EndToEnd, TheWindowPrintsTheLogLinesOnlyWhenAskedTo) {
   for (const bool log : {false, true}) {
     auto program = start(log ? std::vector<std::string>{"--mute", "--log"}

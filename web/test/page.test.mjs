@@ -17,8 +17,8 @@ const CASES = [
   { name: 'tablet landscape, touch, pixel ratio 2, WebGL context lost and restored mid-match',
     viewport: { width: 1180, height: 820 }, ratio: 2, input: 'touch', token: 'II',
     shot: 'docs/web-tablet.png', loseContext: true },
-  { name: 'desktop, mouse, pixel ratio 1, no Quit on the page', viewport: { width: 1280, height: 800 },
-    ratio: 1, input: 'mouse', token: 'IV', noQuit: true },
+  { name: 'desktop, mouse, pixel ratio 1, no Quit on the page, the log asked for', viewport: { width: 1280, height: 800 },
+    ratio: 1, input: 'mouse', token: 'IV', noQuit: true, log: true },
   { name: 'phone turned to landscape mid-match', viewport: { width: 390, height: 844 }, ratio: 3,
     input: 'touch', token: 'I', rotate: { width: 844, height: 390 }, rotatedShot: 'docs/web-phone-landscape.png' },
 ];
@@ -102,7 +102,7 @@ describe('a match played by taps', () => {
     test(c.name, { timeout: 120000 }, async () => {
       const { context, game } = await phonePage(c);
       try {
-        let d = await game.open(server.url);
+        let d = await game.open(server.url + (c.log ? '?log' : ''));
         assert.equal(d.scene, 'Main Menu');
         await checkFit(game, c, c.viewport);
         assert.equal(await game.audioState(), 'locked', 'no audio before the first gesture');
@@ -195,8 +195,11 @@ describe('a match played by taps', () => {
         assert.ok(Math.hypot(drawn[0] - entry[0], drawn[1] - entry[1]) < 0.01,
           `the token stands on its entry square (${drawn} against ${entry})`);
         assert.notEqual((await game.look({ points: [yard] })).colours[0], 'red', 'its yard spot is empty now');
-        assert.ok(game.console.some((m) => m.text === `currentPlayerName = RED PLAYER ${c.token}`),
-          'the move is logged to the console');
+        assert.equal(game.console.some((m) => m.text === `currentPlayerName = RED PLAYER ${c.token}`), !!c.log,
+          'the move is logged to the console only when the address asks for it (?log)');
+        assert.ok(d.events.some(([k, t]) => k === 'log' && t === `currentPlayerName = RED PLAYER ${c.token}`) ||
+          game.events.some(([k, t]) => k === 'log' && t === `currentPlayerName = RED PLAYER ${c.token}`),
+          'the dump keeps the log line either way');
 
         if (c.loseContext) {
           const before = JSON.stringify(d.fields);
@@ -223,6 +226,124 @@ describe('a match played by taps', () => {
           'the server gives .wasm its type, so it compiles while it downloads');
         assert.deepEqual(game.errors, [], 'no script errors');
         assert.deepEqual(game.console.filter((m) => m.type === 'error'), [], 'no console errors');
+      } finally {
+        await context.close();
+      }
+    });
+  }
+});
+
+describe('the lone-move aid', () => {
+  // Red's six brings token I out and earns another roll: with a 3 only token I may move.
+  async function loneRedToken(game) {
+    await game.tapButton('two_player', 'touch');
+    await game.until('the match has started', (x) => x.scene === 'Crossboard');
+    assert.equal(await game.forceDice(6), 1);
+    await game.tapButton('DiceRoll', 'touch');
+    await game.until('the red tokens are ringed', (x) => x.objects.RedPlayerI_Button.interactable);
+    await game.tapButton('redPlayerI_UI', 'touch');
+    await game.until('red I is out', (x) => x.fields.redPlayerI_Steps === 1 && x.pending.tweens.length === 0 &&
+      x.buttons.DiceRoll[0].interactable);
+  }
+
+  test('a lone choice moves by itself after its pause; switched off by touch, it waits', { timeout: 60000 }, async () => {
+    const { context, game } = await phonePage(CASES[0]);
+    try {
+      await game.open(server.url);
+      await loneRedToken(game);
+      assert.equal(await game.forceDice(3), 1);
+      const mark = game.mark();
+      await game.tapButton('DiceRoll', 'touch');
+      const offered = await game.until('red I alone is ringed', (x) => x.objects.RedPlayerI_Button.interactable);
+      assert.equal(offered.objects.redPlayerI_Border.shown, true);
+      assert.equal(offered.fields.redPlayerI_Steps, 1, 'it waits its pause');
+      const moved = await game.until('red I moved by itself', (x) => x.fields.redPlayerI_Steps === 4, 5000);
+      assert.ok(moved.time - offered.time >= 0.5, `after a pause (${moved.time - offered.time} s)`);
+      assert.deepEqual(game.tapsSince(mark), [['tap', 'DiceRoll'], ['tap', 'redPlayerI_UI']],
+        'one touch on the die, one tap of the aid');
+
+      // The board's switch, touched: red's next lone choice waits for a finger.
+      await game.until("it is green's roll", (x) => x.fields.playerTurn === 'GREEN' && x.buttons.DiceRoll[0].interactable);
+      await game.tapButton('toggleAutoMove', 'touch');
+      await game.until('the switch is touched', () => game.since(mark).some(([k, op]) => k === 'tap' && op === 'toggleAutoMove'));
+      assert.equal(await game.forceDice(1), 1);
+      await game.tapButton('DiceRoll', 'touch');
+      await game.until('green has passed', (x) => x.fields.playerTurn === 'RED' && x.buttons.DiceRoll[0].interactable);
+      assert.equal(await game.forceDice(2), 1);
+      const off = game.mark();
+      await game.tapButton('DiceRoll', 'touch');
+      await game.until('red I alone is ringed again', (x) => x.objects.RedPlayerI_Button.interactable);
+      await game.settleFor(2);
+      assert.equal(game.last.fields.redPlayerI_Steps, 4, 'it did not move with the switch off');
+      assert.deepEqual(game.tapsSince(off), [['tap', 'DiceRoll']]);
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('how to play', () => {
+  const SIZES = [
+    { name: 'phone portrait', viewport: { width: 390, height: 844 }, ratio: 3 },
+    { name: 'phone landscape', viewport: { width: 844, height: 390 }, ratio: 3 },
+    { name: 'small phone', viewport: { width: 360, height: 640 }, ratio: 2 },
+    { name: 'tablet portrait', viewport: { width: 768, height: 1024 }, ratio: 2 },
+    { name: 'tablet landscape', viewport: { width: 1180, height: 820 }, ratio: 2 },
+  ];
+  const rulesShown = (x) => x.scene === 'How to Play';
+  const menuShown = (x) => x.scene === 'Main Menu';
+  // The page's own control for a scene object, as a screen reader or the keyboard presses it.
+  const pressControl = (game, label) => game.js((text) => {
+    const b = [...document.querySelectorAll('#controls button')].find((e) => e.textContent === text);
+    if (!b) return false;
+    b.click();
+    return true;
+  }, label);
+
+  for (const c of SIZES) {
+    test(`opens and closes by touch, key, the page's controls and Back (${c.name})`, { timeout: 90000 }, async () => {
+      const { context, game } = await phonePage({ ...c, input: 'touch' });
+      try {
+        await game.page.goto('about:blank');
+        await game.open(server.url);
+        const mark = game.mark();
+        await game.tapButton('showRules', 'touch');
+        let d = await game.until('the rules open by touch', rulesShown);
+        const { width, height } = d.screen;
+        for (const b of d.buttons.closeRules.filter((x) => x.shown)) {
+          assert.ok(b.hit[0] >= 0 && b.hit[1] >= 0 && b.hit[2] <= width && b.hit[3] <= height, 'Back is on the screen');
+        }
+        assert.match(await game.js(() => document.getElementById('speech').textContent), /exact count/,
+          'a screen reader hears the rules');
+        await game.tapButton('closeRules', 'touch');
+        await game.until('Back by touch closes them', menuShown);
+
+        await game.page.keyboard.press('h');
+        await game.until('H opens them', rulesShown);
+        await game.page.keyboard.press('Escape');
+        await game.until('Esc closes them', menuShown);
+
+        await game.waitFor("the menu's control is there", () =>
+          [...document.querySelectorAll('#controls button')].some((e) => e.textContent === 'How to play'));
+        assert.equal(await pressControl(game, 'How to play'), true);
+        await game.until("the page's control opens them", rulesShown);
+        await game.waitFor('the rules are a history entry', () => history.state && history.state.crossboard === 'rules');
+        await game.page.goBack({ waitUntil: 'commit' }).catch(() => null);
+        await game.until("the browser's Back closes them", menuShown);
+        assert.equal(game.page.url(), server.url, 'and the page stays');
+
+        assert.equal(await pressControl(game, 'How to play'), true);
+        await game.until('open once more', rulesShown);
+        await game.waitFor('the rules control is there', () =>
+          [...document.querySelectorAll('#controls button')].some((e) => e.textContent === 'Back'));
+        assert.equal(await pressControl(game, 'Back'), true);
+        await game.until("the page's Back control closes them", menuShown);
+        await game.waitFor('their history entry is gone', () => history.state === null);
+        const taps = game.tapsSince(mark).map(([, op]) => op);
+        assert.deepEqual(taps, ['showRules', 'closeRules', 'showRules', 'closeRules', 'showRules', 'closeRules',
+          'showRules', 'closeRules']);
+        assert.deepEqual(game.errors, []);
       } finally {
         await context.close();
       }
