@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "frontend/auto_move_script.h"
+#include "presentation/auto_move_script.h"
 #include "platform/registry.h"
 
 namespace app {

@@ -23,6 +23,7 @@
 #include "app/driver/json_out.h"
 #include "app/driver/script.h"
 #include "app/driver/toolkit.h"
+#include "frontend/how_to_play_script.h"
 #include "match/game_script.h"
 #include "platform/engine.h"
 
@@ -148,8 +149,9 @@ class Storm {
       if (wasBoard) ++res_.menuTrips;
       return;
     }
+    if (name == cb::HowToPlayScript::kScene) return;  // left by its Back, tapped in time
     if (name != "Crossboard") {
-      fail("scene \"" + name + "\" is neither the menu nor the board");
+      fail("scene \"" + name + "\" is neither the menu, the rules nor the board");
       return;
     }
     cb::GameScript* g = findGameScript(*e_.scene());

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/auto_move_script.h"
+#include "presentation/auto_move_script.h"
 #include "platform/engine.h"
 #include "tokens/names.h"
 

@@ -406,15 +406,15 @@ TEST_F(Board, ControlsAreBoundOnScreenAndApart) {
 
 TEST_F(Board, SoundClipsAreBoundAndDecode) { checkSoundClips(*board); }
 
-TEST(Menu, OffersTheThreePlayerCountsQuitAndTheSwitches) {
+TEST(Menu, OffersTheThreePlayerCountsTheRulesQuitAndTheSwitches) {
   Loaded menu("Main Menu");
   EXPECT_EQ(menu.engine->sceneNames().front(), "Main Menu") << "the menu is the first scene";
   ASSERT_NE(menu.find<plat::Component>("MainMenuScript"), nullptr);
   std::map<std::string, Object*> ops;
   for (auto& o : menu.scene().objects())
     if (o->button) ops[o->button->operation] = o.get();
-  for (const char* op :
-       {"two_player", "three_player", "four_player", "quit", "toggleSound", "toggleAutoMove"}) {
+  for (const char* op : {"two_player", "three_player", "four_player", "showRules", "quit",
+                         "toggleSound", "toggleAutoMove"}) {
     ASSERT_TRUE(ops.count(op)) << op;
     Object& b = *ops[op];
     EXPECT_TRUE(b.shown() && b.button->takesTaps()) << op;
@@ -423,7 +423,7 @@ TEST(Menu, OffersTheThreePlayerCountsQuitAndTheSwitches) {
     EXPECT_GE(b.size.y, 64) << op;
     EXPECT_FALSE(b.visual.text.empty()) << op;
   }
-  EXPECT_EQ(ops.size(), 6u);
+  EXPECT_EQ(ops.size(), 7u);
   checkSoundClips(menu);
 }
 

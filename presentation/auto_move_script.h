@@ -1,13 +1,14 @@
 // AutoMoveScript: an aid that acts for the players. When a roll leaves exactly one token that
 // may move, it waits a short pause in which the ringed token is seen, then taps that token through
-// the same hit test, gate and recording as a finger. It knows no rule: it only watches which
-// token buttons the rules made tappable. Its switch (the button it sits on) turns it off and on
-// for the rest of the run.
+// the same hit test, gate and recording as a finger. It knows no rule: it reads which tokens the
+// rules offered from the match's view. Its switch (the button it sits on) turns it off and on for
+// the rest of the run.
 #pragma once
 
 #include <memory>
-#include <vector>
+#include <optional>
 
+#include "match/match_view.h"
 #include "platform/component.h"
 
 namespace cb {
@@ -17,7 +18,7 @@ struct AutoMoveSetting {
   bool on = false;
 };
 
-class AutoMoveScript : public plat::Component {
+class AutoMoveScript : public plat::Component, public MatchWatcher {
  public:
   static constexpr float kPause = 0.6f;  // seconds the lone ringed token is seen before it moves
 
@@ -26,11 +27,12 @@ class AutoMoveScript : public plat::Component {
   void operations(plat::Operations& ops) override;
   void sceneStart() override;
   void noticed(const plat::Notice& n) override;
+  void matchStep(MatchStep step) override;
   void toggleAutoMove();
 
   bool on() const { return setting_->on; }
-  // The one token that takes a tap now, when exactly one does; null otherwise.
-  plat::Object* loneToken() const;
+  // The one token the rules offered, when they offered exactly one; none otherwise.
+  std::optional<int> loneToken() const;
 
  private:
   void consider();
@@ -38,8 +40,8 @@ class AutoMoveScript : public plat::Component {
   void show();
 
   std::shared_ptr<AutoMoveSetting> setting_;
-  std::vector<plat::Object*> tokens_;   // the scene's token objects, each with its button
-  plat::Object* waitingFor_ = nullptr;  // the lone token of the pause under way
+  std::optional<MatchView> match_;  // none on a scene without a match
+  std::optional<int> waitingFor_;   // the lone token of the pause under way
 };
 
 }  // namespace cb

@@ -15,8 +15,8 @@
 #include "app/driver/recorder.h"
 #include "app/driver/script.h"
 #include "app/driver/toolkit.h"
-#include "frontend/auto_move_script.h"
 #include "match/game_script.h"
+#include "presentation/auto_move_script.h"
 
 namespace {
 

@@ -1,10 +1,9 @@
-// The lone-move aid: a pause of its own once exactly one token may move, then a tap on it.
-#include "frontend/auto_move_script.h"
+// The lone-move aid: a pause of its own once exactly one token is offered, then a tap on it.
+#include "presentation/auto_move_script.h"
 
 #include <utility>
 
 #include "platform/engine.h"
-#include "tokens/token_script.h"
 
 namespace cb {
 
@@ -24,29 +23,30 @@ void AutoMoveScript::operations(plat::Operations& ops) {
 }
 
 void AutoMoveScript::sceneStart() {
-  tokens_.clear();
-  for (plat::Component* c : engine().scene()->components())
-    if (dynamic_cast<TokenScript*>(c) && c->object().button) tokens_.push_back(&c->object());
-  waitingFor_ = nullptr;
-  if (!tokens_.empty()) engine().watch(*this);
+  waitingFor_.reset();
+  match_ = watchMatch(object().scene(), *this);
+  // A dialog that kept the aid's tap from the token closes with a tap: then it looks again.
+  if (match_) engine().watch(*this);
   show();
 }
 
-plat::Object* AutoMoveScript::loneToken() const {
-  plat::Object* lone = nullptr;
-  for (plat::Object* t : tokens_) {
-    if (!t->shown() || !t->button->takesTaps()) continue;
-    if (lone) return nullptr;
+std::optional<int> AutoMoveScript::loneToken() const {
+  if (!match_) return std::nullopt;
+  std::optional<int> lone;
+  for (int t = 0; t < kTokenNb; ++t) {
+    if (!match_->offered(t)) continue;
+    if (lone) return std::nullopt;
     lone = t;
   }
   return lone;
 }
 
+void AutoMoveScript::matchStep(MatchStep step) {
+  if (step == MatchStep::Offered) consider();
+}
+
 void AutoMoveScript::noticed(const plat::Notice& n) {
-  // After its own pause only a new event starts another: a tap that a dialog kept from the token
-  // waits for the dialog to close, not for the next pause.
-  if (n.kind == plat::Notice::Kind::Resumed && n.name == kRoutine) return;
-  consider();
+  if (n.kind == plat::Notice::Kind::Tap) consider();
 }
 
 void AutoMoveScript::consider() {
@@ -56,13 +56,14 @@ void AutoMoveScript::consider() {
 }
 
 void AutoMoveScript::moveLoneToken() {
-  plat::Object* token = std::exchange(waitingFor_, nullptr);
+  const std::optional<int> token = std::exchange(waitingFor_, std::nullopt);
   // The player may have tapped it, or switched the aid off, during the pause.
   if (!setting_->on || !token || loneToken() != token) {
     consider();
     return;
   }
-  engine().tapButton(token->button->operation);
+  const plat::Object* o = match_->tokenObject(*token);
+  if (o && o->button) engine().tapButton(o->button->operation);
 }
 
 void AutoMoveScript::toggleAutoMove() {
