@@ -14,9 +14,10 @@
 
 namespace app {
 
-void registerGame(plat::ComponentRegistry& registry,
-                  std::shared_ptr<cb::AutoMoveSetting> autoMove) {
+void registerGame(plat::ComponentRegistry& registry, std::shared_ptr<cb::AutoMoveSetting> autoMove,
+                  std::shared_ptr<cb::RuleHintMemory> hints) {
   if (!autoMove) autoMove = std::make_shared<cb::AutoMoveSetting>();
+  if (!hints) hints = std::make_shared<cb::RuleHintMemory>();
   registry.add("GameScript", [] { return std::make_unique<cb::GameScript>(); });
   registry.add("MainMenuScript", [] { return std::make_unique<cb::MainMenuScript>(); });
   registry.add("SoundManagerScript", [] { return std::make_unique<cb::SoundManagerScript>(); });
@@ -24,6 +25,7 @@ void registerGame(plat::ComponentRegistry& registry,
   registry.add("PresenterScript", [] { return std::make_unique<cb::PresenterScript>(); });
   registry.add("AutoMoveScript",
                [autoMove] { return std::make_unique<cb::AutoMoveScript>(autoMove); });
+  registry.add("RuleHintScript", [hints] { return std::make_unique<cb::RuleHintScript>(hints); });
   registry.add("HowToPlayScript", [] { return std::make_unique<cb::HowToPlayScript>(); });
   registry.add("BoardLookScript", [] { return std::make_unique<cb::BoardLookScript>(); });
   for (int t = 0; t < cb::kTokenNb; ++t)

@@ -4,8 +4,9 @@
 
 #include <memory>
 
-#include "presentation/auto_move_script.h"
 #include "platform/registry.h"
+#include "presentation/auto_move_script.h"
+#include "presentation/rule_hint_script.h"
 
 namespace app {
 
@@ -13,8 +14,10 @@ namespace app {
 // board look, sound switch, lone-move aid, rules screen) and RedPlayerI_Script ..
 // YellowPlayerIV_Script;
 // class-wide fields in this order: howManyPlayers, the six sound players, the sixteen landing
-// names. The lone-move aid reads the run's setting (off when none is given).
+// names. The lone-move aid reads the run's setting (off when none is given), the rule hints what
+// the run has told (a fresh memory when none is given).
 void registerGame(plat::ComponentRegistry& registry,
-                  std::shared_ptr<cb::AutoMoveSetting> autoMove = nullptr);
+                  std::shared_ptr<cb::AutoMoveSetting> autoMove = nullptr,
+                  std::shared_ptr<cb::RuleHintMemory> hints = nullptr);
 
 }  // namespace app

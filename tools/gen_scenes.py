@@ -489,6 +489,12 @@ def presenter():
     return obj("presenter", components=[{"type": "PresenterScript", "fields": f}])
 
 
+def rule_hints():
+    """Hints on the status line in a run's first match; after the presenter, which writes it."""
+    return obj("hints", components=[{"type": "RuleHintScript",
+                                     "fields": {"hintLine": "statusText"}}])
+
+
 def game_script(lists):
     f = {}
     for word in ("Red", "Green", "Blue", "Yellow"):
@@ -520,7 +526,7 @@ def game_script(lists):
 def board_scene():
     squares, lists = board_squares()
     # The presenter after the match, so that it starts after the set-up and reads the first turn.
-    objects = [game_script(lists), sound_manager(), presenter(), board_look()]
+    objects = [game_script(lists), sound_manager(), presenter(), rule_hints(), board_look()]
     objects.append(label("title", [0, 584], [400, 64], "Crossboard", 44))
     objects.append(button("exitButton", [282, 584], [128, 72], "Exit", 30,
                           "GameScript.ExitMethod", "#33334a"))

@@ -198,7 +198,9 @@ describe('screen reader and keyboard', () => {
     { control: /^4 players$/i, tap: 'four_player', says: /^Red: roll the die$/ },
     { dice: 3, control: /^roll the die$/i, tap: 'DiceRoll', says: /^Red rolled 3, no move: .*Blue to roll$/ },
     { dice: 6, control: /^roll the die$/i, tap: 'DiceRoll', says: /^Blue rolled 6: tap a ringed token$/ },
-    { control: /^blue token 1, in the yard, can move$/i, tap: 'bluePlayerI_UI', says: /^Six! Blue rolls again$/ },
+    // The first landing on a star in the run's first match: its hint joins the line.
+    { control: /^blue token 1, in the yard, can move$/i, tap: 'bluePlayerI_UI',
+      says: /^Six! Blue rolls again\nTip: on a star no token can be captured\.$/ },
   ];
 
   // One press, by the page's control (focus and Enter) or by a finger; then everything settles.
@@ -250,7 +252,9 @@ describe('screen reader and keyboard', () => {
       const blue = { control: /^blue token 1, .*can move$/i, tap: 'bluePlayerI_UI' };
       // Red out and on to its sixth square; blue out and on to red's sixteenth; green and
       // yellow cannot move; red lands on blue.
-      const steps = [{ control: /^4 players$/i, tap: 'four_player' }, roll(6), red, roll(5), red,
+      // Lone choices here are the player's: the aid's switch on the menu turns it off.
+      const steps = [{ control: /^auto-move: on$/i, tap: 'toggleAutoMove' },
+        { control: /^4 players$/i, tap: 'four_player' }, roll(6), red, roll(5), red,
         roll(6), blue, roll(2), blue, roll(1), roll(1), roll(6), red, roll(4),
         { ...red, says: /^Red sent Blue home/ }];
       for (const [i, step] of steps.entries()) {
