@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "presentation/auto_move_script.h"
 #include "platform/engine.h"
+#include "presentation/auto_move_script.h"
 #include "tokens/names.h"
 
 namespace driver {
