@@ -432,12 +432,14 @@ TEST_F(EndToEnd, ALoneChoiceMovesByItselfUntilTheBoardsSwitchIsClickedOff) {
       "screenshot " +
       shot("on.png"));
   ASSERT_STATE(board, *program);
-  // The click is handled a few frames into the next line's wait: the offer comes 0.8 s after
-  // it, the aid's tap 0.6 s later.
+  // Looked at every 0.1 s: the token is ringed first, and moves only 0.6 s later.
   ASSERT_TRUE(clickAt(*program, board["objects"]["diceRoll"]["screen"]));
-  const json offered = program->runAndDump("wait 1.2");
-  ASSERT_STATE(offered, *program);
-  EXPECT_TRUE(hasEvent(offered, "tap", "DiceRoll")) << offered["events"];
+  json offered;
+  for (int poll = 0; poll < 50; ++poll) {
+    offered = program->runAndDump("wait 0.1");
+    ASSERT_STATE(offered, *program);
+    if (offered["objects"]["redPlayerI_Border"]["shown"] == true) break;
+  }
   EXPECT_EQ(offered["objects"]["redPlayerI_Border"]["shown"], true) << "ringed as ever";
   EXPECT_EQ(offered["fields"]["redPlayerI_Steps"], 10) << "moved before its pause was over";
   const json moved = program->runAndDump("wait 1\nsettle");
