@@ -293,8 +293,9 @@ describe('how to play', () => {
   ];
   const rulesShown = (x) => x.scene === 'How to Play';
   const menuShown = (x) => x.scene === 'Main Menu';
-  // The page's own control for a scene object, as a screen reader or the keyboard presses it.
-  const pressControl = (game, label) => game.js((text) => {
+  // The page's own control for a scene object, as a screen reader or the keyboard presses it,
+  // once the page has put it there for the screen shown.
+  const pressControl = (game, label) => game.waitFor(`the control "${label}"`, (text) => {
     const b = [...document.querySelectorAll('#controls button')].find((e) => e.textContent === text);
     if (!b) return false;
     b.click();
