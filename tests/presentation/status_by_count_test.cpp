@@ -96,7 +96,10 @@ struct Played {
 
 Played play(const std::string& script) {
   plat::ComponentRegistry registry;
-  app::registerGame(registry);
+  // The presenter's own words: the run has told its rule hints already.
+  auto hints = std::make_shared<cb::RuleHintMemory>();
+  hints->told.fill(true);
+  app::registerGame(registry, nullptr, hints);
   plat::EngineConfig cfg;
   cfg.assetsDir = CROSSBOARD_ASSETS_DIR;
   cfg.seed = 11;
