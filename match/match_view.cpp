@@ -45,6 +45,10 @@ int32_t MatchView::steps(int token) const { return g_->tokens[size_t(token)].ste
 
 int32_t MatchView::length(Colour c) const { return g_->length(c); }
 
+const std::vector<plat::Object*>& MatchView::squares(Colour c) const {
+  return g_->colours[c].blocks;
+}
+
 int32_t MatchView::houseCount(Colour c) const { return g_->colours[c].houseCount; }
 
 bool MatchView::finished(Colour c) const { return g_->finished(c); }

@@ -69,6 +69,9 @@ class MatchView {
 
   int32_t steps(int token) const;  // 0 in the yard, length() in the house
   int32_t length(Colour c) const;  // squares from the yard to the house
+  // The colour's squares in walking order, entry first, house last: a token of c with s steps
+  // stands on item s - 1.
+  const std::vector<plat::Object*>& squares(Colour c) const;
   int32_t houseCount(Colour c) const;
   bool finished(Colour c) const;
   bool offered(int token) const;         // ringed: the roll let it move

@@ -144,7 +144,7 @@ void PresenterScript::offeredOrPassed() {
   if (roller_ < 0 || value_ < 1) return;
   for (int t : tokensOf(Colour(roller_)))
     if (match_->offered(t)) {
-      say(word(roller_) + " rolled " + std::to_string(value_) + ": tap a ringed token", roller_);
+      say(word(roller_) + " rolled " + std::to_string(value_) + ": choose a token", roller_);
       return;
     }
   handedOver(passReason(Colour(roller_), value_));

@@ -1,6 +1,9 @@
 // The current screen in words: status line, tappable controls with their names, and buzzes.
 #include "app/driver/screen_text.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "app/driver/board.h"
 #include "app/driver/json_out.h"
 #include "app/driver/toolkit.h"
@@ -8,6 +11,7 @@
 #include "match/game_script.h"
 #include "match/refs.h"
 #include "platform/engine.h"
+#include "presentation/board_facts.h"
 #include "presentation/presenter_script.h"
 #include "tokens/names.h"
 
@@ -15,33 +19,9 @@ namespace app {
 
 namespace {
 
-constexpr int kHomeColumn = 5;  // squares between the track and the house
-
 std::string colourWord(std::string_view id) {
   if (auto c = cb::colourFromId(id)) return std::string(cb::kColourTitle[*c]);
   return std::string(id);
-}
-
-// "in the yard", "on square 14", "in the home column, square 2 of 5", "in the house".
-std::string whereIs(const cb::GameScript& game, int token) {
-  const int32_t steps = game.tokens[size_t(token)].steps;
-  const int32_t length = game.length(cb::colourOf(token));
-  if (steps <= 0) return "in the yard";
-  if (steps >= length) return "in the house";
-  const int32_t column = steps - (length - 1 - kHomeColumn);
-  if (column >= 1)
-    return "in the home column, square " + std::to_string(column) + " of " +
-           std::to_string(kHomeColumn);
-  return "on square " + std::to_string(steps);
-}
-
-std::string tokenLabel(const cb::GameScript& game, int token, bool pressable) {
-  const cb::Colour c = cb::colourOf(token);
-  std::string label = std::string(cb::kColourTitle[c]) + " token " +
-                      std::to_string(token % cb::kTokensPerColour + 1) + ", " +
-                      whereIs(game, token);
-  if (pressable) label += ", can move";
-  return label;
 }
 
 std::optional<int> tokenOfObject(const cb::GameScript& game, const plat::Object& o) {
@@ -57,19 +37,62 @@ std::string dieLabel(const cb::GameScript& game, bool pressable) {
   return "Die";
 }
 
-// The texts drawn inside the open dialog: the children of the backdrop's parent, but buttons.
+bool inside(const plat::Object& o, const plat::Object* dialog) {
+  for (const plat::Object* a = o.parent(); a; a = a->parent())
+    if (a == dialog) return true;
+  return false;
+}
+
+bool number(const std::string& s) {
+  return !s.empty() &&
+         std::all_of(s.begin(), s.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+}
+
+// The texts drawn inside the open dialog (the backdrop's parent) but its buttons, one sentence
+// each. What the presenter draws there is said in its own words: the places in their order
+// after the title, and a count under a die face with its face ("Die faces: 3 fives, ..."); a
+// bare number of anything else says nothing read alone.
 std::string dialogText(const plat::Scene& scene, const plat::Object& backdrop) {
-  std::string said;
   const plat::Object* dialog = backdrop.parent();
+  if (!dialog) return "";
+  const cb::PresenterScript* presenter = nullptr;
+  for (plat::Component* c : scene.components())
+    if (auto* p = dynamic_cast<cb::PresenterScript*>(c)) presenter = p;
+  const auto ofPresenter = [&](const auto& refs, const plat::Object* o) -> std::optional<int> {
+    for (size_t i = 0; presenter && i < refs.size(); ++i)
+      if (refs[i].object == o) return int(i);
+    return std::nullopt;
+  };
+  const auto endSentence = [](std::string& t) {
+    if (!t.empty() && t.back() != '.' && t.back() != '?' && t.back() != '!') t += ".";
+  };
+  std::string said;
+  bool placesSaid = false, lastWasCount = false;
   for (const auto& o : scene.objects()) {
     if (o.get() == &backdrop || o->button || !o->shown() || o->visual.text.empty()) continue;
-    bool inside = false;
-    for (const plat::Object* a = o->parent(); a && !inside; a = a->parent()) inside = a == dialog;
-    if (!dialog || !inside) continue;
-    if (!said.empty()) said += " ";
-    said += o->visual.text;
-    if (said.back() != '.' && said.back() != '?' && said.back() != '!') said += ".";
+    if (!inside(*o, dialog)) continue;
+    if (presenter && ofPresenter(presenter->placeBadges, o.get())) continue;
+    const std::optional<int> face =
+        presenter ? ofPresenter(presenter->faceCountTexts, o.get()) : std::nullopt;
+    if (!face && number(o->visual.text)) continue;
+    if (face) {
+      said += lastWasCount ? ", " : ": ";
+      said += cb::faceCountWords(*face + 1, presenter->faceCounts()[size_t(*face)]);
+    } else {
+      endSentence(said);
+      if (!said.empty()) said += " ";
+      std::string text = o->visual.text;
+      std::replace(text.begin(), text.end(), '\n', ' ');
+      said += text;
+    }
+    lastWasCount = face.has_value();
+    if (!placesSaid && presenter && !presenter->places().empty()) {
+      endSentence(said);
+      said += " " + cb::placesWords(presenter->places());
+      placesSaid = true;
+    }
   }
+  endSentence(said);
   return said;
 }
 
@@ -103,7 +126,9 @@ std::string boardStatus(const cb::GameScript& game, bool anyToken) {
 
 std::optional<plat::Vec2> reachPoint(plat::Engine& engine, const plat::Object& object) {
   if (!object.button || !object.button->takesTaps() || !object.shown()) return std::nullopt;
-  return driver::pointOn(engine, object);
+  // On the screen only: an enlarged area that reaches past its edge, where no dialog's backdrop
+  // covers it, is no way past the dialog.
+  return driver::pointOn(engine, object, true);
 }
 
 ScreenText describeScreen(plat::Engine& engine) {
@@ -112,46 +137,57 @@ ScreenText describeScreen(plat::Engine& engine) {
   if (!scene) return out;
   engine.refreshLayout();
   const cb::GameScript* game = driver::findGameScript(*scene);
+  const std::optional<cb::BoardFacts> board = cb::readBoard(*scene);
 
-  // A shown plain hit area is an open dialog: only what a tap reaches above it counts.
+  // A shown plain hit area is an open dialog: a closed room that offers its own answers alone.
   const plat::Object* backdrop = nullptr;
   for (const auto& o : scene->objects())
     if (o->hitArea && o->shown()) backdrop = o.get();
+  out.dialog = backdrop != nullptr;
 
   const auto mover = game ? cb::colourFromId(game->playerTurn) : std::nullopt;
   bool anyToken = false;
-  size_t front = 0;  // the die, then the tokens, then the rest, in scene order
+  // In the order of a turn: the die, the tokens that may move, the mover's others, the
+  // standings, then the rest in scene order.
+  std::vector<Control> die, movable, others, rest;
   for (const auto& o : scene->objects()) {
     if (!o->button || !o->shown()) continue;
+    if (backdrop && !inside(*o, backdrop->parent())) continue;
     const bool pressable = reachPoint(engine, *o).has_value();
     const auto token = game ? tokenOfObject(*game, *o) : std::nullopt;
-    const bool die = o->button->operation == "DiceRoll";
+    const bool isDie = o->button->operation == "DiceRoll";
     // The mover's tokens and the die are listed even when they cannot be pressed: where they
-    // are is what the player asks about. Beneath a dialog, nothing is.
+    // are is what the player asks about.
     const bool listed =
-        pressable || (!backdrop && ((token && mover && cb::colourOf(*token) == *mover) || die));
+        pressable || (!backdrop && ((token && mover && cb::colourOf(*token) == *mover) || isDie));
     if (!listed) continue;
     Control c;
     c.id = o->id();
     c.rect = engine.hitRect(*o);
     c.pressable = pressable;
-    if (token && game) {
-      c.label = tokenLabel(*game, *token, pressable);
+    c.turn = isDie || token;
+    if (token && board) {
+      c.label = cb::tokenButtonWords(*board, *token);
       anyToken = anyToken || pressable;
-    } else if (die && game) {
+    } else if (isDie && game) {
       c.label = dieLabel(*game, pressable);
     } else {
       c.label = o->visual.text.empty() ? o->name : o->visual.text;
     }
     if (c.label.empty()) c.label = o->id();
-    // In the order of a turn: the die, then the tokens to choose from.
-    if (die || token) {
-      out.controls.insert(out.controls.begin() + long(die ? 0 : front), std::move(c));
-      ++front;
-    } else {
-      out.controls.push_back(std::move(c));
-    }
+    (isDie ? die : token ? (pressable ? movable : others) : rest).push_back(std::move(c));
   }
+  for (auto* group : {&die, &movable, &others})
+    std::move(group->begin(), group->end(), std::back_inserter(out.controls));
+  if (board && !backdrop) {
+    Control standings;
+    standings.id = "standings";
+    standings.label = cb::kStandingsLabel;
+    standings.says = cb::standingsWords(*board);
+    standings.pressable = true;
+    out.controls.push_back(std::move(standings));
+  }
+  std::move(rest.begin(), rest.end(), std::back_inserter(out.controls));
 
   if (backdrop)
     out.status = dialogText(*scene, *backdrop);
@@ -193,7 +229,8 @@ BuzzWatch::Buzz BuzzWatch::update(const plat::Engine& engine) {
 
 std::string screenTextJson(const ScreenText& text) {
   driver::JsonOut j;
-  j.beginObject().key("status").str(text.status).key("controls").beginArray();
+  j.beginObject().key("status").str(text.status).key("dialog").boolean(text.dialog);
+  j.key("controls").beginArray();
   for (const Control& c : text.controls) {
     j.beginObject()
         .key("id")
@@ -210,7 +247,10 @@ std::string screenTextJson(const ScreenText& text) {
         .real(c.rect.height())
         .key("pressable")
         .boolean(c.pressable)
-        .endObject();
+        .key("turn")
+        .boolean(c.turn);
+    if (c.says) j.key("says").str(*c.says);
+    j.endObject();
   }
   j.endArray().endObject();
   return j.text();

@@ -17,14 +17,18 @@ namespace app {
 
 struct Control {
   std::string id;     // the scene object's id
-  std::string label;  // "4 Players", "Red token 2, on square 14, can move"
-  plat::Rect rect;    // logical screen, where it is drawn
+  std::string label;  // "4 Players", "Red token 2: 4 squares to a star, then 40 to go"
+  plat::Rect rect;    // logical screen, where it is drawn; empty for words drawn nowhere
   bool pressable = false;
+  bool turn = false;  // the die or a token: what a turn is played with
+  // A press reads these into the live region instead of tapping ("Where everyone stands").
+  std::optional<std::string> says;
 };
 
 struct ScreenText {
-  std::string status;  // what the live region says
-  std::vector<Control> controls;
+  std::string status;   // what the live region says: the status line, or the dialog's question
+  bool dialog = false;  // a dialog is open: the controls are its answers alone
+  std::vector<Control> controls;  // in the order a turn needs them
 };
 
 // Non-const: the hit test brings stacking offsets up to date first.
@@ -45,8 +49,8 @@ class BuzzWatch {
   std::vector<bool> winners_;
 };
 
-// The screen text as one JSON object for the page: {"status", "controls": [{id, label, x, y, w,
-// h, pressable}]}, the rectangles in logical units.
+// The screen text as one JSON object for the page: {"status", "dialog", "controls": [{id, label,
+// x, y, w, h, pressable, says?}]}, the rectangles in logical units.
 std::string screenTextJson(const ScreenText& text);
 
 }  // namespace app

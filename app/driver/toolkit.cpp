@@ -39,14 +39,18 @@ plat::Object* buttonFor(const plat::Scene& scene, const std::string& operation) 
 
 float scripted(float v) { return float(std::strtod(formatReal(v).c_str(), nullptr)); }
 
-std::optional<plat::Vec2> pointOn(plat::Engine& engine, const plat::Object& o) {
+std::optional<plat::Vec2> pointOn(plat::Engine& engine, const plat::Object& o, bool onScreen) {
   engine.refreshLayout();
   const plat::Rect r = engine.hitRect(o);
+  const plat::Vec2 screen = engine.scene() ? engine.scene()->screenSize : plat::Vec2{};
+  const auto shown = [&](float x, float y) {
+    return !onScreen || (x >= 0 && y >= 0 && x <= screen.x && y <= screen.y);
+  };
   static constexpr float f[5] = {0.5f, 0.3f, 0.7f, 0.15f, 0.85f};
   for (float fy : f)
     for (float fx : f) {
       const float x = scripted(r.x0 + r.width() * fx), y = scripted(r.y0 + r.height() * fy);
-      if (engine.hitTest(x, y) == &o) return plat::Vec2{x, y};
+      if (shown(x, y) && engine.hitTest(x, y) == &o) return plat::Vec2{x, y};
     }
   return std::nullopt;
 }

@@ -47,7 +47,9 @@ plat::Object* buttonFor(const plat::Scene& scene, const std::string& operation);
 float scripted(float v);
 
 // A point inside o's drawn rectangle where the hit test gives o itself, as a driver script
-// writes it (so a script replays the tap exactly); nothing when no such point is found.
-std::optional<plat::Vec2> pointOn(plat::Engine& engine, const plat::Object& o);
+// writes it (so a script replays the tap exactly); nothing when no such point is found. With
+// onScreen, only a point on the logical screen, where a finger on the screen could be.
+std::optional<plat::Vec2> pointOn(plat::Engine& engine, const plat::Object& o,
+                                  bool onScreen = false);
 
 }  // namespace driver

@@ -45,6 +45,18 @@ struct Screen : ::testing::Test {
       out.push_back((c.pressable ? "" : "!") + c.label);
     return out;
   }
+  // The steps of a token of the colour ("blue") that stand it on red's square of these steps.
+  int stepsOn(const std::string& colour, int redSteps) {
+    const auto c = cb::colourFromId(std::string(colour == "red"     ? "RED"
+                                                : colour == "green" ? "GREEN"
+                                                : colour == "blue"  ? "BLUE"
+                                                                    : "YELLOW"));
+    auto& red = game().colours[cb::RED].blocks;
+    auto& theirs = game().colours[*c].blocks;
+    for (size_t i = 0; i < theirs.size(); ++i)
+      if (theirs[i] == red[size_t(redSteps - 1)]) return int(i) + 1;
+    return 0;
+  }
   std::string lastTap() const {
     for (auto it = engine->events().rbegin(); it != engine->events().rend(); ++it)
       if (it->kind == plat::Event::Kind::Tap) return it->text;
@@ -86,8 +98,8 @@ TEST_F(Screen, TheBoardOffersTheDieAndTheTokensOfTheColourToMove) {
   engine->step();
   EXPECT_EQ(labels(), (std::vector<std::string>{
                           "Roll the die", "!Red token 1, in the yard", "!Red token 2, in the yard",
-                          "!Red token 3, in the yard", "!Red token 4, in the yard", "Exit",
-                          "Sound on", "Auto-move: off"}));
+                          "!Red token 3, in the yard", "!Red token 4, in the yard",
+                          "Where everyone stands", "Exit", "Sound on", "Auto-move: off"}));
   EXPECT_EQ(app::describeScreen(*engine).status, "Red: roll the die") << "the status line";
 
   engine->forcedDraws().values.push_back(6);
@@ -96,8 +108,8 @@ TEST_F(Screen, TheBoardOffersTheDieAndTheTokensOfTheColourToMove) {
   const auto shown = labels();
   ASSERT_EQ(shown.size(), 8u);
   EXPECT_EQ(shown[0], "!Die, showing 6");
-  EXPECT_EQ(shown[1], "Red token 1, in the yard, can move");
-  EXPECT_EQ(app::describeScreen(*engine).status, "Red rolled 6: tap a ringed token");
+  EXPECT_EQ(shown[1], "Red token 1: leaves the yard, then 56 to go");
+  EXPECT_EQ(app::describeScreen(*engine).status, "Red rolled 6: choose a token");
 
   ASSERT_EQ(activate("redPlayerII"), plat::Engine::TapResult::Delivered);
   EXPECT_EQ(lastTap(), "redPlayerII_UI");
@@ -105,25 +117,140 @@ TEST_F(Screen, TheBoardOffersTheDieAndTheTokensOfTheColourToMove) {
   EXPECT_EQ(game().tokens[1].steps, 1);
 }
 
-TEST_F(Screen, TokensSayWhereTheyStand) {
-  engine->press("four_player");
-  engine->step();
+// The board in words: each situation a player meets, the button it gives the token that may
+// make the move, and the standings. Squares are given as squares to go, and other colours'
+// tokens by where they stand against the mover's.
+TEST_F(Screen, TheBoardInWords) {
+  struct Placed {
+    const char* token;
+    int steps;  // negative: on red's square -steps, whatever its own count there
+  };
   const struct {
-    int steps;
-    const char* label;
+    const char* what;
+    int players;
+    std::vector<Placed> placed;
+    int roll;
+    std::string button;     // red token 1's
+    std::string standings;  // the part about red, and about blue where it says more
   } rows[] = {
-      {0, "!Red token 2, in the yard"},
-      {1, "!Red token 2, on square 1"},
-      {14, "!Red token 2, on square 14"},
-      {51, "!Red token 2, on square 51"},
-      {52, "!Red token 2, in the home column, square 1 of 5"},
-      {56, "!Red token 2, in the home column, square 5 of 5"},
-      {57, "!Red token 2, in the house"},
+      {"a yard exit",
+       4,
+       {},
+       6,
+       "Red token 1: leaves the yard, then 56 to go",
+       "Red, to move: 4 in the yard."},
+      {"a star on offer",
+       4,
+       {{"redPlayerI", 5}},
+       4,
+       "Red token 1: 4 squares to a star, then 48 to go",
+       "Red, to move: 3 in the yard; token 1, 52 to go."},
+      {"a capture on offer",
+       4,
+       {{"redPlayerI", 4}, {"bluePlayerI", -6}},
+       2,
+       "Red token 1: 2 squares, captures Blue token 1, then 51 to go",
+       "Red, to move: 3 in the yard; token 1, 53 to go, Blue token 1 is 2 ahead."},
+      {"a capture of two",
+       4,
+       {{"redPlayerI", 4}, {"greenPlayerI", -6}, {"greenPlayerII", -6}},
+       2,
+       "Red token 1: 2 squares, captures Green token 1 and Green token 2, then 51 to go",
+       "Red, to move: 3 in the yard; token 1, 53 to go, Green token 1 is 2 ahead, Green token 2 "
+       "is 2 ahead."},
+      {"an opponent behind",
+       4,
+       {{"redPlayerI", 20}, {"yellowPlayerI", -17}},
+       1,
+       "Red token 1: 1 square, then 36 to go",
+       "Red, to move: 3 in the yard; token 1, 37 to go, Yellow token 1 is 3 behind."},
+      {"a shared star: no capture there",
+       4,
+       {{"redPlayerI", 5}, {"bluePlayerI", -9}},
+       4,
+       "Red token 1: 4 squares to a star, joins Blue token 1, then 48 to go",
+       "Red, to move: 3 in the yard; token 1, 52 to go, Blue token 1 is 4 ahead."},
+      {"a shared square",
+       4,
+       {{"redPlayerI", 9}, {"bluePlayerI", -9}, {"redPlayerII", 9}},
+       1,
+       "Red token 1: 1 square, then 47 to go",
+       "Red, to move: 2 in the yard; token 1, 48 to go, on a star, with Red token 2 and Blue "
+       "token 1; token 2, 48 to go, on a star, with Red token 1 and Blue token 1."},
+      {"into the home column",
+       4,
+       {{"redPlayerI", 50}},
+       3,
+       "Red token 1: 3 squares into the home column, then 4 to go",
+       "Red, to move: 3 in the yard; token 1, 7 to go."},
+      {"the exact count into the house",
+       4,
+       {{"redPlayerI", 54}, {"redPlayerII", 57}},
+       3,
+       "Red token 1: 3 squares into the house",
+       "Red, to move: 2 in the yard; token 1, 3 to go, in the home column; 1 in the house."},
+      {"two players: the colours not in play are not counted",
+       2,
+       {{"redPlayerI", 4}, {"bluePlayerI", -6}},
+       2,
+       "Red token 1: 2 squares, then 51 to go",
+       "Red, to move: 3 in the yard; token 1, 53 to go. Green: 4 in the yard."},
   };
   for (const auto& row : rows) {
-    place("redPlayerII", row.steps);
-    EXPECT_EQ(labels()[2], row.label) << row.steps;
+    SCOPED_TRACE(row.what);
+    engine->loadNow("Main Menu");
+    engine->press(driver::countOperation(row.players));
+    engine->step();
+    for (const Placed& p : row.placed) {
+      int steps = p.steps;
+      if (steps < 0) {
+        const std::string colour(p.token, std::string_view(p.token).find("Player"));
+        steps = stepsOn(colour, -steps);
+        ASSERT_GT(steps, 0) << p.token;
+      }
+      place(p.token, steps);
+    }
+    engine->forcedDraws().values.push_back(row.roll);
+    ASSERT_EQ(engine->press("DiceRoll"), plat::Engine::TapResult::Delivered);
+    engine->advance(45);
+    const app::ScreenText text = app::describeScreen(*engine);
+    std::string button, standings;
+    for (const auto& c : text.controls) {
+      if (c.id == "redPlayerI") button = (c.pressable ? "" : "!") + c.label;
+      if (c.says) standings = *c.says;
+    }
+    EXPECT_EQ(button, row.button);
+    EXPECT_NE(standings.find(row.standings), std::string::npos) << standings;
   }
+}
+
+TEST_F(Screen, TheStandingsGiveEachFinishedColourItsPlace) {
+  engine->press("two_player");
+  engine->step();
+  for (const char* t : {"redPlayerII", "redPlayerIII", "redPlayerIV"}) place(t, 57);
+  game().colours[cb::RED].houseCount = 3;
+  place("redPlayerI", 54);
+  engine->forcedDraws().values.push_back(3);
+  engine->press("DiceRoll");
+  engine->advance(45);
+  ASSERT_EQ(engine->press("redPlayerI_UI"), plat::Engine::TapResult::Delivered);
+  const auto standings = [&] {
+    for (const auto& c : app::describeScreen(*engine).controls)
+      if (c.says) return *c.says;
+    return std::string();
+  };
+  engine->advance(40);  // home, and the game-completed screen not up yet
+  ASSERT_EQ(game().playerTurn, "NONE");
+  EXPECT_EQ(standings(),
+            "Where everyone stands. Red: all in the house, 1st. Green: all in the house, 2nd.")
+      << "the last colour's place too";
+  engine->advance(60);
+  EXPECT_TRUE(app::describeScreen(*engine).dialog);
+  // Read as it is drawn, the places in their order and each face count with its face.
+  EXPECT_EQ(app::describeScreen(*engine).status,
+            "Game over. 1st Red, 2nd Green. Die faces: 0 ones, 0 twos, 1 three, 0 fours, 0 fives, "
+            "0 sixes.");
+  EXPECT_EQ(standings(), "") << "nothing behind the game-completed screen";
 }
 
 TEST_F(Screen, TwoTokensOnOneSquareAreEachPressedWhereTheyAreSeen) {
@@ -134,17 +261,28 @@ TEST_F(Screen, TwoTokensOnOneSquareAreEachPressedWhereTheyAreSeen) {
   EXPECT_EQ(lastTap(), "redPlayerII_UI");
 }
 
-TEST_F(Screen, AnOpenDialogHidesTheBoardBeneathIt) {
+// A dialog is a closed room at every size: its answers alone are offered, nothing beneath it can
+// be pressed, and the words read its question.
+TEST_F(Screen, AnOpenDialogOffersItsAnswersAloneAtEverySize) {
   engine->press("four_player");
   engine->step();
-  ASSERT_EQ(activate("exitButton"), plat::Engine::TapResult::Delivered);
-  engine->step();
-  EXPECT_EQ(labels(), (std::vector<std::string>{"Yes", "No"}));
-  EXPECT_FALSE(app::describeScreen(*engine).status.empty());
-  EXPECT_EQ(activate("diceRoll"), plat::Engine::TapResult::Missed);
-  ASSERT_EQ(activate("confirmScreenNo"), plat::Engine::TapResult::Delivered);
-  engine->step();
-  EXPECT_EQ(labels().front(), "Roll the die");
+  for (const plat::Vec2 size : {plat::Vec2{390, 844}, plat::Vec2{844, 390}, plat::Vec2{360, 640},
+                                plat::Vec2{768, 1024}, plat::Vec2{1180, 820}}) {
+    SCOPED_TRACE(std::to_string(int(size.x)) + " x " + std::to_string(int(size.y)));
+    engine->setViewport(size);
+    ASSERT_EQ(activate("exitButton"), plat::Engine::TapResult::Delivered);
+    engine->step();
+    const app::ScreenText text = app::describeScreen(*engine);
+    EXPECT_TRUE(text.dialog);
+    EXPECT_EQ(labels(), (std::vector<std::string>{"Yes", "No"}));
+    EXPECT_EQ(text.status, "Leave this match?");
+    for (const char* beneath : {"diceRoll", "exitButton", "soundSwitch", "redPlayerI"})
+      EXPECT_EQ(activate(beneath), plat::Engine::TapResult::Missed) << beneath;
+    ASSERT_EQ(activate("confirmScreenNo"), plat::Engine::TapResult::Delivered);
+    engine->step();
+    EXPECT_FALSE(app::describeScreen(*engine).dialog);
+    EXPECT_EQ(labels().front(), "Roll the die");
+  }
 }
 
 TEST_F(Screen, ACaptureBuzzesOnceAndANewMatchDoesNot) {

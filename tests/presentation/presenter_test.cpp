@@ -109,7 +109,7 @@ const Situation kSituations[] = {
      "Red rolled 4, no move: the yard needs a 6, the house 1, 2 or 3. Blue to roll",
      "neutral; Red=red Blue=blue"},
     {"TokensOffered", "place redPlayerI 10\ndice 5\npress DiceRoll\nwait 1\ndump\n",
-     "Red rolled 5: tap a ringed token", "red; Red=red"},
+     "Red rolled 5: choose a token", "red; Red=red"},
     {"ASix", "dice 6\npress DiceRoll\nwait 1\npress redPlayerI_UI\nsettle\ndump\n",
      "Six! Red rolls again", "red; Red=red"},
     {"AnOrdinaryMove",

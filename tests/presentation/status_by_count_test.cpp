@@ -152,7 +152,7 @@ const Situation kSituations[] = {
      "dice 3\npress DiceRoll\nwait 1\ndump\n",
      "{M} rolled 3, no move: every token is home. {N} to roll", ""},
     {"Offer", false, "place {m}PlayerII 10\ndice 5\npress DiceRoll\nwait 1\ndump\n",
-     "{M} rolled 5: tap a ringed token", "{m}"},
+     "{M} rolled 5: choose a token", "{m}"},
     {"YardExitWhileItWalks", false, "dice 6\npress DiceRoll\nwait 1\npress {m}PlayerI_UI\ndump\n",
      "{M} leaves the yard", "{m}"},
     {"YardExitDone", false, "dice 6\npress DiceRoll\nwait 1\npress {m}PlayerI_UI\nsettle\ndump\n",

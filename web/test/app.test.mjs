@@ -197,9 +197,9 @@ describe('screen reader and keyboard', () => {
   const OPENING = [
     { control: /^4 players$/i, tap: 'four_player', says: /^Red: roll the die$/ },
     { dice: 3, control: /^roll the die$/i, tap: 'DiceRoll', says: /^Red rolled 3, no move: .*Blue to roll$/ },
-    { dice: 6, control: /^roll the die$/i, tap: 'DiceRoll', says: /^Blue rolled 6: tap a ringed token$/ },
+    { dice: 6, control: /^roll the die$/i, tap: 'DiceRoll', says: /^Blue rolled 6: choose a token$/ },
     // The first landing on a star in the run's first match: its hint joins the line.
-    { control: /^blue token 1, in the yard, can move$/i, tap: 'bluePlayerI_UI',
+    { control: /^blue token 1: leaves the yard, then 56 to go$/i, tap: 'bluePlayerI_UI',
       says: /^Six! Blue rolls again\nTip: on a star no token can be captured\.$/ },
   ];
 
@@ -248,8 +248,8 @@ describe('screen reader and keyboard', () => {
       const game = new Game(page);
       await game.open(server.url);
       const roll = (dice) => ({ dice, control: /^roll the die$/i, tap: 'DiceRoll' });
-      const red = { control: /^red token 1, .*can move$/i, tap: 'redPlayerI_UI' };
-      const blue = { control: /^blue token 1, .*can move$/i, tap: 'bluePlayerI_UI' };
+      const red = { control: /^red token 1: /i, tap: 'redPlayerI_UI' };
+      const blue = { control: /^blue token 1: /i, tap: 'bluePlayerI_UI' };
       // Red out and on to its sixth square; blue out and on to red's sixteenth; green and
       // yellow cannot move; red lands on blue.
       // Lone choices here are the player's: the aid's switch on the menu turns it off.
@@ -292,7 +292,7 @@ describe('screen reader and keyboard', () => {
         results.push(await play(game, byControls));
         if (byControls) {
           // The mover's tokens that may not move now are there, and say where they stand.
-          assert.equal(await page.getByRole('button', { name: /^blue token 1, on square 1$/i, disabled: true }).count(), 1);
+          assert.equal(await page.getByRole('button', { name: /^blue token 1, 56 to go, on a star$/i, disabled: true }).count(), 1);
           assert.equal(await page.getByRole('button', { name: /^blue token 2, in the yard$/i, disabled: true }).count(), 1);
           assert.equal(await page.getByRole('button', { name: /^red token/i }).count(), 0, 'not the mover\'s: not offered');
           // An open dialog leaves only its own buttons.

@@ -17,8 +17,8 @@ const LANDSCAPE = { width: 800, height: 480 };
 const shots = process.env.CROSSBOARD_SHOTS_DIR || path.join(root, 'build/web-engines');
 
 const roll = (dice) => ({ dice, tap: 'DiceRoll' });
-const red = { tap: 'redPlayerI_UI', control: /^red token 1, .*can move$/i };
-const blue = { tap: 'bluePlayerI_UI', control: /^blue token 1, .*can move$/i };
+const red = { tap: 'redPlayerI_UI', control: /^red token 1: /i };
+const blue = { tap: 'bluePlayerI_UI', control: /^blue token 1: /i };
 const ROLL_CONTROL = /^roll the die$/i;
 // Red out and on to its sixth square; blue out and on to red's sixteenth; green and yellow
 // cannot move; red lands on blue.

@@ -59,7 +59,7 @@ describe('frames on demand', () => {
       assert.equal(await game.forceDice(6), 1);
       let f = await frames(game);
       await game.tapButton('DiceRoll', 'touch');
-      await controlShown(game, 'the red tokens are offered by themselves', /^Red token 1, .*can move$/);
+      await controlShown(game, 'the red tokens are offered by themselves', /^Red token 1: /);
       assert.ok((await frames(game)).drawn > f.drawn + 5, 'the tumbling die was drawn');
 
       // Waiting for a token: nothing moves for 10 s, and the page asks for nothing.
@@ -82,7 +82,7 @@ describe('frames on demand', () => {
       // A six gives another roll: red I walks six squares, every step drawn, seen between squares.
       assert.equal(await game.forceDice(6), 1);
       await game.tapButton('DiceRoll', 'touch');
-      await controlShown(game, 'red I is offered again', /^Red token 1, .*can move$/);
+      await controlShown(game, 'red I is offered again', /^Red token 1: /);
       d = await game.dump();
       const squares = d.lists.redMovementBlocks.slice(0, 7).map((b) => game.worldToScreen(b.position));
       // Between squares 2 and 7, clear of the coloured entry square: only a token passing is red.
@@ -158,7 +158,7 @@ describe('frames on demand', () => {
       assert.equal(await game.forceDice(1), 1);
       await game.dump();
       await game.tapButton('DiceRoll', 'touch');
-      await controlShown(game, 'red IV is offered', /^Red token 4, .*can move$/);
+      await controlShown(game, 'red IV is offered', /^Red token 4: /);
       const d = await game.dump();
       await game.tap(d.objects.redPlayerIV.screen, 'touch');
       await controlShown(game, 'the game-completed screen has come', /^Play again$/);

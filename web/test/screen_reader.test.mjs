@@ -1,0 +1,238 @@
+// The page as a player who cannot see it meets it, in chromium's own accessibility tree and with
+// the real keyboard: dialogs are closed rooms at every size, focus follows the turn, and a whole
+// match is played by reading the tree and the live region alone.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { Game, launch, serve } from './support/page.mjs';
+
+const SIZES = [[390, 844], [844, 390], [360, 640], [768, 1024], [1180, 820]];
+// Words for a player who sees the board, never for one who hears it.
+const SIGHTED = /\b(tap|taps|tapped|ring|ringed|see|seen)\b/i;
+
+let server;
+let browser;
+before(async () => {
+  server = await serve();
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// Every text the live region held, in order, from the page's first moment.
+function listenToSpeech() {
+  window.spoken = [];
+  new MutationObserver(() => {
+    const t = document.getElementById('speech')?.textContent;
+    if (t && window.spoken[window.spoken.length - 1] !== t) window.spoken.push(t);
+  }).observe(document, { subtree: true, childList: true, characterData: true });
+}
+
+class Reader {
+  constructor(game) {
+    this.game = game;
+    this.page = game.page;
+  }
+  async open() {
+    await this.page.addInitScript(listenToSpeech);
+    await this.game.open(server.url);
+    this.cdp = await this.page.context().newCDPSession(this.page);
+    await this.cdp.send('Accessibility.enable');
+  }
+  // The nodes of chromium's accessibility tree a screen reader offers: role, name, and whether
+  // it is disabled or focused.
+  async tree() {
+    const { nodes } = await this.cdp.send('Accessibility.getFullAXTree');
+    const out = [];
+    for (const n of nodes) {
+      if (n.ignored) continue;
+      const role = n.role?.value;
+      if (['RootWebArea', 'generic', 'none', 'StaticText', 'InlineTextBox', 'LineBreak'].includes(role)) continue;
+      const prop = (name) => n.properties?.find((p) => p.name === name)?.value?.value;
+      out.push({ role, name: n.name?.value ?? '', disabled: !!prop('disabled'), focused: !!prop('focused') });
+    }
+    return out;
+  }
+  async buttons() { return (await this.tree()).filter((n) => n.role === 'button'); }
+  async focused() { return (await this.tree()).find((n) => n.focused)?.name; }
+  async speech() { return this.page.locator('#speech').textContent(); }
+  async spoken() { return this.game.js(() => window.spoken); }
+  // Polls the tree until the predicate holds.
+  async until(what, predicate, timeout = 15000) {
+    const end = Date.now() + timeout;
+    for (;;) {
+      const t = await this.tree();
+      if (predicate(t)) return t;
+      if (Date.now() > end) throw new Error(`timed out waiting until ${what}: ${JSON.stringify(t)}`);
+      await new Promise((r) => setTimeout(r, 60));
+    }
+  }
+  // The names focus visits from here in `count` presses of Tab.
+  async tabs(count) {
+    const seen = [];
+    for (let i = 0; i < count; ++i) {
+      await this.page.keyboard.press('Tab');
+      seen.push(await this.focused());
+    }
+    return seen;
+  }
+}
+
+// With a dialog open: the tree holds the dialog (named by its question), its answers and the
+// live region reading the question, nothing else; Tab goes round the answers alone.
+async function checkClosedRoom(reader, question, answers, where) {
+  const tree = await reader.tree();
+  assert.deepEqual(tree.filter((n) => n.role === 'button').map((n) => n.name), answers, `only the answers (${where})`);
+  assert.deepEqual(tree.filter((n) => n.role !== 'button').map((n) => n.role).sort(), ['dialog', 'status'],
+    `nothing but the dialog and the live region (${where}): ${JSON.stringify(tree)}`);
+  assert.match(tree.find((n) => n.role === 'dialog').name, question);
+  assert.match(await reader.speech(), question, `the live region reads the question (${where})`);
+  assert.equal(await reader.focused(), answers[0], `focus on the first answer (${where})`);
+  assert.deepEqual(await reader.tabs(answers.length * 2), [...answers.slice(1), ...answers, answers[0]],
+    `the tab order holds the answers alone (${where})`);
+  await reader.page.keyboard.press('Shift+Tab');
+  assert.equal(await reader.focused(), answers[answers.length - 1], `Shift+Tab goes round too (${where})`);
+  await reader.page.keyboard.press('Tab');
+}
+
+async function newReader(size) {
+  const context = await browser.newContext({ viewport: { width: size[0], height: size[1] } });
+  const reader = new Reader(new Game(await context.newPage()));
+  await reader.open();
+  return { context, reader };
+}
+
+describe('a player who cannot see the board', () => {
+  test('the leave-match dialog is a closed room at every size: focus in, Esc answers No, focus back',
+    { timeout: 120000 }, async () => {
+      const { context, reader } = await newReader(SIZES[0]);
+      try {
+        const page = reader.page;
+        await page.keyboard.press('2');
+        await reader.until('the board is up, focus on the die',
+          (t) => t.some((n) => n.focused && /^Roll the die$/.test(n.name)));
+        for (const size of SIZES) {
+          const where = `${size[0]} x ${size[1]}`;
+          await page.setViewportSize({ width: size[0], height: size[1] });
+          // From the Exit control, as a keyboard player reaches it.
+          await page.getByRole('button', { name: 'Exit', exact: true }).focus();
+          await page.keyboard.press('Enter');
+          await reader.until('the dialog is open', (t) => t.some((n) => n.role === 'dialog'));
+          await checkClosedRoom(reader, /^Leave this match\?$/, ['Yes', 'No'], where);
+          await page.keyboard.press('Escape');
+          await reader.until('the dialog is closed', (t) => !t.some((n) => n.role === 'dialog'));
+          assert.equal(await reader.focused(), 'Exit', `focus back where it was (${where})`);
+          assert.ok((await reader.buttons()).some((b) => b.name === 'Roll the die' && !b.disabled),
+            `the board is back, as it was (${where})`);
+        }
+        assert.deepEqual((await reader.spoken()).filter((s) => SIGHTED.test(s)), []);
+        assert.deepEqual(reader.game.errors, []);
+      } finally {
+        await context.close();
+      }
+    });
+
+  test('a whole match for two by keyboard alone, decided from the tree and the live region, to the game-completed screen',
+    { timeout: 400000 }, async () => {
+      const { context, reader } = await newReader([390, 844]);
+      try {
+        const page = reader.page;
+        const game = reader.game;
+        // The menu by Tab and Enter.
+        await page.keyboard.press('Tab');
+        assert.equal(await reader.focused(), '2 Players');
+        await page.keyboard.press('Enter');
+        await reader.until('the board is up', (t) => t.some((n) => n.name === 'Roll the die'));
+
+        // Dice: red passes, green leaves its yard and walks to where red's token will land;
+        // then red rolls sixes, or the exact count its nearest token needs.
+        const opening = [3, 6, 4];
+        let rolls = 0, moves = 0, byDigit = 0, captured = false;
+        const toGo = (name) => +(/(\d+) to go/.exec(name)?.[1] ?? Infinity);
+        for (let turn = 0; turn < 200; ++turn) {
+          const tree = await reader.until('a roll, a choice or the end', (t) =>
+            t.some((n) => n.role === 'dialog') ||
+            t.some((n) => n.role === 'button' && !n.disabled && (/^Roll the die$/.test(n.name) || /^\w+ token \d: /.test(n.name))));
+          if (tree.some((n) => n.role === 'dialog')) break;
+          const buttons = tree.filter((n) => n.role === 'button');
+          const roll = buttons.find((b) => b.name === 'Roll the die' && !b.disabled);
+          if (roll) {
+            // The die is where focus is: the turn brought it there.
+            assert.equal(await reader.focused(), 'Roll the die', 'focus follows the turn to the die');
+            let value = opening[rolls];
+            if (value === undefined) {
+              const near = Math.min(...buttons.filter((b) => /^Red token/.test(b.name)).map((b) => toGo(b.name)));
+              value = near <= 6 ? near : 6;
+            }
+            assert.equal(await game.forceDice(value), 1);
+            await page.keyboard.press(rolls % 2 ? 'Space' : 'Enter');
+            ++rolls;
+            await reader.until('the roll is taken', (t) => !t.some((n) => n.name === 'Roll the die' && !n.disabled));
+            continue;
+          }
+          // A choice: what each move would do, from the buttons' names.
+          const offered = buttons.filter((b) => !b.disabled && /^\w+ token \d: /.test(b.name));
+          assert.ok(offered.length >= 1);
+          assert.match(await reader.focused(), /^\w+ token \d: /, 'focus follows the turn to the first token to move');
+          const rank = (b) => (/captures/.test(b.name) ? 0 : /into the house/.test(b.name) ? 1
+            : /leaves the yard/.test(b.name) && offered.length > 1 && offered.every((o) => /leaves the yard/.test(o.name)) ? 2 : 3);
+          const choice = [...offered].sort((a, b) => rank(a) - rank(b) || toGo(a.name) - toGo(b.name))[0];
+          if (/captures/.test(choice.name)) captured = true;
+          const token = +/token (\d)/.exec(choice.name)[1];
+          if (moves % 2 && offered.length > 1) {
+            await page.keyboard.press(String(token));  // the board's own key for that token
+            ++byDigit;
+          } else {
+            for (let i = 0; i < 5 && (await reader.focused()) !== choice.name; ++i) await page.keyboard.press('Tab');
+            assert.equal(await reader.focused(), choice.name);
+            await page.keyboard.press('Enter');
+          }
+          ++moves;
+          await reader.until('the move is taken', (t) => !t.some((n) => n.name === choice.name && !n.disabled));
+        }
+        assert.ok(captured, 'a capture was on offer and taken');
+        assert.ok(byDigit > 0, 'keys 1 to 4 moved tokens');
+
+        // The game-completed screen: a closed room at every size.
+        await reader.until('the game-completed screen', (t) => t.some((n) => n.role === 'dialog'));
+        for (const size of SIZES) {
+          const where = `game over, ${size[0]} x ${size[1]}`;
+          await page.setViewportSize({ width: size[0], height: size[1] });
+          await checkClosedRoom(reader, /^Game over\. .*1st Red.*2nd Green/, ['Play again', 'Menu'], where);
+        }
+        const spoken = await reader.spoken();
+        assert.ok(spoken.some((s) => /^Red rolled 3, no move: /.test(s)), 'a pass is told');
+        assert.ok(spoken.some((s) => /Red sent Green home/.test(s)), 'the capture is told');
+        assert.deepEqual(spoken.filter((s) => SIGHTED.test(s)), [], 'the live region speaks to every player');
+        // Esc answers No: back to the menu.
+        await page.keyboard.press('Escape');
+        await reader.until('the menu', (t) => t.some((n) => n.name === '2 Players'));
+        assert.deepEqual(game.errors, []);
+      } finally {
+        await context.close();
+      }
+    });
+
+  test('the standings read into the live region on a press', { timeout: 60000 }, async () => {
+    const { context, reader } = await newReader([390, 844]);
+    try {
+      const page = reader.page;
+      await page.keyboard.press('2');
+      await reader.until('the board is up', (t) => t.some((n) => n.focused && n.name === 'Roll the die'));
+      assert.equal(await reader.focused(), 'Roll the die');
+      // Roll, the tokens that may move, then the rest: the standings are the next stop.
+      assert.deepEqual(await reader.tabs(3), ['Where everyone stands', 'Exit', 'Sound on'],
+        'tokens that may not move are no stops');
+      await page.keyboard.press('Shift+Tab');
+      await page.keyboard.press('Shift+Tab');
+      assert.equal(await reader.focused(), 'Where everyone stands');
+      await page.keyboard.press('Enter');
+      await page.waitForFunction(() => /^Where everyone stands\. Red, to move: 4 in the yard\. Green: 4 in the yard\.$/
+        .test(document.getElementById('speech').textContent), null, { timeout: 5000 });
+      assert.deepEqual(reader.game.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
