@@ -106,7 +106,7 @@ TEST_F(Screen, TheBoardOffersTheDieAndTheTokensOfTheColourToMove) {
   ASSERT_EQ(activate("diceRoll"), plat::Engine::TapResult::Delivered);
   engine->advance(45);
   const auto shown = labels();
-  ASSERT_EQ(shown.size(), 8u);
+  ASSERT_EQ(shown.size(), 9u);
   EXPECT_EQ(shown[0], "!Die, showing 6");
   EXPECT_EQ(shown[1], "Red token 1: leaves the yard, then 56 to go");
   EXPECT_EQ(app::describeScreen(*engine).status, "Red rolled 6: choose a token");

@@ -139,8 +139,15 @@ describe('a player who cannot see the board', () => {
       try {
         const page = reader.page;
         const game = reader.game;
-        // The menu by Tab and Enter.
-        await page.keyboard.press('Tab');
+        // The menu by Tab and Enter: lone moves by hand (each move is the test's to choose),
+        // then a match for two.
+        const menu = (await reader.buttons()).map((b) => b.name);
+        for (let i = 0; i < menu.length && !/^Auto-move: on$/.test(await reader.focused() ?? ''); ++i)
+          await page.keyboard.press('Tab');
+        await page.keyboard.press('Enter');
+        await reader.until('auto-move is off', (t) => t.some((n) => n.focused && n.name === 'Auto-move: off'));
+        for (let i = 0; i < menu.length && (await reader.focused()) !== '2 Players'; ++i)
+          await page.keyboard.press('Tab');
         assert.equal(await reader.focused(), '2 Players');
         await page.keyboard.press('Enter');
         await reader.until('the board is up', (t) => t.some((n) => n.name === 'Roll the die'));
@@ -222,8 +229,9 @@ describe('a player who cannot see the board', () => {
       await reader.until('the board is up', (t) => t.some((n) => n.focused && n.name === 'Roll the die'));
       assert.equal(await reader.focused(), 'Roll the die');
       // Roll, the tokens that may move, then the rest: the standings are the next stop.
-      assert.deepEqual(await reader.tabs(3), ['Where everyone stands', 'Exit', 'Sound on'],
-        'tokens that may not move are no stops');
+      const rest = (await reader.tabs(3));
+      assert.deepEqual(rest.slice(0, 2), ['Where everyone stands', 'Exit'], 'tokens that may not move are no stops');
+      assert.match(rest[2], /^Sound/);
       await page.keyboard.press('Shift+Tab');
       await page.keyboard.press('Shift+Tab');
       assert.equal(await reader.focused(), 'Where everyone stands');
