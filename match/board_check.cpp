@@ -2,13 +2,14 @@
 #include "match/board_check.h"
 
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
 #include "match/game_script.h"
 #include "platform/engine.h"
 #include "platform/field_table.h"
-#include "platform/name_table.h"
 #include "tokens/names.h"
 #include "tokens/token_script.h"
 
@@ -126,12 +127,12 @@ void checkLists(const GameScript& g, const References& r) {
 }
 
 void checkBlockNames(const plat::Scene& scene) {
-  plat::NameTable first;  // views of the blocks' own names
-  const auto& objects = scene.objects();
-  for (const auto& o : objects) {
+  std::unordered_map<std::string_view, const plat::Object*> first;  // views of the blocks' names
+  for (const auto& o : scene.objects()) {
     if (o->tag != kBlockTag || o->name == kStar) continue;
-    if (first.add(o->name, uint32_t(o->index))) continue;
-    const plat::Object& earlier = *objects[first.find(o->name)];
+    const auto [at, added] = first.try_emplace(o->name, o.get());
+    if (added) continue;
+    const plat::Object& earlier = *at->second;
     throw plat::SceneError(scene.file() + ": object \"" + o->id() + "\": field \"name\": \"" +
                            o->name + "\" is already the name of block \"" + earlier.id() +
                            "\"; tokens meet by block name, so only \"Star\" squares may share one");

@@ -1,8 +1,9 @@
 // Field slots gathered through the components' own field lists.
 #include "platform/field_table.h"
 
-#include <cstdint>
-#include <cstring>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
 
 #include "platform/registry.h"
 #include "platform/scene.h"
@@ -12,65 +13,38 @@ namespace plat {
 namespace {
 class Gather final : public Fields {
  public:
-  Gather(std::vector<FieldSlot>& out, std::vector<char>& names, std::vector<size_t>& starts,
-         Component* owner)
-      : out_(out), names_(names), starts_(starts), owner_(owner) {}
-  void slot(const std::string& n, const FieldPtr& p) override {
-    starts_.push_back(names_.size());
-    const size_t at = names_.size();
-    names_.resize(at + n.size());
-    std::memcpy(names_.data() + at, n.data(), n.size());
-    out_.push_back({{}, p, owner_});
-  }
+  Gather(FieldList& out, Component* owner) : out_(out), owner_(owner) {}
+  void slot(const std::string& n, const FieldPtr& p) override { out_.push_back({n, p, owner_}); }
 
  private:
-  std::vector<FieldSlot>& out_;
-  std::vector<char>& names_;
-  std::vector<size_t>& starts_;
+  FieldList& out_;
   Component* owner_;
 };
 }  // namespace
 
 FieldList collectFields(Scene* scene, const ComponentRegistry& registry) {
-  FieldList list;
-  std::vector<FieldSlot>& all = list.slots;
-  std::vector<size_t> starts;
+  FieldList all;
   all.reserve(256);
-  starts.reserve(256);
-  list.names_.reserve(4096);
   if (scene)
     for (Component* c : scene->components()) {
-      Gather g(all, list.names_, starts, c);
+      Gather g(all, c);
       c->fields(g);
     }
-  Gather g(all, list.names_, starts, nullptr);
+  Gather g(all, nullptr);
   registry.statics(g);
-  // The names have stopped moving: point each slot at its own.
-  starts.push_back(list.names_.size());
-  for (size_t i = 0; i < all.size(); ++i)
-    all[i].name = std::string_view(list.names_.data() + starts[i], starts[i + 1] - starts[i]);
-  // Of equal names only the first stays. Names are hashed, not compared, to find them: a dump or
-  // a load gathers a couple of hundred.
-  std::vector<uint8_t> first(all.size(), 1);
-  {
-    const FieldIndex index(all);
-    for (size_t i = 0; i < all.size(); ++i) first[i] = index.find(all[i].name) == &all[i];
-  }
+  // Of equal names only the first stays.
+  std::unordered_set<std::string_view> seen;
+  seen.reserve(all.size());
+  std::vector<bool> repeat(all.size());
+  for (size_t i = 0; i < all.size(); ++i) repeat[i] = !seen.insert(all[i].name).second;
   size_t kept = 0;
   for (size_t i = 0; i < all.size(); ++i)
-    if (first[i]) all[kept++] = all[i];
+    if (!repeat[i]) {
+      if (kept != i) all[kept] = std::move(all[i]);
+      ++kept;
+    }
   all.resize(kept);
-  return list;
-}
-
-FieldIndex::FieldIndex(const std::vector<FieldSlot>& slots) : slots_(slots) {
-  places_.reserve(slots.size());
-  for (uint32_t i = 0; i < slots.size(); ++i) places_.add(slots[i].name, i);
-}
-
-const FieldSlot* FieldIndex::find(std::string_view name) const {
-  const uint32_t at = places_.find(name);
-  return at == NameTable::kNone ? nullptr : &slots_[at];
+  return all;
 }
 
 Object* referencedObject(const FieldPtr& p) {

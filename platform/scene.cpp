@@ -36,7 +36,7 @@ Object& Scene::addObject(const std::string& id) {
   objects_.push_back(std::make_unique<Object>(*this, id));
   Object& o = *objects_.back();
   o.index = int(objects_.size()) - 1;
-  if (!byId_.empty()) byId_.add(o.id(), uint32_t(o.index));  // the first of a repeated id stays
+  if (!byId_.empty()) byId_.try_emplace(o.id(), uint32_t(o.index));  // the first of an id stays
   return o;
 }
 
@@ -46,16 +46,10 @@ Object* Scene::findById(const std::string& id) const {
   // Made at the first search: a load builds a couple of hundred objects, and play looks none up.
   if (byId_.empty() && !objects_.empty()) {
     byId_.reserve(objects_.size());
-    for (auto& o : objects_) byId_.add(o->id(), uint32_t(o->index));
+    for (auto& o : objects_) byId_.try_emplace(o->id(), uint32_t(o->index));
   }
-  const uint32_t at = byId_.find(id);
-  return at == NameTable::kNone ? nullptr : objects_[at].get();
-}
-
-Object* Scene::findByName(const std::string& name) const {
-  for (auto& o : objects_)
-    if (o->name == name) return o.get();
-  return nullptr;
+  const auto at = byId_.find(id);
+  return at == byId_.end() ? nullptr : objects_[at->second].get();
 }
 
 Component& Scene::addComponent(Object& o, std::unique_ptr<Component> c, const std::string& type) {
@@ -67,17 +61,6 @@ Component& Scene::addComponent(Object& o, std::unique_ptr<Component> c, const st
   components_.push_back(&ref);
   ref.resolveOperations();
   return ref;
-}
-
-void Scene::setParent(Object& child, Object* parent) {
-  Vec3 world = child.position();
-  if (child.parent_) {
-    auto& sib = child.parent_->children_;
-    sib.erase(std::remove(sib.begin(), sib.end(), &child), sib.end());
-  }
-  child.parent_ = parent;
-  if (parent) parent->children_.push_back(&child);
-  child.local_ = world - (parent ? parent->position() : Vec3{});
 }
 
 void Scene::setParents(const std::vector<std::pair<Object*, Object*>>& links) {

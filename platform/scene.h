@@ -6,13 +6,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "platform/component.h"
 #include "platform/contacts.h"
 #include "platform/layout.h"
-#include "platform/name_table.h"
 #include "platform/object.h"
 #include "platform/tween.h"
 #include "platform/view.h"
@@ -66,11 +66,9 @@ class Scene {
   void reserveObjects(size_t n);
   const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }
   Object* findById(const std::string& id) const;
-  Object* findByName(const std::string& name) const;
   // Every component, in the order the file declares them.
   const std::vector<Component*>& components() const { return components_; }
   Component& addComponent(Object& o, std::unique_ptr<Component> c, const std::string& type);
-  void setParent(Object& child, Object* parent);
   // Parents for objects that have none yet (a scene being loaded), keeping every world position;
   // linear in the number of links, however deep the chains.
   void setParents(const std::vector<std::pair<Object*, Object*>>& links);
@@ -104,8 +102,8 @@ class Scene {
   std::string name_;
   std::string file_;
   std::vector<std::unique_ptr<Object>> objects_;
-  // The objects' own ids to their places, made at the first search.
-  mutable NameTable byId_;
+  // Views of the objects' own ids to their places, made at the first search.
+  mutable std::unordered_map<std::string_view, uint32_t> byId_;
   std::vector<Component*> components_;
   TweenService tweens_;
   std::vector<PendingRoutine> routines_;

@@ -7,12 +7,12 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <variant>
 
 #include "platform/engine.h"
 #include "platform/file_read.h"
-#include "platform/name_table.h"
 #include "platform/quote.h"
 #include "platform/registry.h"
 #include "platform/scene_recipe.h"
@@ -22,6 +22,9 @@ namespace plat {
 using nlohmann::json;
 
 namespace {
+
+// Views of the objects' ids, each to the place of its first object in the file.
+using IdPlaces = std::unordered_map<std::string_view, uint32_t>;
 
 [[noreturn]] void fail(const std::string& file, const std::string& object, const std::string& field,
                        const std::string& what) {
@@ -304,10 +307,10 @@ void sceneLayout(const Ctx& c, const json& root, SceneLayout& out) {
 // against the field's type; remembers which keys it used.
 class Binder final : public Fields {
  public:
-  Binder(Engine& engine, const SceneRecipe& recipe, const NameTable& ids, const Ctx& ctx,
+  Binder(Engine& engine, const SceneRecipe& recipe, const IdPlaces& ids, const Ctx& ctx,
          const json& fields, std::vector<SceneRecipe::Bound>& out)
       : engine_(engine), recipe_(recipe), ids_(ids), c_(ctx), j_(fields), out_(out) {}
-  NameTable used;  // the keys of the "fields" object that a field took
+  std::unordered_set<std::string_view> used;  // the keys of the "fields" object that a field took
 
   void slot(const std::string& n, const FieldPtr& p) override {
     std::visit([&](auto* v) { bind(n, *v); }, p);
@@ -386,7 +389,7 @@ class Binder final : public Fields {
   const json* get(const std::string& n) {
     auto it = j_.find(n);
     if (it == j_.end()) return nullptr;
-    used.add(it.key(), 0);
+    used.insert(it.key());
     return &*it;
   }
   void notBindable(const std::string& n) {
@@ -394,14 +397,14 @@ class Binder final : public Fields {
   }
   int object(const json& j, const std::string& n) {
     c_.expect(j.is_string(), n, "an object id", j);
-    const uint32_t at = ids_.find(j.get_ref<const std::string&>());
-    if (at == NameTable::kNone) c_.error(n, "no object with id \"" + j.get<std::string>() + "\"");
-    return int(at);
+    const auto at = ids_.find(j.get_ref<const std::string&>());
+    if (at == ids_.end()) c_.error(n, "no object with id \"" + j.get<std::string>() + "\"");
+    return int(at->second);
   }
   const SceneRecipe::Item& item(int i) const { return recipe_.items[size_t(i)]; }
   Engine& engine_;
   const SceneRecipe& recipe_;
-  const NameTable& ids_;
+  const IdPlaces& ids_;
   const Ctx& c_;
   const json& j_;
   std::vector<SceneRecipe::Bound>& out_;
@@ -590,7 +593,7 @@ SceneRecipe readRecipe(Engine& engine, const json& root, const std::string& file
   const json& objs = root["objects"];
 
   // Pass 1: identities, so references may point forwards.
-  NameTable seen;  // views of the items' ids: the items stay where they are
+  IdPlaces seen;  // the items stay where they are, so their ids may be seen as views
   r.items.resize(objs.size());
   seen.reserve(objs.size());
   for (size_t i = 0; i < objs.size(); ++i) {
@@ -601,9 +604,9 @@ SceneRecipe readRecipe(Engine& engine, const json& root, const std::string& file
     r.items[i].id = text(c, o["id"], "id");
     const std::string& id = r.items[i].id;
     if (id.empty()) c.error("id", "ids cannot be empty");
-    if (!seen.add(id, uint32_t(i)))
+    if (const auto [at, added] = seen.try_emplace(id, uint32_t(i)); !added)
       fail(file, id, "id",
-           "duplicate object id (first used by object #" + std::to_string(seen.find(id)) + ")");
+           "duplicate object id (first used by object #" + std::to_string(at->second) + ")");
   }
   // Pass 2: everything but components.
   for (size_t i = 0; i < objs.size(); ++i) {
@@ -660,9 +663,9 @@ SceneRecipe readRecipe(Engine& engine, const json& root, const std::string& file
     if (!o.contains("parent") || o["parent"].is_null()) continue;
     Ctx c{file, r.items[i].id};
     std::string pid = text(c, o["parent"], "parent");
-    const uint32_t at = seen.find(pid);
-    if (at == NameTable::kNone) c.error("parent", "no object with id " + plat::quoted(pid));
-    r.items[i].parent = int(at);
+    const auto at = seen.find(pid);
+    if (at == seen.end()) c.error("parent", "no object with id " + plat::quoted(pid));
+    r.items[i].parent = int(at->second);
   }
   // Each walk up a chain stops at an object that an earlier walk cleared; meeting an object of
   // its own walk again means a cycle. Linear in the number of objects, however long the chains.
@@ -723,7 +726,7 @@ SceneRecipe readRecipe(Engine& engine, const json& root, const std::string& file
         Binder b(engine, r, seen, c, fj, part.fields);
         probe->fields(b);
         for (auto it = fj.begin(); it != fj.end(); ++it)
-          if (b.used.find(it.key()) == NameTable::kNone)
+          if (!b.used.count(it.key()))
             c.error(part.type + "." + it.key(), "unknown field of " + part.type);
       }
       r.parts.push_back(std::move(part));

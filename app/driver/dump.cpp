@@ -2,12 +2,13 @@
 #include "app/driver/dump.h"
 
 #include <cmath>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "app/driver/json_out.h"
 #include "platform/engine.h"
 #include "platform/field_table.h"
-#include "platform/name_table.h"
 
 namespace driver {
 
@@ -96,7 +97,7 @@ void objectEntry(JsonOut& j, plat::Engine& e, const Object& o) {
 
 }  // namespace
 
-std::string_view Dumper::dump(plat::Engine& e) {
+std::string Dumper::dump(plat::Engine& e) {
   e.refreshLayout();
   plat::Scene* scene = e.scene();
   if (&e != engine_ || e.sceneLoads() != loads_) {
@@ -142,12 +143,13 @@ std::string_view Dumper::dump(plat::Engine& e) {
   j.key("buttons").beginObject();
   if (scene) {
     // The buttons by operation, operations in the order their first button comes.
-    plat::NameTable groupOf;  // views of the buttons' own operation names
+    std::unordered_map<std::string_view, size_t> groupOf;  // views of the buttons' operations
     std::vector<std::vector<const Object*>> groups;
     for (auto& o : scene->objects()) {
       if (!o->button) continue;
-      if (groupOf.add(o->button->operation, uint32_t(groups.size()))) groups.emplace_back();
-      groups[groupOf.find(o->button->operation)].push_back(o.get());
+      const auto [at, added] = groupOf.try_emplace(o->button->operation, groups.size());
+      if (added) groups.emplace_back();
+      groups[at->second].push_back(o.get());
     }
     for (const auto& group : groups) {
       j.key(group.front()->button->operation).beginArray();
@@ -228,12 +230,9 @@ std::string_view Dumper::dump(plat::Engine& e) {
   j.endArray();
   j.endObject();
   j.endObject();
-  return j.view();
+  return j.text();
 }
 
-std::string dumpState(plat::Engine& e) {
-  Dumper d;
-  return std::string(d.dump(e));
-}
+std::string dumpState(plat::Engine& e) { return Dumper().dump(e); }
 
 }  // namespace driver

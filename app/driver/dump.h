@@ -2,8 +2,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "app/driver/json_out.h"
 #include "platform/field_table.h"
@@ -14,13 +12,12 @@ class Engine;
 
 namespace driver {
 
-// Dumps one engine again and again, as a script does: the text's room is kept from dump to dump,
-// and the field list while the same scene stays loaded.
+// Dumps one engine again and again, as a script does: the writer's room is kept from dump to
+// dump, and the field list while the same scene stays loaded.
 class Dumper {
  public:
   // Also clears the events, so the next dump shows only what happened after this one.
-  // The text stays until the next dump.
-  std::string_view dump(plat::Engine& engine);
+  std::string dump(plat::Engine& engine);
 
  private:
   JsonOut out_;

@@ -2,6 +2,7 @@
 #include "app/driver/json_out.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -14,17 +15,6 @@ namespace {
 
 constexpr size_t kShortReal = 24;
 
-// Writes a whole number's digits, and its sign, so that they end at `end`; returns their start.
-char* wholeBefore(char* end, uint64_t magnitude, bool negative) {
-  char* p = end;
-  do {
-    *--p = char('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude > 0);
-  if (negative) *--p = '-';
-  return p;
-}
-
 // formatReal's text for a number under 10^12 in size (or not finite), written into buf; 0 for a
 // larger one.
 size_t shortReal(double v, char (&buf)[kShortReal]) {
@@ -35,18 +25,21 @@ size_t shortReal(double v, char (&buf)[kShortReal]) {
   const double thousandths = std::round(v * 1000.0);
   if (!(std::fabs(thousandths) < 1e15)) return 0;
   // Under 10^12 a double lies far closer than half a thousandth to the thousandths it was
-  // rounded to, so "%.3f" prints exactly their digits: write them without the C formatter.
+  // rounded to, so "%.3f" prints exactly their digits: the whole number's, with a point put in.
   const int64_t n = int64_t(thousandths);  // -0.0 becomes 0: no "-0.0"
-  uint64_t u = n < 0 ? uint64_t(-n) : uint64_t(n);
-  char* end = buf + kShortReal;
-  char* p = end;
-  for (int i = 0; i < 3; ++i, u /= 10) *--p = char('0' + u % 10);
-  *--p = '.';
-  p = wholeBefore(p, u, n < 0);
-  while (end - p > 1 && end[-1] == '0' && end[-2] != '.') --end;
-  const size_t len = size_t(end - p);
-  std::memmove(buf, p, len);
-  return len;
+  char digits[kShortReal];
+  char* const three = digits + 3;  // room for the zeros of a number under 1
+  char* const end =
+      std::to_chars(three, digits + sizeof digits, n < 0 ? 0 - uint64_t(n) : uint64_t(n)).ptr;
+  char* const first = std::min(end - 4, three);  // a digit before the point at least
+  std::fill(first, three, '0');
+  char* p = buf;
+  if (n < 0) *p++ = '-';
+  p = std::copy(first, end - 3, p);
+  *p++ = '.';
+  p = std::copy(end - 3, end, p);
+  while (p[-1] == '0' && p[-2] != '.') --p;
+  return size_t(p - buf);
 }
 
 }  // namespace
@@ -158,9 +151,8 @@ void JsonOut::quote(std::string_view s) {
 JsonOut& JsonOut::integer(int64_t v) {
   separate();
   char buf[24];
-  char* end = buf + sizeof buf;
-  const char* p = wholeBefore(end, v < 0 ? 0 - uint64_t(v) : uint64_t(v), v < 0);
-  put(std::string_view(p, size_t(end - p)));
+  const char* end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+  put(std::string_view(buf, size_t(end - buf)));
   return *this;
 }
 JsonOut& JsonOut::real(double v) {
