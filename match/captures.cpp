@@ -12,6 +12,7 @@ namespace cb {
 
 namespace {
 
+// A token's name holds one colour word, so any order finds the same mover.
 constexpr std::array<Colour, COLOUR_NB> kLookupOrder = {RED, BLUE, GREEN, YELLOW};
 // Only red and green movers are written to the log when looked up.
 constexpr std::array<bool, COLOUR_NB> kLookupLogged = {true, true, false, false};
@@ -19,7 +20,7 @@ constexpr std::array<bool, COLOUR_NB> kLookupLogged = {true, true, false, false}
 struct CaptureRow {
   int32_t players;
   Colour mover;        // tested as its colour word in currentPlayerName; the turn after a capture
-  ColourList victims;  // tested in this order, tokens I to IV each
+  ColourList victims;  // whose tokens on the mover's block go home
 };
 constexpr std::array<CaptureRow, 9> kCaptures = {{
     {4, RED, colourList({GREEN, BLUE, YELLOW})},

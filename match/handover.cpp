@@ -13,9 +13,9 @@ namespace cb {
 namespace {
 
 struct PresentRow {
-  ColourList presented;  // compared with playerTurn in this order
-  ColourList locked;     // whose four tap buttons stop taking taps, in this order
-  ColourList unmarked;   // whose four borders are hidden, in this order
+  ColourList presented;  // the colours whose turn is presented (the one playerTurn names)
+  ColourList locked;     // whose four tap buttons stop taking taps
+  ColourList unmarked;   // whose four borders are hidden
 };
 constexpr std::array<PresentRow, kCounts> kPresent = {{
     {colourList({RED, GREEN}), colourList({GREEN, RED}), colourList({RED, GREEN})},
@@ -33,7 +33,7 @@ void GameScript::InitializeDice() {
   for (plat::Object* face : dieFaces) setShown(face, false);
   checkFinish();
   lookUpMover();
-  if (currentPlayerName != "none") resolveCaptures();
+  resolveCaptures();  // before the first move no mover's colour is named: it does nothing
   presentTurn();
   selectDiceNumAnimation = 0;
   checkHandOver();

@@ -1,7 +1,6 @@
 // A scene's objects, its layout mappings and the reports of its trigger contacts.
 #include "platform/scene.h"
 
-#include <algorithm>
 #include <bit>
 #include <cmath>
 

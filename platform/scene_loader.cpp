@@ -572,11 +572,9 @@ void loadSceneIndex(const std::string& assetsDir, std::vector<std::string>& name
 
 namespace {
 
-// Checks a parsed scene file whole and says what a load of it sets.
-SceneRecipe readRecipe(Engine& engine, const json& root, const std::string& file) {
+// The scene's own keys: its name, screen, background and layout.
+void readTop(const Ctx& top, const json& root, SceneRecipe& r) {
   static const json kNothing;  // shown as null; a reference, so no copy of the objects
-  SceneRecipe r;
-  Ctx top{file, ""};
   top.expect(root.is_object(), "", "a JSON object at the top", root);
   onlyKeys(top, root, {"scene", "screen", "background", "layout", "regions", "objects"}, "");
   top.expect(root.contains("scene"), "scene", "the scene's name", json());
@@ -590,10 +588,12 @@ SceneRecipe readRecipe(Engine& engine, const json& root, const std::string& file
   sceneLayout(top, root, r.layout);
   top.expect(root.contains("objects") && root["objects"].is_array(), "objects",
              "an array of objects", root.contains("objects") ? root["objects"] : kNothing);
-  const json& objs = root["objects"];
+}
 
-  // Pass 1: identities, so references may point forwards.
-  IdPlaces seen;  // the items stay where they are, so their ids may be seen as views
+// Each object's id, before anything else, so that references may point forwards. The items must
+// stay where they are while the places are used: they hold the ids the places see.
+IdPlaces readIds(const std::string& file, const json& objs, SceneRecipe& r) {
+  IdPlaces seen;
   r.items.resize(objs.size());
   seen.reserve(objs.size());
   for (size_t i = 0; i < objs.size(); ++i) {
@@ -608,56 +608,58 @@ SceneRecipe readRecipe(Engine& engine, const json& root, const std::string& file
       fail(file, id, "id",
            "duplicate object id (first used by object #" + std::to_string(at->second) + ")");
   }
-  // Pass 2: everything but components.
-  for (size_t i = 0; i < objs.size(); ++i) {
-    const json& o = objs[i];
-    SceneRecipe::Item& obj = r.items[i];
-    Ctx c{file, obj.id};
-    onlyKeys(c, o,
-             {"id", "name", "tag", "active", "parent", "position", "size", "visual", "button",
-              "hitArea", "trigger", "stacks", "region", "components"},
-             "");
-    obj.name = o.contains("name") ? text(c, o["name"], "name") : obj.id;
-    if (o.contains("tag")) obj.tag = text(c, o["tag"], "tag");
-    if (o.contains("active")) obj.active = flag(c, o["active"], "active");
-    if (o.contains("position")) obj.position = point(c, o["position"], "position");
-    if (o.contains("size")) obj.size = size2(c, o["size"], "size");
-    if (o.contains("visual")) obj.visual = visual(c, o["visual"]);
-    if (o.contains("hitArea")) obj.hitArea = flag(c, o["hitArea"], "hitArea");
-    if (o.contains("stacks")) obj.stacks = flag(c, o["stacks"], "stacks");
-    if (o.contains("region")) {
-      const std::string name = text(c, o["region"], "region");
-      const auto& regions = r.layout.regions;
-      for (size_t k = 0; k < regions.size(); ++k)
-        if (regions[k].name == name) obj.region = int(k);
-      if (obj.region < 0)
-        c.error("region", "no region named " + plat::quoted(name) + " in \"regions\"");
-    }
-    if (o.contains("trigger")) {
-      const json& t = o["trigger"];
-      c.expect(t.is_object() && t.contains("size"), "trigger", "an object with a \"size\"", t);
-      onlyKeys(c, t, {"size"}, "trigger.");
-      obj.trigger = TriggerArea{size2(c, t["size"], "trigger.size")};
-    }
-    if (o.contains("button")) {
-      const json& b = o["button"];
-      c.expect(b.is_object(), "button", "an object", b);
-      onlyKeys(c, b, {"operation", "interactable", "enabled"}, "button.");
-      Button btn;
-      c.expect(b.contains("operation"), "button.operation", "\"Component.operation\"", json());
-      btn.binding = text(c, b["operation"], "button.operation");
-      auto dot = btn.binding.find('.');
-      if (dot == std::string::npos || dot == 0 || dot + 1 == btn.binding.size())
-        c.error("button.operation",
-                "expected \"Component.operation\", got \"" + btn.binding + "\"");
-      btn.operation = btn.binding.substr(dot + 1);
-      if (b.contains("interactable"))
-        btn.interactable = flag(c, b["interactable"], "button.interactable");
-      if (b.contains("enabled")) btn.enabled = flag(c, b["enabled"], "button.enabled");
-      obj.button = btn;
-    }
+  return seen;
+}
+
+Button button(const Ctx& c, const json& b) {
+  c.expect(b.is_object(), "button", "an object", b);
+  onlyKeys(c, b, {"operation", "interactable", "enabled"}, "button.");
+  Button btn;
+  c.expect(b.contains("operation"), "button.operation", "\"Component.operation\"", json());
+  btn.binding = text(c, b["operation"], "button.operation");
+  auto dot = btn.binding.find('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == btn.binding.size())
+    c.error("button.operation", "expected \"Component.operation\", got \"" + btn.binding + "\"");
+  btn.operation = btn.binding.substr(dot + 1);
+  if (b.contains("interactable"))
+    btn.interactable = flag(c, b["interactable"], "button.interactable");
+  if (b.contains("enabled")) btn.enabled = flag(c, b["enabled"], "button.enabled");
+  return btn;
+}
+
+// One object's own keys, all but its parent and its components.
+void readItem(const Ctx& c, const json& o, const std::vector<Region>& regions,
+              SceneRecipe::Item& obj) {
+  onlyKeys(c, o,
+           {"id", "name", "tag", "active", "parent", "position", "size", "visual", "button",
+            "hitArea", "trigger", "stacks", "region", "components"},
+           "");
+  obj.name = o.contains("name") ? text(c, o["name"], "name") : obj.id;
+  if (o.contains("tag")) obj.tag = text(c, o["tag"], "tag");
+  if (o.contains("active")) obj.active = flag(c, o["active"], "active");
+  if (o.contains("position")) obj.position = point(c, o["position"], "position");
+  if (o.contains("size")) obj.size = size2(c, o["size"], "size");
+  if (o.contains("visual")) obj.visual = visual(c, o["visual"]);
+  if (o.contains("hitArea")) obj.hitArea = flag(c, o["hitArea"], "hitArea");
+  if (o.contains("stacks")) obj.stacks = flag(c, o["stacks"], "stacks");
+  if (o.contains("region")) {
+    const std::string name = text(c, o["region"], "region");
+    for (size_t k = 0; k < regions.size(); ++k)
+      if (regions[k].name == name) obj.region = int(k);
+    if (obj.region < 0)
+      c.error("region", "no region named " + plat::quoted(name) + " in \"regions\"");
   }
-  // Parents: world positions stay as written.
+  if (o.contains("trigger")) {
+    const json& t = o["trigger"];
+    c.expect(t.is_object() && t.contains("size"), "trigger", "an object with a \"size\"", t);
+    onlyKeys(c, t, {"size"}, "trigger.");
+    obj.trigger = TriggerArea{size2(c, t["size"], "trigger.size")};
+  }
+  if (o.contains("button")) obj.button = button(c, o["button"]);
+}
+
+// Parents by id; world positions stay as written.
+void readParents(const std::string& file, const json& objs, const IdPlaces& seen, SceneRecipe& r) {
   for (size_t i = 0; i < objs.size(); ++i) {
     const json& o = objs[i];
     if (!o.contains("parent") || o["parent"].is_null()) continue;
@@ -667,11 +669,14 @@ SceneRecipe readRecipe(Engine& engine, const json& root, const std::string& file
     if (at == seen.end()) c.error("parent", "no object with id " + plat::quoted(pid));
     r.items[i].parent = int(at->second);
   }
-  // Each walk up a chain stops at an object that an earlier walk cleared; meeting an object of
-  // its own walk again means a cycle. Linear in the number of objects, however long the chains.
-  std::vector<size_t> walkOf(objs.size(), SIZE_MAX);
-  std::vector<uint8_t> cleared(objs.size(), 0);
-  for (size_t i = 0; i < objs.size(); ++i) {
+}
+
+// Each walk up a chain stops at an object that an earlier walk cleared; meeting an object of its
+// own walk again means a cycle. Linear in the number of objects, however long the chains.
+void refuseCycles(const std::string& file, SceneRecipe& r) {
+  std::vector<size_t> walkOf(r.items.size(), SIZE_MAX);
+  std::vector<uint8_t> cleared(r.items.size(), 0);
+  for (size_t i = 0; i < r.items.size(); ++i) {
     for (size_t a = i; !cleared[a];) {
       if (walkOf[a] == i) {
         Ctx c{file, r.items[a].id};
@@ -688,11 +693,14 @@ SceneRecipe readRecipe(Engine& engine, const json& root, const std::string& file
       a = size_t(r.items[a].parent);
     }
   }
-  // Objects without a region of their own are placed with their nearest parent that has one.
-  // Each walk up stops at an object already settled, so a long chain is walked once.
-  std::vector<uint8_t> settled(objs.size(), 0);
+}
+
+// Objects without a region of their own are placed with their nearest parent that has one.
+// Each walk up stops at an object already settled, so a long chain is walked once.
+void inheritRegions(SceneRecipe& r) {
+  std::vector<uint8_t> settled(r.items.size(), 0);
   std::vector<size_t> walk;
-  for (size_t i = 0; i < objs.size(); ++i) {
+  for (size_t i = 0; i < r.items.size(); ++i) {
     size_t a = i;
     walk.clear();
     while (!settled[a] && r.items[a].region < 0 && r.items[a].parent >= 0) {
@@ -705,7 +713,13 @@ SceneRecipe readRecipe(Engine& engine, const json& root, const std::string& file
       settled[w] = 1;
     }
   }
-  // Components in file order, each bound through one made for the purpose and then dropped.
+}
+
+// Components in file order, each bound through one made for the purpose; the made ones are
+// returned, in the same order, for the buttons' check.
+std::vector<std::unique_ptr<Component>> readParts(Engine& engine, const std::string& file,
+                                                  const json& objs, const IdPlaces& seen,
+                                                  SceneRecipe& r) {
   std::vector<std::unique_ptr<Component>> probes;
   for (size_t i = 0; i < objs.size(); ++i) {
     const json& o = objs[i];
@@ -733,7 +747,12 @@ SceneRecipe readRecipe(Engine& engine, const json& root, const std::string& file
       probes.push_back(std::move(probe));
     }
   }
-  // Buttons name an operation of a component of the scene: the first of its type.
+  return probes;
+}
+
+// Buttons name an operation of a component of the scene: the first of its type.
+void checkButtons(const std::string& file, const std::vector<std::unique_ptr<Component>>& probes,
+                  SceneRecipe& r) {
   for (SceneRecipe::Item& o : r.items) {
     if (!o.button) continue;
     const std::string type = o.button->binding.substr(0, o.button->binding.find('.'));
@@ -747,6 +766,21 @@ SceneRecipe readRecipe(Engine& engine, const json& root, const std::string& file
     if (std::find(ops.names.begin(), ops.names.end(), o.button->operation) == ops.names.end())
       c.error("button.operation", type + " has no operation \"" + o.button->operation + "\"");
   }
+}
+
+// Checks a parsed scene file whole, a part at a time, and says what a load of it sets.
+SceneRecipe readRecipe(Engine& engine, const json& root, const std::string& file) {
+  SceneRecipe r;
+  readTop(Ctx{file, ""}, root, r);
+  const json& objs = root["objects"];
+  const IdPlaces seen = readIds(file, objs, r);
+  for (size_t i = 0; i < objs.size(); ++i)
+    readItem(Ctx{file, r.items[i].id}, objs[i], r.layout.regions, r.items[i]);
+  readParents(file, objs, seen, r);
+  refuseCycles(file, r);
+  inheritRegions(r);
+  const auto probes = readParts(engine, file, objs, seen, r);
+  checkButtons(file, probes, r);
   return r;
 }
 
