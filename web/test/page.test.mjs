@@ -6,21 +6,21 @@ import { mkdirSync, readFileSync, readdirSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { gzipSync } from 'node:zlib';
-import { Game, centre, dist, launch, root, serve } from './support/page.mjs';
+import { Game, centre, dist, launch, root, serve, shots } from './support/page.mjs';
 
 const COLOURS = ['red', 'blue', 'green', 'yellow'];
 
 // Each case taps a different red token, so a tap landing on the wrong object shows.
 const CASES = [
   { name: 'phone portrait, touch, pixel ratio 3', viewport: { width: 390, height: 844 }, ratio: 3,
-    input: 'touch', token: 'III', shot: 'docs/web-phone.png' },
+    input: 'touch', token: 'III', shot: 'web-phone.png' },
   { name: 'tablet landscape, touch, pixel ratio 2, WebGL context lost and restored mid-match',
     viewport: { width: 1180, height: 820 }, ratio: 2, input: 'touch', token: 'II',
-    shot: 'docs/web-tablet.png', loseContext: true },
+    shot: 'web-tablet.png', loseContext: true },
   { name: 'desktop, mouse, pixel ratio 1, no Quit on the page, the log asked for', viewport: { width: 1280, height: 800 },
     ratio: 1, input: 'mouse', token: 'IV', noQuit: true, log: true },
   { name: 'phone turned to landscape mid-match', viewport: { width: 390, height: 844 }, ratio: 3,
-    input: 'touch', token: 'I', rotate: { width: 844, height: 390 }, rotatedShot: 'docs/web-phone-landscape.png' },
+    input: 'touch', token: 'I', rotate: { width: 844, height: 390 }, rotatedShot: 'web-phone-landscape.png' },
 ];
 
 let server;
@@ -166,8 +166,8 @@ describe('a match played by taps', () => {
         assert.ok(glow.glow > 0.3, `the token to tap is ringed (${glow.glow})`);
         assert.ok(greenGlow.glow < 0.01, `a token that may not move is not (${greenGlow.glow})`);
         if (c.shot) {
-          mkdirSync(path.join(root, 'docs'), { recursive: true });
-          await game.screenshot(path.join(root, c.shot));
+          mkdirSync(shots, { recursive: true });
+          await game.screenshot(path.join(shots, c.shot));
         }
 
         if (c.rotate) {
@@ -179,7 +179,10 @@ describe('a match played by taps', () => {
           game.boardPlace();
           await checkBoardDrawn(game, 'after the rotation');
           await checkEmptyTapDoesNothing(game, c);
-          if (c.rotatedShot) await game.screenshot(path.join(root, c.rotatedShot));
+          if (c.rotatedShot) {
+            mkdirSync(shots, { recursive: true });
+            await game.screenshot(path.join(shots, c.rotatedShot));
+          }
         }
 
         // The token under the finger moves, and no other.
@@ -524,8 +527,8 @@ describe('a finger on the board', () => {
       assert.equal(seen.colours[2], 'green');
       assert.notEqual(seen.colours[1], 'blue', `blue's yard is faded (${seen.pixels[1]})`);
       assert.notEqual(seen.colours[3], 'yellow', `yellow's yard is faded (${seen.pixels[3]})`);
-      mkdirSync(path.join(root, 'docs'), { recursive: true });
-      await game.screenshot(path.join(root, 'docs/web-two-players.png'));
+      mkdirSync(shots, { recursive: true });
+      await game.screenshot(path.join(shots, 'web-two-players.png'));
     } finally {
       await context.close();
     }
