@@ -26,11 +26,11 @@ if [ $window -eq 1 ]; then
 fi
 
 if [ $web -eq 1 ]; then
-  (cd web/test && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+  (cd web/test && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
   bash scripts/web.sh --build-only
   shots="$ROOT/build/web-shots"
   rm -rf "$shots"
-  (cd web/test && stage "page screenshots" env CROSSBOARD_WEB_SHOTS="$shots" node --test page.test.mjs)
+  (cd web/test && stage "page screenshots" env CROSSBOARD_SHOTS_DIR="$shots" node --test page.test.mjs)
   cp "$shots"/web-*.png docs/
   echo "docs/: $(cd "$shots" && ls web-*.png | tr '\n' ' ')"
 fi

@@ -12,7 +12,7 @@ export const root = path.resolve(here, '../../..');
 export const dist = process.env.CROSSBOARD_WEB_DIST || path.join(root, 'web/dist');
 // Where the test's screenshots go: under the build folder, so a test run leaves the committed
 // docs/ alone (scripts/refresh-docs.sh copies them there).
-export const shots = process.env.CROSSBOARD_WEB_SHOTS || path.join(root, 'build/web-shots');
+export const shots = process.env.CROSSBOARD_SHOTS_DIR || path.join(root, 'build/web-shots');
 
 // The page's server on 127.0.0.1 and a port the system picks, serving the build or a copy of it.
 export async function serve(dir = dist) {
