@@ -1,6 +1,8 @@
 // Scene files: bad data is refused at load with the file, the object and the field named.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "platform/scene_loader.h"
 #include "platform/support/fixture.h"
 
@@ -14,6 +16,9 @@ struct BadCase {
   std::vector<std::string> mentions;
   bool raw = false;
 };
+
+const std::string kPads = R"({"name": "pads", "area": [0, 0, 1, 1],
+    "portrait": {"x": ["left", 0], "y": ["top", 0]}, "landscape": {"x": ["left", 0], "y": ["top", 0]}})";
 
 const std::vector<BadCase> kBad = {
     {"syntax", R"({"scene": "S", "objects": [)", {"s0.json", "JSON syntax error"}, true},
@@ -82,6 +87,31 @@ const std::vector<BadCase> kBad = {
          "landscape": {"x": ["left", 0], "y": ["top", 0]}}],
          "objects": [{"id": "a", "region": "pads"}, {"id": "b", "region": "pad"}]})",
      {"s0.json", "object \"b\"", "field \"region\"", "no region named \"pad\""},
+     true},
+    {"repeated region",
+     R"({"scene": "S", "regions": [)" + kPads + ", " + kPads + R"(], "objects": []})",
+     {"s0.json", "field \"regions[1].name\"", "duplicate region \"pads\""},
+     true},
+    {"region scale of 0",
+     R"({"scene": "S", "regions": [{"name": "pads", "area": [0, 0, 1, 1],
+         "portrait": {"x": ["left", 0], "y": ["top", 0], "scale": 0},
+         "landscape": {"x": ["left", 0], "y": ["top", 0]}}], "objects": []})",
+     {"s0.json", "field \"regions[0].portrait.scale\"", "above 0"},
+     true},
+    {"board fill above 1",
+     R"({"scene": "S", "layout": {"board": [0, 0, 1, 1], "fill": 1.5}, "objects": []})",
+     {"s0.json", "field \"layout.fill\"", "at most 1"},
+     true},
+    {"region area upside down",
+     R"({"scene": "S", "regions": [{"name": "pads", "area": [0, 1, 1, 0],
+         "portrait": {"x": ["left", 0], "y": ["top", 0]},
+         "landscape": {"x": ["left", 0], "y": ["top", 0]}}], "objects": []})",
+     {"s0.json", "field \"regions[0].area\"", "y0 <= y1"},
+     true},
+    {"region without its landscape placement",
+     R"({"scene": "S", "regions": [{"name": "pads", "area": [0, 0, 1, 1],
+         "portrait": {"x": ["left", 0], "y": ["top", 0]}}], "objects": []})",
+     {"s0.json", "field \"regions[0].landscape\"", "a placement"},
      true},
     {"region in a scene without regions",
      R"({"id": "a", "region": "pads"})",
@@ -291,4 +321,47 @@ TEST(SceneFiles, ObjectsTakeTheRegionOfTheirNearestPlacedParent) {
     ASSERT_NE(o, nullptr) << id;
     EXPECT_EQ(o->region, index) << id;
   }
+}
+
+// What a layout says is what the scene keeps: a band below 0 counts as none, an anchor of one
+// line puts both edges on it, a number is a share of the screen; colours in either case, points
+// in three coordinates.
+TEST(SceneFiles, ALayoutIsReadAsWritten) {
+  const std::string text = R"({"scene": "S", "screen": [400, 400],
+      "layout": {"board": [-100, -100, 100, 100], "fill": 0.5,
+                 "portrait": {"above": -40, "below": 30}, "landscape": {"left": 20, "right": -1}},
+      "regions": [{"name": "pads", "area": [0, 0, 10, 10],
+                   "portrait": {"x": ["left", 10], "y": [0.25, 0, "bottom", -5]},
+                   "landscape": {"x": ["right", -10], "y": ["top", 0], "scale": 2}}],
+      "objects": [{"id": "a", "region": "pads", "position": [1, 2, 3],
+                   "visual": {"shape": "rect", "colour": "#FF80a0"}}]})";
+  World w({{"S", text}});
+  auto e = w.engine();
+  const plat::SceneLayout& l = e->scene()->layoutSpec;
+  EXPECT_TRUE(l.adaptive);
+  EXPECT_EQ(l.design, (plat::Vec2{400, 400}));  // the scene's own screen, not a default
+  EXPECT_EQ(l.fill, 0.5f);
+  EXPECT_EQ(l.above, 0);
+  EXPECT_EQ(l.below, 30);
+  EXPECT_EQ(l.left, 20);
+  EXPECT_EQ(l.right, 0);
+  ASSERT_EQ(l.regions.size(), 1u);
+  const plat::RegionPlace& p = l.regions[0].portrait;
+  for (const plat::Anchor* x : {&p.x0, &p.x1}) {
+    EXPECT_EQ(x->line, plat::Line::Left);
+    EXPECT_EQ(x->offset, 10);
+  }
+  EXPECT_EQ(p.y0.line, plat::Line::Share);
+  EXPECT_EQ(p.y0.share, 0.25f);
+  EXPECT_EQ(p.y1.line, plat::Line::Bottom);
+  EXPECT_EQ(p.y1.offset, -5);
+  EXPECT_EQ(l.regions[0].landscape.x1.line, plat::Line::Right);
+  EXPECT_EQ(l.regions[0].landscape.scale, 2);
+  e->setViewport({800, 400});  // turned: twice as wide as the scene's short side
+  EXPECT_EQ(e->scene()->screenSize, (plat::Vec2{800, 400}));
+  const plat::Object& a = *e->scene()->findById("a");
+  EXPECT_EQ(a.region, 0);
+  EXPECT_EQ(a.position(), (plat::Vec3{1, 2, 3}));
+  const plat::Colour c = a.visual.colour;
+  EXPECT_EQ((std::array<int, 4>{c.r, c.g, c.b, c.a}), (std::array<int, 4>{255, 128, 160, 255}));
 }
