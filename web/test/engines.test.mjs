@@ -58,6 +58,10 @@ async function step(game, s, by) {
 }
 
 async function startMatch(game, by = 'mouse') {
+  // Every move is the scenario's own: the page's auto-move would make the lone ones by itself.
+  const mark = game.mark();
+  await game.tapButton('toggleAutoMove', by);
+  await game.until('auto-move is off', () => game.since(mark).some((e) => e[0] === 'tap' && e[1] === 'toggleAutoMove'));
   await game.tapButton('four_player', by);
   return game.until('the board is loaded', (d) => d.scene === 'Crossboard' && d.pending.tweens.length === 0);
 }
