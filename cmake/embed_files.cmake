@@ -1,13 +1,29 @@
 # Compiles files into the browser build, so the page needs no file system and no data download:
-# app/web/embedded_files.h's table, each file under its path in the assets folder.
+# app/web/embedded_files.h's table, each file under its path in the assets folder. JSON files go in
+# without the whitespace between tokens (web/strip_json.py): a smaller page, the same tree.
 function(crossboard_embed_files out_cpp assets_dir)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  get_filename_component(out_dir "${out_cpp}" DIRECTORY)
+  set(strip "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../web/strip_json.py")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${strip}")
   set(arrays "")
   set(table "")
   set(n 0)
   foreach(f ${ARGN})
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${f}")
     file(RELATIVE_PATH rel "${assets_dir}" "${f}")
-    file(READ "${f}" hex HEX)
+    set(read "${f}")
+    if(f MATCHES "\\.json$")
+      set(read "${out_dir}/embedded/${rel}")
+      get_filename_component(read_dir "${read}" DIRECTORY)
+      file(MAKE_DIRECTORY "${read_dir}")
+      execute_process(COMMAND "${Python3_EXECUTABLE}" "${strip}"
+                              "${f}" "${read}" RESULT_VARIABLE rc)
+      if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "web/strip_json.py could not strip ${f}")
+      endif()
+    endif()
+    file(READ "${read}" hex HEX)
     string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
     string(REGEX REPLACE "((0x..,){32})" "\\1\n" bytes "${bytes}")
     string(APPEND arrays "const unsigned char kFile${n}[] = {\n${bytes}};\n")
