@@ -97,7 +97,7 @@ void objectEntry(JsonOut& j, plat::Engine& e, const Object& o) {
 
 }  // namespace
 
-std::string Dumper::dump(plat::Engine& e) {
+std::string Dumper::dump(plat::Engine& e, std::string room) {
   e.refreshLayout();
   plat::Scene* scene = e.scene();
   if (&e != engine_ || e.sceneLoads() != loads_) {
@@ -107,7 +107,7 @@ std::string Dumper::dump(plat::Engine& e) {
   }
   const plat::FieldList& slots = slots_;
   JsonOut& j = out_;
-  j.clear();
+  j.clear(std::move(room));
   j.beginObject();
   j.key("scene");
   scene ? j.str(scene->name()) : j.null();
@@ -230,7 +230,7 @@ std::string Dumper::dump(plat::Engine& e) {
   j.endArray();
   j.endObject();
   j.endObject();
-  return j.text();
+  return j.take();
 }
 
 std::string dumpState(plat::Engine& e) { return Dumper().dump(e); }

@@ -12,12 +12,14 @@ class Engine;
 
 namespace driver {
 
-// Dumps one engine again and again, as a script does: the writer's room is kept from dump to
-// dump, and the field list while the same scene stays loaded.
+// Dumps one engine again and again, as a script does: the field list is kept while the same scene
+// stays loaded.
 class Dumper {
  public:
-  // Also clears the events, so the next dump shows only what happened after this one.
-  std::string dump(plat::Engine& engine);
+  // Also clears the events, so the next dump shows only what happened after this one. `room`: a
+  // text an earlier dump gave, handed back so that its allocation serves again (under the
+  // sanitizers a fresh one and a copy a dump cost a tenth of a fuzz input's time).
+  std::string dump(plat::Engine& engine, std::string room = {});
 
  private:
   JsonOut out_;

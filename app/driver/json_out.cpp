@@ -66,6 +66,20 @@ void JsonOut::clear() {
   afterKey_ = false;
 }
 
+void JsonOut::clear(std::string room) {
+  out_ = std::move(room);
+  out_.resize(out_.capacity());
+  clear();
+}
+
+std::string JsonOut::take() {
+  out_.resize(used_);
+  std::string text = std::move(out_);
+  out_.clear();
+  clear();
+  return text;
+}
+
 void JsonOut::grow(size_t n) { out_.resize(std::max(out_.size() * 2, used_ + n + 256)); }
 
 void JsonOut::separate() {

@@ -12,6 +12,10 @@ class JsonOut {
  public:
   // Starts a new text, keeping the room the last one took.
   void clear();
+  // Starts a new text in `room`, a text taken earlier and handed back for its allocation.
+  void clear(std::string room);
+  // Hands the text over; the writer keeps no room.
+  std::string take();
   JsonOut& beginObject();
   JsonOut& endObject();
   JsonOut& beginArray();

@@ -250,7 +250,7 @@ int ScriptRunner::poll(std::istream& in) {
     }
   }
   if (finished_) {
-    out_ << dumper_.dump(engine_) << '\n';
+    writeDump();
     return kOk;
   }
   return -1;
@@ -406,7 +406,7 @@ bool ScriptRunner::runCommand(const std::vector<Token>& t, std::string& error) {
     frame();
   } else if (cmd == "dump") {
     if (!args(0, "dump")) return false;
-    out_ << dumper_.dump(engine_) << '\n';
+    writeDump();
     out_.flush();
   } else if (cmd == "screenshot") {
     if (!args(1, "screenshot FILE.png")) return false;
@@ -441,7 +441,7 @@ int ScriptRunner::run(std::istream& in) {
       return kBadScene;
     }
   }
-  if (finished_) out_ << dumper_.dump(engine_) << '\n';
+  if (finished_) writeDump();
   return kOk;
 }
 

@@ -72,6 +72,11 @@ class ScriptRunner {
   std::ostream& err_;
   ScriptHooks hooks_;
   Dumper dumper_;
+  std::string dumpText_;  // the last dump, handed back to the next for its room
+  void writeDump() {
+    dumpText_ = dumper_.dump(engine_, std::move(dumpText_));
+    out_ << dumpText_ << '\n';
+  }
   bool finished_ = false;
   bool inGroup_ = false;    // running one of several commands that share a frame
   bool frameOwed_ = false;  // that command took the frame the group takes at its end
