@@ -469,26 +469,41 @@ TEST_F(EndToEnd, ALoneChoiceMovesByItselfUntilTheBoardsSwitchIsClickedOff) {
   EXPECT_EQ(program->finish(), 0) << program->error() << program->errorOutput();
 }
 
+// The dump once the window shows `scene`, with the events of every step waited through: a key
+// that reaches the window late in one step loads its scene at the end of that step's frame.
+json untilScene(wtest::LiveProgram& program, const std::string& scene) {
+  json events = json::array(), state;
+  for (int step = 0; step < 30; ++step) {
+    state = program.runAndDump("wait 0.1");
+    if (!state.is_object()) return state;
+    for (const json& e : state["events"]) events.push_back(e);
+    if (state["scene"] == scene) break;
+  }
+  state["events"] = events;
+  return state;
+}
+
 TEST_F(EndToEnd, HowToPlayOpensAndClosesByClickAndByKey) {
   auto program = start({"--mute"});
   ASSERT_TRUE(program->started()) << program->error();
   const json menu = program->runAndDump("wait 0.3");
   ASSERT_STATE(menu, *program);
   ASSERT_TRUE(clickAt(*program, centreOf(menu["buttons"]["showRules"][0]["hit"])));
-  const json rules = program->runAndDump("wait 0.3\nscreenshot " + docShot("rules.png"));
+  const json rules = untilScene(*program, "How to Play");
   ASSERT_STATE(rules, *program);
   EXPECT_EQ(rules["scene"], "How to Play") << rules["events"];
+  program->runAndDump("wait 0.2\nscreenshot " + docShot("rules.png"));
   EXPECT_TRUE(Shot(docShot("rules.png")).ok());
   ASSERT_TRUE(program->keys("Escape")) << program->error();
-  const json back = program->runAndDump("wait 0.3");
+  const json back = untilScene(*program, "Main Menu");
   ASSERT_STATE(back, *program);
   EXPECT_EQ(back["scene"], "Main Menu") << back["events"];
   ASSERT_TRUE(program->keys("h")) << program->error();
-  const json again = program->runAndDump("wait 0.3");
+  const json again = untilScene(*program, "How to Play");
   ASSERT_STATE(again, *program);
   EXPECT_EQ(again["scene"], "How to Play") << again["events"];
   ASSERT_TRUE(clickAt(*program, centreOf(again["buttons"]["closeRules"][0]["hit"])));
-  const json closed = program->runAndDump("wait 0.3");
+  const json closed = untilScene(*program, "Main Menu");
   ASSERT_STATE(closed, *program);
   EXPECT_EQ(closed["scene"], "Main Menu") << closed["events"];
   EXPECT_TRUE(hasEvent(closed, "tap", "closeRules"));
