@@ -266,6 +266,8 @@ class Storm {
     if (!onBoard()) {
       if (!choose_.chance(0.3)) return;
       Object* b = buttonFor(*e_.scene(), countOperation(opt_.players));
+      // A stray tap on the menu opened the rules: the player goes back from them first.
+      if (!b) b = buttonFor(*e_.scene(), "closeRules");
       if (!b || !tapObject(*b)) fail("the menu's count button cannot be tapped");
       return;
     }

@@ -55,6 +55,15 @@ TEST(Storm, EveryPlayerCountCompletesItsMatchesUnderTapsAtEveryMoment) {
   }
 }
 
+// The rules screen is one tap away on the menu: a storm that opens it at once (this seed
+// presses "showRules" in its first frame) comes back and plays its match.
+TEST(Storm, AStormThatOpensTheRulesComesBackToPlay) {
+  std::ostringstream out, err;
+  const driver::StormResult r = driver::storm(options(1, 4, 798243351), out, err);
+  EXPECT_EQ(r.failures, 0) << err.str();
+  EXPECT_EQ(r.completed, 1) << out.str();
+}
+
 TEST(Storm, TheSameSeedStormsTheSameWay) {
   std::ostringstream a, b, err;
   driver::storm(options(2, 4, 9), a, err);
