@@ -179,7 +179,7 @@ const SCENARIOS = [
       assert.deepEqual(await game.pageErrors(), []);
     } },
 
-  { name: 'the leave-match dialog opens by a click and by Back, drawn in the frame after the click', short: true, async run(engine, server, t) {
+  { name: 'the leave-match dialog opens by a click and by Back, drawn in the first drawing frame after the click', short: true, async run(engine, server, t) {
     const game = await openGame(engine, server);
     await startMatch(game, 'mouse');
     // Frames counted from the click to the first one that draws (the dialog).
@@ -202,7 +202,9 @@ const SCENARIOS = [
     let d = await game.until('the dialog is open', (x) => x.objects.confirmScreen.shown);
     const w = await game.waitFor('the dialog is drawn', () => window.drawWatch.drawAt !== null && window.drawWatch);
     t.diagnostic(`dialog drawn ${(w.drawAt - w.clickAt).toFixed(1)} ms and ${w.drawFrame - w.clickFrame} frames after the click`);
-    assert.ok(w.drawFrame - w.clickFrame <= 1, `drawn in the frame after the click, not ${w.drawFrame - w.clickFrame} frames later`);
+    // The game draws at most 30 times a second: on a 60 Hz display a click just after a draw
+    // waits one display frame more, so the first drawing frame after it is at most the second.
+    assert.ok(w.drawFrame - w.clickFrame <= 2, `drawn in the first drawing frame after the click, not ${w.drawFrame - w.clickFrame} frames later`);
     assert.deepEqual(game.tapsSince(mark), [['tap', 'ExitMethod']]);
     assert.match(await game.js(() => document.getElementById('speech').textContent), /leave/i, 'the status region reads the dialog');
     await game.tapButton('noMethod', 'mouse');

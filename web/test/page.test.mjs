@@ -318,8 +318,9 @@ describe('how to play', () => {
         for (const b of d.buttons.closeRules.filter((x) => x.shown)) {
           assert.ok(b.hit[0] >= 0 && b.hit[1] >= 0 && b.hit[2] <= width && b.hit[3] <= height, 'Back is on the screen');
         }
-        assert.match(await game.js(() => document.getElementById('speech').textContent), /exact count/,
-          'a screen reader hears the rules');
+        // The status region follows the screen shown by the next frame's controls.
+        await game.waitFor('a screen reader hears the rules',
+          () => /exact count/.test(document.getElementById('speech').textContent));
         await game.tapButton('closeRules', 'touch');
         await game.until('Back by touch closes them', menuShown);
 
