@@ -106,3 +106,20 @@ build_fuzz() {
     -DCROSSBOARD_BENCH=OFF -DCROSSBOARD_WERROR=ON >/dev/null &&
     cmake --build "$FUZZ_DIR" -j "$JOBS" --target fuzz_scene fuzz_script crossboard
 }
+
+# A script of TURNS turns from the menu's MENU button: each turn rolls, taps the board's middle,
+# tries every token, settles and dumps. Shared by the determinism stage and tools/compare_runs.sh.
+match_script() {
+  local menu="$1" turns="$2" t c n
+  echo "press $menu"
+  for ((t = 0; t < turns; t++)); do
+    echo "press DiceRoll"
+    echo "wait 1"
+    echo "tap 360 640"
+    for c in red green blue yellow; do
+      for n in I II III IV; do echo "press ${c}Player${n}_UI"; done
+    done
+    echo "settle"
+    echo "dump"
+  done
+}

@@ -131,23 +131,9 @@ storms() {
 run "tap storms ($STORMS a player count, $STORMS_ASAN more under the sanitizers)" storms
 
 # ---- determinism: one seed and script, two runs and three builds, the same dumps byte for byte ----
-turns_script() {
-  echo "press four_player"
-  local t c n
-  for ((t = 0; t < TURNS; t++)); do
-    echo "press DiceRoll"
-    echo "wait 1"
-    echo "tap 360 640"
-    for c in red green blue yellow; do
-      for n in I II III IV; do echo "press ${c}Player${n}_UI"; done
-    done
-    echo "settle"
-    echo "dump"
-  done
-}
 determinism() {
   local script="$LOGS/determinism-script.txt" status=0 seed=$((SEED + 900000000))
-  turns_script >"$script"
+  match_script four_player "$TURNS" >"$script"
   local -a builds=("release:$RELEASE" "release-again:$RELEASE" "asan:$ASAN")
   [ -x "$FUZZ_DIR/crossboard" ] && builds+=("clang-asan:$FUZZ_DIR/crossboard")
   local b name bin

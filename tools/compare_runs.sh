@@ -11,7 +11,7 @@
 # long match's turns a player (150); --keep DIR keeps every output there. Exit status 0 when
 # identical, 1 on the first difference (shown), 2 for a bad command line.
 set -uo pipefail
-ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh"  # ROOT, match_script
 
 usage() {
   echo "usage: $0 BASE_BIN NEW_BIN [--assets-base DIR] [--assets-new DIR] [--turns N] [--keep DIR]" >&2
@@ -52,24 +52,10 @@ fi
 mkdir -p "$OUT/base" "$OUT/new" "$OUT/scripts"
 
 # A long match: every turn rolls, taps the middle of the screen and tries each token, then dumps.
-long_match() {
-  local menu="$1" turns="$2" t c n
-  echo "press $menu"
-  for ((t = 0; t < turns; t++)); do
-    echo "press DiceRoll"
-    echo "wait 1"
-    echo "tap 360 640"
-    for c in red green blue yellow; do
-      for n in I II III IV; do echo "press ${c}Player${n}_UI"; done
-    done
-    echo "settle"
-    echo "dump"
-  done
-}
 # More players take more turns to reach the end: TURNS a player, enough for the game-over screen.
-long_match two_player $((TURNS * 2)) >"$OUT/scripts/long-2.txt"
-long_match three_player $((TURNS * 3)) >"$OUT/scripts/long-3.txt"
-long_match four_player $((TURNS * 4)) >"$OUT/scripts/long-4.txt"
+match_script two_player $((TURNS * 2)) >"$OUT/scripts/long-2.txt"
+match_script three_player $((TURNS * 3)) >"$OUT/scripts/long-3.txt"
+match_script four_player $((TURNS * 4)) >"$OUT/scripts/long-4.txt"
 
 # name|arguments (after the binary and --assets); {S} is a script's path.
 declare -a RUNS=()
