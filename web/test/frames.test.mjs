@@ -2,8 +2,8 @@
 // cost none, timed pauses end by themselves, a move animates, and a touch, a rotation, a resize or
 // the page shown again is drawn at once, in chromium with real touch.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-import { Game, colourName, launch, serve } from './support/page.mjs';
+import { describe, test } from 'node:test';
+import { Game, colourName, serveAndLaunch } from './support/page.mjs';
 import { COUNT_FRAMES, askedWhileStill, canvasPixels, frames, untilFrames } from './support/frames.mjs';
 
 const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
@@ -11,14 +11,7 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 let server;
 let browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+serveAndLaunch((s, b) => { server = s; browser = b; });
 
 async function openCounted(options = PHONE) {
   const context = await browser.newContext(options);

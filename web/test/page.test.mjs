@@ -4,9 +4,9 @@
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, readdirSync } from 'node:fs';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import { gzipSync } from 'node:zlib';
-import { Game, centre, dist, launch, root, serve, shots } from './support/page.mjs';
+import { Game, centre, dist, launch, root, serveAndLaunch, shots } from './support/page.mjs';
 
 const COLOURS = ['red', 'blue', 'green', 'yellow'];
 
@@ -25,14 +25,7 @@ const CASES = [
 
 let server;
 let browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+serveAndLaunch((s, b) => { server = s; browser = b; });
 
 async function phonePage(c) {
   const touch = c.input === 'touch';

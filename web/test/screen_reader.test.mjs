@@ -2,8 +2,8 @@
 // the real keyboard: dialogs are closed rooms at every size, focus follows the turn, and a whole
 // match is played by reading the tree and the live region alone.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-import { Game, launch, serve } from './support/page.mjs';
+import { describe, test } from 'node:test';
+import { Game, serveAndLaunch } from './support/page.mjs';
 
 const SIZES = [[390, 844], [844, 390], [360, 640], [768, 1024], [1180, 820]];
 // Words for a player who sees the board, never for one who hears it.
@@ -11,14 +11,7 @@ const SIGHTED = /\b(tap|taps|tapped|ring|ringed|see|seen)\b/i;
 
 let server;
 let browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+serveAndLaunch((s, b) => { server = s; browser = b; });
 
 // Every text the live region held, in order, from the page's first moment.
 function listenToSpeech() {

@@ -5,6 +5,7 @@ import { execFileSync, spawn } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -47,6 +48,22 @@ export async function launch(extraArgs = []) {
     '--autoplay-policy=document-user-activation-required', ...extraArgs];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   return chromium.launch({ executablePath: chromiumPath(), args });
+}
+
+// One server and one chromium for a whole test file: started before its first test, handed to
+// `use`, and closed after its last.
+export function serveAndLaunch(use) {
+  let server;
+  let browser;
+  before(async () => {
+    server = await serve();
+    browser = await launch();
+    use(server, browser);
+  });
+  after(async () => {
+    await browser?.close();
+    server?.close();
+  });
 }
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
