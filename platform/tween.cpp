@@ -91,49 +91,58 @@ EaseFn findEase(const std::string& name) {
 }
 
 namespace {
-// Route lengths by the exact bits of their points: the same few thousand moves recur across a
-// session, and the sampled length is a pure function of them. Bounded; full means start over.
-class LengthMemo {
+// Known routes by the exact bits of their points: the same few thousand moves recur across a
+// session, and a route's length and eased points are pure functions of them. Bounded in routes
+// and in steps kept; full means start over (a tween keeps the track it holds).
+class RouteTable {
  public:
-  const double* find(const std::vector<Vec3>& pts, bool curved) {
-    keyOf(pts, curved);
-    auto it = lengths_.find(key_);
-    return it == lengths_.end() ? nullptr : &it->second;
+  std::shared_ptr<RouteTrack> find(const std::vector<Vec3>& pts, bool curved) {
+    key_.assign(1, curved ? 'c' : 's');
+    key_.append(reinterpret_cast<const char*>(pts.data()), pts.size() * sizeof(Vec3));
+    auto it = tracks_.find(key_);
+    return it == tracks_.end() ? nullptr : it->second;
   }
-  void add(double length) {  // for the key of the last find
-    if (lengths_.size() >= kMaxEntries) lengths_.clear();
-    lengths_.emplace(key_, length);
+  void add(std::shared_ptr<RouteTrack> track) {  // for the key of the last find
+    if (tracks_.size() >= kMaxRoutes) clear();
+    tracks_.emplace(key_, std::move(track));
+  }
+  // Room for one more step on a track; false when the table has kept enough.
+  bool roomForStep() {
+    if (steps_ >= kMaxSteps) return false;
+    ++steps_;
+    return true;
   }
 
  private:
-  static constexpr size_t kMaxEntries = 4096;
+  static constexpr size_t kMaxRoutes = 4096, kMaxSteps = size_t(1) << 18;
   static_assert(sizeof(Vec3) == 3 * sizeof(float), "points are keyed by their bytes");
-  void keyOf(const std::vector<Vec3>& pts, bool curved) {
-    key_.assign(1, curved ? 'c' : 's');
-    key_.append(reinterpret_cast<const char*>(pts.data()), pts.size() * sizeof(Vec3));
+  void clear() {
+    tracks_.clear();
+    steps_ = 0;
   }
   std::string key_;
-  std::unordered_map<std::string, double> lengths_;
+  std::unordered_map<std::string, std::shared_ptr<RouteTrack>> tracks_;
+  size_t steps_ = 0;
 };
+
+thread_local RouteTable routeTable;
 }  // namespace
 
 Route::Route(std::vector<Vec3> points, bool curved) : pts_(std::move(points)), curved_(curved) {
   if (pts_.size() < 2) return;
-  thread_local LengthMemo memo;
-  if (const double* known = memo.find(pts_, curved_)) {
-    length_ = *known;
-    return;
-  }
+  track_ = routeTable.find(pts_, curved_);
+  if (track_) return;
+  track_ = std::make_shared<RouteTrack>();
   constexpr int kSamples = 24;  // per segment; enough for a thousandth of a square's length
   Vec3 prev = pts_.front();
   size_t segs = pts_.size() - 1;
   for (size_t s = 0; s < segs; ++s)
     for (int k = 1; k <= kSamples; ++k) {
       Vec3 p = at((double(s) + double(k) / kSamples) / double(segs));
-      length_ += double((p - prev).length());
+      track_->length += double((p - prev).length());
       prev = p;
     }
-  memo.add(length_);
+  routeTable.add(track_);
 }
 
 Vec3 Route::at(double progress) const {
@@ -202,6 +211,18 @@ double TweenService::eased(Tween& t, double dt) {
   return t.aheadVal[0];
 }
 
+Vec3 TweenService::stepPoint(Tween& t, double dt) {
+  const size_t k = t.steps++;
+  RouteTrack* track = t.route.track();
+  if (track && track->steps.empty()) track->ease = t.ease;
+  if (!track || track->ease != t.ease) return t.route.at(eased(t, dt));
+  const double progress = t.elapsed / t.duration;
+  if (k < track->steps.size() && track->steps[k].progress == progress) return track->steps[k].point;
+  const Vec3 p = t.route.at(eased(t, dt));
+  if (k == track->steps.size() && routeTable.roomForStep()) track->steps.push_back({progress, p});
+  return p;
+}
+
 std::vector<TweenService::Completion> TweenService::update(double dt) {
   std::vector<Completion> done;
   for (auto& t : tweens_) {
@@ -210,7 +231,7 @@ std::vector<TweenService::Completion> TweenService::update(double dt) {
     t.elapsed += dt;
     Object& target = *t.request.target;
     if (t.elapsed + 1e-9 < t.duration) {
-      target.setPosition(t.route.at(eased(t, dt)));
+      target.setPosition(stepPoint(t, dt));
       continue;
     }
     // Final progress: the point form lands exactly; the path form where the ease ends.
@@ -222,6 +243,7 @@ std::vector<TweenService::Completion> TweenService::update(double dt) {
     bool again = t.request.loops < 0 || t.runsDone < t.request.loops;
     if (again && t.request.loop != Loop::None) {
       t.elapsed = 0;
+      t.steps = 0;
       if (t.request.loop == Loop::Restart) {
         target.setPosition(t.route.at(0));
       } else {

@@ -2,6 +2,7 @@
 // named operation on a target object. Progress is eased; one table holds the eases.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,19 +36,34 @@ void easeOutExpo4(const double t[4], double out[4]);
 // 2^x from + - * / only, so every platform computes the same bits.
 double exactExp2(double x);
 
+// What is known of a route by the exact bits of its points: its length, and the points the
+// first tween on it reached step by step, by the progress of each step and for that tween's ease.
+// Later tweens on the same route read the points whose progress they share.
+struct RouteTrack {
+  double length = 0;
+  EaseFn ease = nullptr;
+  struct Step {
+    double progress;
+    Vec3 point;
+  };
+  std::vector<Step> steps;
+};
+
 // A curve through the points, equal share of progress per segment.
 class Route {
  public:
   Route() = default;
   Route(std::vector<Vec3> points, bool curved);
   Vec3 at(double progress) const;  // progress 0..1
-  double length() const { return length_; }
+  double length() const { return track_ ? track_->length : 0; }
   size_t pointCount() const { return pts_.size(); }
+  // Null for a route of fewer than two points.
+  RouteTrack* track() const { return track_.get(); }
 
  private:
   std::vector<Vec3> pts_;
   bool curved_ = false;
-  double length_ = 0;
+  std::shared_ptr<RouteTrack> track_;  // shared with the table of known routes
 };
 
 struct Tween {
@@ -59,6 +75,7 @@ struct Tween {
   double duration = 0;
   double elapsed = 0;
   int runsDone = 0;
+  size_t steps = 0;  // taken in this run
   EaseFn ease = nullptr;
   // Eased progress worked out ahead for the coming steps, by the progress it was given.
   static constexpr int kAhead = 4;
@@ -84,6 +101,7 @@ class TweenService {
  private:
   void begin(Tween& t);
   double eased(Tween& t, double dt);
+  Vec3 stepPoint(Tween& t, double dt);
   Engine& engine_;
   std::vector<Tween> tweens_;
 };

@@ -127,6 +127,49 @@ TEST(Tween, CompletionWithoutSuchOperationDoesNothing) {
   EXPECT_FALSE(e->busy());
 }
 
+// Points a tween reached are kept by route and read by later tweens on it: every step must still
+// be the route at the eased progress of that tween's own speed and ease, bit for bit.
+TEST(Tween, TweensOnOneRouteEachFollowTheirOwnSpeedAndEase) {
+  World w({{"T", fixture::scene("T", R"({"id": "runner", "position": [-150, 0]})")}});
+  auto e = w.engine();
+  plat::Object& runner = *e->scene()->findById("runner");
+  const plat::Vec3 start{-150, 0, 0};
+  const std::vector<plat::Vec3> corner = {{-100, 0, 0}, {-50, 0, 0}, {0, 50, 0}};
+  struct Run {
+    std::vector<plat::Vec3> points;
+    float speed;
+    const char* ease;
+  };
+  const Run runs[] = {
+      {{{50, 0, 0}}, 125, "outExpo"}, {{{50, 0, 0}}, 125, "outExpo"}, {{{50, 0, 0}}, 60, "outExpo"},
+      {{{50, 0, 0}}, 125, "linear"},  {corner, 125, "outExpo"},       {corner, 125, "outExpo"},
+      {corner, 90, "outQuad"},        {corner, 125, "outExpo"},
+  };
+  for (const Run& run : runs) {
+    runner.setPosition(start);
+    std::vector<plat::Vec3> pts = {start};
+    pts.insert(pts.end(), run.points.begin(), run.points.end());
+    const plat::Route route(pts, run.points.size() >= 2);
+    const double duration = route.length() / double(run.speed);
+    const plat::EaseFn ease = plat::findEase(run.ease);
+    plat::TweenRequest req;
+    req.target = &runner;
+    req.points = run.points;
+    req.speed = run.speed;
+    req.ease = run.ease;
+    e->tween(req);
+    double elapsed = 0;
+    for (int k = 1; elapsed + plat::kStep + 1e-9 < duration; ++k) {
+      e->step();
+      elapsed += plat::kStep;
+      ASSERT_EQ(runner.position(), route.at(ease(elapsed / duration)))
+          << run.ease << " at " << run.speed << ", step " << k;
+    }
+    e->advance(2);
+    ASSERT_FALSE(e->busy());
+  }
+}
+
 TEST(Tween, ExactExp2MatchesTheLibraryOverTheEasedRange) {
   for (double x = -10; x <= 0; x += 0.37) EXPECT_NEAR(plat::exactExp2(x), std::exp2(x), 1e-15);
   EXPECT_EQ(plat::exactExp2(-10), 1.0 / 1024);
