@@ -6,31 +6,30 @@
 
 namespace plat {
 
-namespace {
 // True when the subtree holds an object that stacks: only those change the stacking layout.
 // A loop, not recursion: a scene file may nest objects as deep as it likes.
-bool markSubtreeMoved(Scene& scene, Object& root) {
-  if (root.children().empty()) {  // most objects: no walk, no list to allocate
-    scene.markMoved(root);
-    return root.stacks;
+bool Object::markSubtreeMoved() {
+  if (children_.empty()) {  // most objects: no walk
+    scene_.markMoved(*this);
+    return stacks;
   }
-  bool stacks = false;
-  std::vector<Object*> todo{&root};
+  bool found = false;
+  std::vector<Object*>& todo = scene_.walk_;  // kept by the scene: a token moves every step
+  todo.assign(1, this);
   while (!todo.empty()) {
     Object* o = todo.back();
     todo.pop_back();
-    scene.markMoved(*o);
-    stacks |= o->stacks;
+    scene_.markMoved(*o);
+    found |= o->stacks;
     todo.insert(todo.end(), o->children().rbegin(), o->children().rend());
   }
-  return stacks;
+  return found;
 }
-}  // namespace
 
 void Object::setActive(bool on) {
   if (active_ == on) return;
   active_ = on;
-  if (markSubtreeMoved(scene_, *this)) scene_.stacking_.invalidate();
+  if (markSubtreeMoved()) scene_.stacking_.invalidate();
 }
 
 bool Object::shown() const {
@@ -56,7 +55,7 @@ void Object::setPosition(const Vec3& world) {
   Vec3 next = world - base;
   if (next == local_) return;
   local_ = next;
-  if (markSubtreeMoved(scene_, *this)) scene_.stacking_.invalidate();
+  if (markSubtreeMoved()) scene_.stacking_.invalidate();
 }
 
 SoundPlayerRef Object::addSoundPlayer(const std::string& label) {

@@ -129,6 +129,8 @@ class Object {
  private:
   friend class Scene;
   friend class SceneLoader;
+  // Marks it and all it contains as moved; true when one of them stacks.
+  bool markSubtreeMoved();
   Scene& scene_;
   std::string id_;
   bool active_ = true;

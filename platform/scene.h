@@ -112,7 +112,8 @@ class Scene {
   std::vector<Object*> tapTargets_;
   size_t tapTargetsOf_ = 0;  // how many objects the scene had when they were gathered
   Stacking stacking_;
-  Mapping plain_;  // world place about the screen's centre
+  Mapping plain_;              // world place about the screen's centre
+  std::vector<Object*> walk_;  // scratch for walking a subtree that moved
   friend class Object;
 };
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -58,6 +59,15 @@ std::string formatReal(double v) {
   s.resize(size_t(n));
   while (s.size() > 1 && s.back() == '0' && s[s.size() - 2] != '.') s.pop_back();
   return s;
+}
+
+double formatRealValue(double v) {
+  const double thousandths = std::round(v * 1000.0);
+  // The text is the whole number of thousandths with a point put in: it reads back as the double
+  // nearest that quotient, which is what dividing exact operands gives. int64_t drops a -0.0, as
+  // the text does.
+  if (std::fabs(thousandths) < 1e15) return double(int64_t(thousandths)) / 1000.0;
+  return std::strtod(formatReal(v).c_str(), nullptr);
 }
 
 void JsonOut::clear() {

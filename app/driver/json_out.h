@@ -52,5 +52,8 @@ class JsonOut {
 };
 
 std::string formatReal(double v);
+// The number formatReal's text reads back as (0 for a number not finite), bit for bit what
+// parsing the text gives, without writing it.
+double formatRealValue(double v);
 
 }  // namespace driver

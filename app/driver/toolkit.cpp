@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 
 #include "app/driver/json_out.h"
 #include "app/register_game.h"
@@ -37,7 +36,7 @@ plat::Object* buttonFor(const plat::Scene& scene, const std::string& operation) 
   return nullptr;
 }
 
-float scripted(float v) { return float(std::strtod(formatReal(v).c_str(), nullptr)); }
+float scripted(float v) { return float(formatRealValue(v)); }
 
 std::optional<plat::Vec2> pointOn(plat::Engine& engine, const plat::Object& o, bool onScreen) {
   engine.refreshLayout();

@@ -1,9 +1,12 @@
-// The driver's number format: at most three decimals, always a decimal point, no "-0.0", and
-// the same text as the C library's "%.3f" rounding it replaced on the fast path.
+// The driver's number format: at most three decimals, always a decimal point, no "-0.0", the
+// same text as the C library's "%.3f" rounding it replaced on the fast path, and the value the
+// text reads back as.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -63,6 +66,30 @@ TEST(FormatReal, SameTextAsPrintfAcrossMagnitudes) {
     ASSERT_EQ(driver::formatReal(v), viaPrintf(v)) << v;
     const float f = float(i) / 7.0f;
     ASSERT_EQ(driver::formatReal(f), viaPrintf(f)) << f;
+  }
+}
+
+// Taps are placed where their script's text reads back: any differing bit moves a replay.
+TEST(FormatReal, ValueIsWhatTheTextReadsBack) {
+  auto same = [](double v) {
+    const double read = std::strtod(driver::formatReal(v).c_str(), nullptr);
+    const double value = driver::formatRealValue(v);
+    return std::memcmp(&read, &value, sizeof read) == 0;
+  };
+  for (double v :
+       {0.0, -0.0, -0.0004, 0.0005, -0.0005, 1e14, -9.99e11, 1e60, -3.5e200,
+        std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
+    EXPECT_TRUE(same(v)) << v;
+  std::mt19937_64 rng(11);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  for (int e = -6; e <= 18; ++e)
+    for (int i = 0; i < 2000; ++i) {
+      const double v = unit(rng) * std::pow(10.0, e);
+      ASSERT_TRUE(same(v)) << v;
+    }
+  for (int i = -200000; i <= 200000; ++i) {
+    const float f = float(i) / 7.0f;
+    ASSERT_TRUE(same(f)) << f;
   }
 }
 
