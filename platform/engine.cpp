@@ -34,7 +34,7 @@ const char* eventKindName(Event::Kind k) {
 Engine::Engine(const ComponentRegistry& registry, EngineConfig config)
     : registry_(registry), config_(std::move(config)), muted_(config_.muted) {
   if (!config_.parseCache) config_.parseCache = std::make_shared<SceneParseCache>();
-  loadSceneIndex(config_.assetsDir, sceneNames_, sceneFiles_);
+  loadSceneIndex(config_.assetsDir, *config_.parseCache, sceneNames_, sceneFiles_);
   if (muted_ && config_.audio) config_.audio->setMuted(true);
 }
 

@@ -34,6 +34,13 @@ struct SceneParseCache {
     std::shared_ptr<const SceneRecipe> recipe;
   };
   std::vector<Kept> kept;
+  // The scene index as last read (its folder and text) and what it lists: engines made one after
+  // another read the same index, and parsing it was a tenth of a short scripted run.
+  struct Index {
+    std::string assetsDir, text;
+    std::vector<std::string> names, files;
+  };
+  Index index;
 };
 
 struct PendingRoutine {

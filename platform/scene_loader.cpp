@@ -539,11 +539,10 @@ bool assetPathIsSafe(const std::string& path) {
   return true;
 }
 
-void loadSceneIndex(const std::string& assetsDir, std::vector<std::string>& names,
-                    std::vector<std::string>& files) {
-  const std::string file = assetsDir + "/scenes/index.json";
-  std::string in, error;
-  if (!readFile(file, in, error)) fail(file, "", "", "cannot open the scene index: " + error);
+namespace {
+
+void readIndex(const std::string& file, const std::string& in, std::vector<std::string>& names,
+               std::vector<std::string>& files) {
   const json j = parseJson(in, file);
   Ctx c{file, ""};
   c.expect(j.is_object() && j.contains("scenes") && j["scenes"].is_array(), "scenes",
@@ -568,6 +567,24 @@ void loadSceneIndex(const std::string& assetsDir, std::vector<std::string>& name
     files.push_back(f);
   }
   if (names.empty()) c.error("scenes", "the index lists no scene");
+}
+
+}  // namespace
+
+void loadSceneIndex(const std::string& assetsDir, SceneParseCache& cache,
+                    std::vector<std::string>& names, std::vector<std::string>& files) {
+  const std::string file = assetsDir + "/scenes/index.json";
+  std::string in, error;
+  if (!readFile(file, in, error)) fail(file, "", "", "cannot open the scene index: " + error);
+  SceneParseCache::Index& kept = cache.index;
+  if (kept.assetsDir != assetsDir || kept.text != in || kept.names.empty()) {
+    // Kept only once it passed: a refused index leaves what was kept before.
+    std::vector<std::string> readNames, readFiles;
+    readIndex(file, in, readNames, readFiles);
+    kept = {assetsDir, std::move(in), std::move(readNames), std::move(readFiles)};
+  }
+  names = kept.names;
+  files = kept.files;
 }
 
 namespace {

@@ -28,9 +28,10 @@ namespace plat {
 
 class Engine;
 
-// Reads the index: scene names and files, in order. Throws SceneError.
-void loadSceneIndex(const std::string& assetsDir, std::vector<std::string>& names,
-                    std::vector<std::string>& files);
+// Reads the index: scene names and files, in order. Throws SceneError. A text the cache holds
+// for the same folder is not parsed again.
+void loadSceneIndex(const std::string& assetsDir, SceneParseCache& cache,
+                    std::vector<std::string>& names, std::vector<std::string>& files);
 
 // Parses text as the given file; the components are created and bound, nothing started.
 std::unique_ptr<Scene> loadSceneText(Engine& engine, const std::string& text,

@@ -38,6 +38,7 @@ class Replay final : public Fields {
   void set(TextRef& f, const Bound& b) { f.object = at(b.object); }
   void set(ObjectList& f, const Bound& b) {
     f.clear();
+    f.reserve(b.objects.size());
     for (int i : b.objects) f.push_back(at(i));
   }
   void set(ClipRef& f, const Bound& b) { f = b.clip; }

@@ -97,15 +97,19 @@ void objectEntry(JsonOut& j, plat::Engine& e, const Object& o) {
 
 }  // namespace
 
-std::string Dumper::dump(plat::Engine& e, std::string room) {
-  e.refreshLayout();
-  plat::Scene* scene = e.scene();
+const plat::FieldList& Dumper::fields(const plat::Engine& e) {
   if (&e != engine_ || e.sceneLoads() != loads_) {
-    slots_ = plat::collectFields(scene, e.registry());
+    slots_ = plat::collectFields(e.scene(), e.registry());
     engine_ = &e;
     loads_ = e.sceneLoads();
   }
-  const plat::FieldList& slots = slots_;
+  return slots_;
+}
+
+std::string Dumper::dump(plat::Engine& e, std::string room) {
+  e.refreshLayout();
+  plat::Scene* scene = e.scene();
+  const plat::FieldList& slots = fields(e);
   JsonOut& j = out_;
   j.clear(std::move(room));
   j.beginObject();

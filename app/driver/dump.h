@@ -16,6 +16,9 @@ namespace driver {
 // stays loaded.
 class Dumper {
  public:
+  // The engine's fields as a dump lists them, collected again only after a scene load; a
+  // script's `set` finds its field here too.
+  const plat::FieldList& fields(const plat::Engine& engine);
   // Also clears the events, so the next dump shows only what happened after this one. `room`: a
   // text an earlier dump gave, handed back so that its allocation serves again (under the
   // sanitizers a fresh one and a copy a dump cost a tenth of a fuzz input's time).

@@ -109,7 +109,7 @@ std::string commandLine(const std::vector<Token>& t) {
 }
 
 // Sets one field from the line's remaining tokens, by the field's kind.
-bool setField(plat::FieldSlot& slot, const std::vector<Token>& t, std::string& error) {
+bool setField(const plat::FieldSlot& slot, const std::vector<Token>& t, std::string& error) {
   auto kindError = [&](const char* expected) {
     error = "field " + std::string(slot.name) + " expects " + expected;
     return false;
@@ -367,8 +367,7 @@ bool ScriptRunner::runCommand(const std::vector<Token>& t, std::string& error) {
       error = "usage: set FIELD VALUE";
       return false;
     }
-    auto slots = plat::collectFields(engine_.scene(), engine_.registry());
-    for (auto& s : slots)
+    for (const plat::FieldSlot& s : dumper_.fields(engine_))
       if (s.name == t[1].text) {
         if (!setField(s, t, error)) return false;
         engine_.markDirty();

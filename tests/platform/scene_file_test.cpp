@@ -301,6 +301,33 @@ TEST(SceneFiles, ALoadedSceneIsBuiltAfreshAndOnlyFromItsOwnFilesAndTypes) {
   }
 }
 
+// Engines that share a cache each read the scene index as their folder has it now: another
+// folder's index, an edited one and a refused one are never answered from what was kept.
+TEST(SceneFiles, EachEngineReadsTheSceneIndexAsItIsNow) {
+  World a({{"First", fixture::scene("First", "")}, {"Second", fixture::scene("Second", "")}});
+  World b({{"Other", fixture::scene("Other", "")}});
+  plat::EngineConfig shared;
+  shared.parseCache = std::make_shared<plat::SceneParseCache>();
+  const auto names = [&](const World& w) {
+    plat::EngineConfig c = shared;
+    c.assetsDir = w.dir();
+    return plat::Engine(a.registry, c).sceneNames();
+  };
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(names(a), (Names{"First", "Second"}));
+  EXPECT_EQ(names(b), (Names{"Other"}));
+  EXPECT_EQ(names(a), (Names{"First", "Second"}));
+
+  a.write("scenes/index.json", R"({"scenes": [{"name": "Second", "file": "s1.json"}]})");
+  EXPECT_EQ(names(a), (Names{"Second"}));
+  for (int round = 0; round < 2; ++round) {
+    a.write("scenes/index.json", R"({"scenes": []})");
+    EXPECT_THROW(names(a), plat::SceneError) << "round " << round;
+  }
+  a.write("scenes/index.json", R"({"scenes": [{"name": "Second", "file": "s1.json"}]})");
+  EXPECT_EQ(names(a), (Names{"Second"}));
+}
+
 // An object without a region of its own is placed with its nearest parent that has one, however
 // the file orders them and however deep the chain.
 TEST(SceneFiles, ObjectsTakeTheRegionOfTheirNearestPlacedParent) {

@@ -136,6 +136,18 @@ std::vector<Row> rows() {
        3,
        {"crossboard.json", "object \"track05\"", "field \"name\"",
         "\"Track 4\" is already the name of block \"track03\""}},
+      {"several repeated block names: the first repeat on the board is named",
+       [](const Assets& a) {
+         a.editBoard([](json& b) {
+           object(b, "track05")["name"] = object(b, "track03")["name"];
+           object(b, "track07")["name"] = object(b, "track03")["name"];
+           object(b, "track12")["name"] = object(b, "track09")["name"];  // sorts first
+         });
+       },
+       kHeadless,
+       kBoard,
+       3,
+       {"object \"track05\"", "\"Track 4\" is already the name of block \"track03\""}},
       {"a key given twice, the second hiding a bad first",
        [board](const Assets& a) {
          std::string t = readFile(a.file(board));
