@@ -90,7 +90,12 @@ std::string JsonOut::take() {
   return text;
 }
 
-void JsonOut::grow(size_t n) { out_.resize(std::max(out_.size() * 2, used_ + n + 256)); }
+// A board's dump is some 50 KB: a new writer takes room for one at once rather than doubling up to
+// it, a copy of the text each time.
+void JsonOut::grow(size_t n) {
+  constexpr size_t kFirstRoom = size_t(64) << 10;
+  out_.resize(std::max({out_.size() * 2, used_ + n + 256, kFirstRoom}));
+}
 
 void JsonOut::separate() {
   if (afterKey_) {
