@@ -59,10 +59,15 @@ bool readFile(const std::string& path, std::string& out, std::string& error, siz
     error = "larger than " + std::to_string(maxBytes) + " bytes";
     ok = false;
   } else {
-    out.reserve(size_t(st.st_size));
-    char buf[8192];
+    // Read into the text itself, sized as the file stood; what a file that grew meanwhile has
+    // beyond that comes through a small buffer.
+    out.resize(size_t(st.st_size));
+    size_t got = 0;
+    char more[8192];
     for (;;) {
-      const ssize_t n = ::read(fd, buf, sizeof buf);
+      const bool inside = got < out.size();
+      const ssize_t n =
+          inside ? ::read(fd, out.data() + got, out.size() - got) : ::read(fd, more, sizeof more);
       if (n == 0) break;
       if (n < 0) {
         if (errno == EINTR) continue;
@@ -70,13 +75,15 @@ bool readFile(const std::string& path, std::string& out, std::string& error, siz
         ok = false;
         break;
       }
-      if (out.size() + size_t(n) > maxBytes) {  // it grew while being read
+      if (got + size_t(n) > maxBytes) {  // it grew while being read
         error = "larger than " + std::to_string(maxBytes) + " bytes";
         ok = false;
         break;
       }
-      out.append(buf, size_t(n));
+      if (!inside) out.append(more, size_t(n));
+      got += size_t(n);
     }
+    out.resize(got);  // shorter if it shrank
   }
   ::close(fd);
   if (!ok) out.clear();
