@@ -35,7 +35,7 @@ for f in web/dist/*; do
   total=$((total + n))
   printf '  %-28s %8d bytes raw %8d bytes gzip\n' "$(basename "$f")" "$(stat -c%s "$f")" "$n"
 done
-printf '  %-28s %26d bytes gzip (budget 307200)\n' "all together" "$total"
+printf '  %-28s %26d bytes gzip (budget 204800)\n' "all together" "$total"
 
 [ $serve -eq 1 ] || exit 0
 exec python3 web/serve.py --dir web/dist --host "$host" --port "$port"

@@ -2,7 +2,8 @@
 # Draws the page's PNG icons (home screens that take no SVG) from web/icon.svg with chromium:
 # 192 and 512 px as drawn, and a 512 px maskable one whose board sits inside the middle 80 %
 # that every launcher's mask keeps; and the desktop's sizes for the installed game
-# (packaging/icons, the SVG itself is the scalable one); pngquant then keeps them small.
+# (packaging/icons, the SVG itself is the scalable one); pngquant then keeps them small, and
+# zopflipng packs the page's smaller still (the same pixels), as every byte of them is downloaded.
 # Commit the PNGs.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -23,7 +24,8 @@ draw() {
     "$bg" "$pad" "file://$PWD/icon.svg" "$art" "$art" >"$tmp/$name.html"
   chromium --headless "${sandbox[@]}" --disable-gpu --hide-scrollbars --default-background-color=00000000 \
     --window-size="$size,$size" --screenshot="$tmp/$name.png" "file://$tmp/$name.html" >/dev/null 2>&1
-  pngquant --force --strip --speed 1 --output "$name.png" 32 "$tmp/$name.png"
+  pngquant --force --strip --speed 1 --output "$tmp/$name-q.png" 32 "$tmp/$name.png"
+  zopflipng -y -m "$tmp/$name-q.png" "$name.png" >/dev/null
   echo "$name.png: $(stat -c%s "$name.png") bytes"
 }
 desktop() {
