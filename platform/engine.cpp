@@ -2,8 +2,8 @@
 #include "platform/engine.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <limits>
 #include <utility>
 
@@ -176,8 +176,11 @@ Random Engine::newRandom() {
   if (config_.seed) {
     seed = *config_.seed + generators_;
   } else {
-    using namespace std::chrono;
-    seed = uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    // The monotonic clock's milliseconds, read as steady_clock reads them; steady_clock itself
+    // would bring the page libc++'s system_error and every errno message with it.
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    seed = uint32_t(int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000);
   }
   ++generators_;
   return Random(seed, &forced_);

@@ -162,13 +162,13 @@ int main(int argc, char** argv) {
     o.u32(k.b);
     o.f32(k.k);
   }
-  // Each row as differences from its left neighbour: the smooth distances then compress well.
+  // Each pixel as its difference from the one above, plus 128: the smooth distances then
+  // compress well, and an even stretch is no run of zero bytes, at each of which the page's
+  // linker would cut its copy of the atlas into a separate piece (3 KB more to download).
   for (int y = 0; y < atlasHeight; ++y) {
-    uint8_t left = 0;
     for (int x = 0; x < width; ++x) {
-      const uint8_t v = pixels[size_t(y) * width + x];
-      o.bytes.push_back(uint8_t(v - left));
-      left = v;
+      const size_t at = size_t(y) * width + x;
+      o.bytes.push_back(uint8_t(pixels[at] - (y > 0 ? pixels[at - width] : 0) + 128));
     }
   }
   std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);

@@ -11,15 +11,9 @@
 const fs = require('fs');
 const acorn = require('acorn');
 
-const [terserPath, file, ...flags] = process.argv.slice(2);
-if (!terserPath || !file) {
-  console.error('usage: node minify.js TERSER_JS FILE [--top-level]');
-  process.exit(2);
-}
-const terser = require(terserPath);
-const topLevel = flags.includes('--top-level');
+let terser = null;
 
-function minifyScript(source, where) {
+function minifyScript(source, where, topLevel) {
   let tree;
   try {
     tree = acorn.parse(source, { ecmaVersion: 2021 });
@@ -67,19 +61,37 @@ function minifyPage(html, where) {
   const re = /(<script>)([\s\S]*?)(<\/script>)|(<style>)([\s\S]*?)(<\/style>)/g;
   for (const m of html.matchAll(re)) {
     out += minifyMarkup(html.slice(at, m.index), where);
-    out += m[1] ? m[1] + minifyScript(m[2], `${where} (script)`) + m[3]
+    out += m[1] ? m[1] + minifyScript(m[2], `${where} (script)`, false) + m[3]
                 : m[4] + minifyStyle(m[5]) + m[6];
     at = m.index + m[0].length;
   }
   return out + minifyMarkup(html.slice(at), where);
 }
 
-try {
-  const text = fs.readFileSync(file, 'utf8');
-  const out = file.endsWith('.html') ? minifyPage(text, file) : minifyScript(text, file);
-  fs.writeFileSync(file + '.tmp', out);
-  fs.renameSync(file + '.tmp', file);
-} catch (e) {
-  console.error(`minify.js: ${e.message}`);
-  process.exit(1);
+function main() {
+  const [terserPath, file, ...flags] = process.argv.slice(2);
+  if (!terserPath || !file) {
+    console.error('usage: node minify.js TERSER_JS FILE [--top-level]');
+    process.exit(2);
+  }
+  try {
+    terser = require(terserPath);
+    const text = fs.readFileSync(file, 'utf8');
+    const out = file.endsWith('.html') ? minifyPage(text, file)
+                                       : minifyScript(text, file, flags.includes('--top-level'));
+    fs.writeFileSync(file + '.tmp', out);
+    fs.renameSync(file + '.tmp', file);
+  } catch (e) {
+    console.error(`minify.js: ${e.message}`);
+    process.exit(1);
+  }
+}
+
+if (require.main === module) {
+  main();
+} else {
+  module.exports = {
+    useTerser(path) { terser = require(path); },
+    minifyScript, minifyStyle, minifyPage,
+  };
 }

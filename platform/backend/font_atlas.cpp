@@ -123,10 +123,8 @@ bool FontAtlas::loadBytes(const uint8_t* data, size_t size, const std::string& n
     prevPair = key;
   }
   std::vector<uint8_t> px(size_t(w) * size_t(h));
-  for (size_t y = 0; y < h; ++y) {
-    uint8_t left = 0;
-    for (size_t x = 0; x < w; ++x) left = px[y * w + x] = uint8_t(left + *r.p++);
-  }
+  for (size_t at = 0; at < px.size(); ++at)
+    px[at] = uint8_t((at >= w ? px[at - w] : 0) + *r.p++ - 128);
 
   path_ = name;
   width_ = int(w);

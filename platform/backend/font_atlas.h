@@ -1,10 +1,11 @@
 // Signed-distance glyph atlas baked at build time (tools/bake_font.cpp) and checked field by
 // field when read, so no font is parsed at run time; CPU only, no GL.
 //
-// File layout, little-endian: "CBATLAS1"; u16 width, height; f32 bake height, ascent, descent,
+// File layout, little-endian: "CBATLAS2"; u16 width, height; f32 bake height, ascent, descent,
 // line gap, on-edge value, distance scale; u32 glyph count, kerning pair count; per glyph u32
 // code point (ascending), u16 x, y, w, h, f32 xoff, yoff, advance; per pair u32 a, b (ascending)
-// and f32 kerning; then width x height pixels, each row as differences from the left neighbour.
+// and f32 kerning; then width x height pixels, each as its difference from the pixel above
+// plus 128 (mod 256).
 #pragma once
 
 #include <cstddef>
@@ -24,7 +25,7 @@ struct Glyph {
 
 class FontAtlas {
  public:
-  static constexpr char kMagic[9] = "CBATLAS1";
+  static constexpr char kMagic[9] = "CBATLAS2";
   static constexpr size_t kMaxFileBytes = 4u << 20;
   static constexpr int kMaxSide = 4096;
 

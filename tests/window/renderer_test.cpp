@@ -273,7 +273,7 @@ TEST(Renderer, DamagedAtlasInTheAssetsFallsBackToTheBuiltInFont) {
   ])";
   Rig rig(objects, 200, 400);
   std::filesystem::create_directories(rig.assets.dir() + "/fonts");
-  std::ofstream(rig.assets.dir() + "/fonts/broken.atlas") << "CBATLAS1 but cut short";
+  std::ofstream(rig.assets.dir() + "/fonts/broken.atlas") << "CBATLAS2 but cut short";
   ASSERT_TRUE(rig.init()) << rig.error;
   ASSERT_EQ(rig.logged.size(), 1u);
   EXPECT_NE(rig.logged[0].find("fonts/broken.atlas"), std::string::npos) << rig.logged[0];
