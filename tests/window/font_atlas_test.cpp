@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -73,6 +74,41 @@ TEST(FontAtlas, TheCommittedAtlasLoadsAndIsTheOneBuiltIn) {
   const std::vector<uint8_t> file = readAll(kAtlas);
   ASSERT_EQ(e.size, file.size());
   EXPECT_EQ(std::memcmp(e.data, file.data(), e.size), 0);
+}
+
+// The pixels read back as distances: each glyph's box has its shape inside (at or above the
+// on-edge value) and only outside distances on its border, and nothing lies outside the boxes.
+// Pixels decoded in the wrong order or with the wrong offset fail all three.
+TEST(FontAtlas, TheCommittedAtlasPixelsReadBackAsDistances) {
+  plat::FontAtlas a;
+  std::string error;
+  ASSERT_TRUE(a.loadFile(kAtlas, error)) << error;
+  const auto at = [&](int x, int y) {
+    return float(a.pixels()[size_t(y) * size_t(a.width()) + x]);
+  };
+  std::vector<bool> inBox(a.pixels().size());
+  int drawn = 0;
+  for (uint32_t cp = 0; cp < 0x3000; ++cp) {
+    const plat::Glyph& g = a.glyph(cp);
+    if (!g.present || g.w == 0 || g.h == 0) continue;
+    float inside = 0, border = 0;
+    for (int y = g.y; y < g.y + g.h; ++y)
+      for (int x = g.x; x < g.x + g.w; ++x) {
+        inside = std::max(inside, at(x, y));
+        if (y == g.y || y == g.y + g.h - 1 || x == g.x || x == g.x + g.w - 1)
+          border = std::max(border, at(x, y));
+        inBox[size_t(y) * size_t(a.width()) + x] = true;
+      }
+    EXPECT_GE(inside, a.onEdge()) << "U+" << cp << ": no shape inside its box";
+    EXPECT_LT(border, a.onEdge()) << "U+" << cp << ": its shape reaches the box's border";
+    ++drawn;
+  }
+  EXPECT_GT(drawn, 90);
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (!inBox[size_t(y) * size_t(a.width()) + x]) {
+        ASSERT_EQ(at(x, y), 0.0f) << "pixel " << x << "," << y << " outside every glyph";
+      }
 }
 
 TEST(FontAtlas, OnlyRegularFilesOfBoundedSizeAreRead) {
