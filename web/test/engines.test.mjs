@@ -162,7 +162,9 @@ const SCENARIOS = [
         await game.js(() => { window.buzzes = []; navigator.vibrate = (p) => { window.buzzes.push(p); return true; }; });
       }
       await startMatch(game, 'mouse');
-      assert.match(await game.js(() => document.getElementById('speech').textContent), /^Red: roll the die$/);
+      // The status region follows the board by the next frame's controls, not with the dump.
+      await game.waitFor('the status region says Red: roll the die',
+        (re) => new RegExp(re).test(document.getElementById('speech').textContent), '^Red: roll the die$');
       for (const s of TO_CAPTURE) await step(game, s, 'mouse');
       assert.equal(game.last.fields.bluePlayerI_Steps, 0, 'blue went home');
       if (!engine.lacks.vibrate) assert.deepEqual(await game.js(() => window.buzzes), [60]);
