@@ -8,6 +8,12 @@
 #include <cstdio>
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+// ALC_SOFT_pause_device as emscripten's OpenAL provides it.
+extern "C" void emscripten_alcDevicePauseSOFT(ALCdevice* device);
+extern "C" void emscripten_alcDeviceResumeSOFT(ALCdevice* device);
+#endif
+
 namespace plat {
 
 struct OpenAlAudio::Impl {
@@ -180,6 +186,16 @@ void OpenAlAudio::update() {
 }
 
 bool OpenAlAudio::silent() const { return impl_->context == nullptr; }
+
+#ifdef __EMSCRIPTEN__
+void OpenAlAudio::pauseDevice(bool on) {
+  if (!impl_->device) return;
+  if (on)
+    emscripten_alcDevicePauseSOFT(impl_->device);
+  else
+    emscripten_alcDeviceResumeSOFT(impl_->device);
+}
+#endif
 
 int OpenAlAudio::voices() const {
   int n = 0;

@@ -34,6 +34,11 @@ class OpenAlAudio final : public AudioBackend {
   bool silent() const;  // no device open (a run started muted, or none found)
   int voices() const;   // voices still sounding
   int buffers() const;  // clips held in buffers
+#ifdef __EMSCRIPTEN__
+  // The device's Web Audio context and its 25 ms scheduling timer stopped (true) or started again:
+  // a running context costs a few percent of a core even in silence.
+  void pauseDevice(bool on);
+#endif
 
  private:
   struct Impl;

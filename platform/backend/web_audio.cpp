@@ -2,12 +2,16 @@
 #include "platform/backend/web_audio.h"
 
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 
 #include <cstdlib>
 
 namespace plat {
 
 namespace {
+
+// How long the context runs after the last play or gesture before it is paused.
+constexpr double kIdleMs = 5000;
 
 // emscripten's OpenAL keeps its context in AL.currentCtx; resume() is asynchronous and never
 // blocks the frame.
@@ -34,10 +38,42 @@ EM_JS(double, audioContextGain, (), {
 
 WebAudio::WebAudio(OpenAlOptions options) : options_(std::move(options)) {}
 
-WebAudio::~WebAudio() = default;
+WebAudio::~WebAudio() {
+  if (idleTimer_) emscripten_clear_timeout(idleTimer_);
+}
+
+void WebAudio::wake() {
+  if (!al_) return;
+  lastUse_ = emscripten_get_now();
+  if (paused_) {
+    al_->pauseDevice(false);
+    paused_ = false;
+  }
+  armIdle();
+}
+
+void WebAudio::armIdle() {
+  if (!idleTimer_) idleTimer_ = emscripten_set_timeout(idleCheck, kIdleMs, this);
+}
+
+void WebAudio::idleCheck(void* self) {
+  WebAudio& a = *static_cast<WebAudio*>(self);
+  a.idleTimer_ = 0;
+  if (!a.al_ || a.paused_) return;
+  const double idle = emscripten_get_now() - a.lastUse_;
+  if (a.al_->voices() > 0 || idle < kIdleMs) {
+    a.idleTimer_ =
+        emscripten_set_timeout(idleCheck, a.al_->voices() > 0 ? kIdleMs : kIdleMs - idle, self);
+    return;
+  }
+  a.al_->pauseDevice(true);
+  a.paused_ = true;
+}
 
 void WebAudio::play(const ClipRef& clip, float volume, bool loop) {
-  if (al_) al_->play(clip, volume, loop);
+  if (!al_) return;
+  wake();
+  al_->play(clip, volume, loop);
 }
 
 void WebAudio::update() {
@@ -48,7 +84,10 @@ void WebAudio::setMuted(bool on) {
   muted_ = on;
   if (!al_) return;  // the first gesture opens it, muted or not
   al_->setMuted(on);
-  if (!on) resumeAudioContext();
+  if (!on) {
+    wake();
+    resumeAudioContext();
+  }
 }
 
 void WebAudio::unlock() {
@@ -58,11 +97,14 @@ void WebAudio::unlock() {
     o.mute = muted_;
     al_ = std::make_unique<OpenAlAudio>(o);
   }
+  wake();
   resumeAudioContext();
 }
 
 void WebAudio::resume() {
-  if (al_) resumeAudioContext();
+  if (!al_) return;
+  wake();
+  resumeAudioContext();
 }
 
 double WebAudio::gain() const { return al_ ? audioContextGain() : -1; }

@@ -28,14 +28,24 @@ class WebAudio final : public AudioBackend {
   void unlock();
   // After the page was hidden: asks for the context back (a phone may want another gesture).
   void resume();
-  // "locked" before the first gesture, "none" without Web Audio, else the context's state.
+  // "locked" before the first gesture, "none" without Web Audio, else the context's state
+  // ("suspended" too once nothing has sounded for a while: the next play resumes it).
   std::string state() const;
   // The gain of the context's output node; -1 without a context.
   double gain() const;
 
  private:
+  // Resumed for a play, a gesture or the page shown again; paused once idle (a timer, only
+  // while it runs).
+  void wake();
+  void armIdle();
+  static void idleCheck(void* self);
+
   OpenAlOptions options_;
   bool muted_ = false;
+  bool paused_ = false;
+  long idleTimer_ = 0;
+  double lastUse_ = 0;  // when it was last woken or played, ms
   std::unique_ptr<OpenAlAudio> al_;
 };
 
