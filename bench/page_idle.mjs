@@ -82,7 +82,7 @@ const SCREENS = {
     const game = await SCREENS['still board'](page, url);
     await game.forceDice(6);
     await game.tapButton('DiceRoll', 'touch');
-    await controlShown(game, /^Red token 1, .*can move$/);
+    await controlShown(game, /^Red token 1: /);
     return game;
   },
 };
@@ -115,13 +115,13 @@ async function measureMove(browser, url) {
     const game = await SCREENS['still board'](page, url);
     await game.forceDice(6);
     await game.tapButton('DiceRoll', 'touch');
-    await controlShown(game, /^Red token 1, .*can move$/);
+    await controlShown(game, /^Red token 1: /);
     let d = await game.dump();
     await game.tap(d.objects.redPlayerI.screen, 'touch');
     await controlShown(game, /^Roll the die$/);
     await game.forceDice(6);
     await game.tapButton('DiceRoll', 'touch');
-    await controlShown(game, /^Red token 1, .*can move$/);
+    await controlShown(game, /^Red token 1: /);
     d = await game.dump();
     await sleep(500);
     const before = await frames(game);

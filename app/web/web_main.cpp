@@ -159,7 +159,8 @@ EMSCRIPTEN_KEEPALIVE int crossboard_activate(const char* id) {
   return result && *result == plat::Engine::TapResult::Delivered;
 }
 
-// "locked" until the first tap, then the Web Audio context's state ("running" once it plays).
+// "locked" until the first tap, "resting" while quiet or muted, else the Web Audio context's state
+// ("running" once it plays).
 EMSCRIPTEN_KEEPALIVE const char* crossboard_audio_state() {
   static std::string state;
   state = game ? game->audio.state() : "locked";

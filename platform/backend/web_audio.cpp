@@ -1,4 +1,5 @@
-// Browser audio: the OpenAL back end created on the first gesture, its Web Audio context resumed.
+// Browser audio: the OpenAL back end created on the first gesture, its Web Audio context resumed
+// for a play or a gesture and suspended once quiet.
 #include "platform/backend/web_audio.h"
 
 #include <emscripten.h>
@@ -9,9 +10,6 @@
 namespace plat {
 
 namespace {
-
-// How long the context runs after the last play or gesture before it is paused.
-constexpr double kIdleMs = 5000;
 
 // emscripten's OpenAL keeps its context in AL.currentCtx; resume() is asynchronous and never
 // blocks the frame.
@@ -39,39 +37,45 @@ EM_JS(double, audioContextGain, (), {
 WebAudio::WebAudio(OpenAlOptions options) : options_(std::move(options)) {}
 
 WebAudio::~WebAudio() {
-  if (idleTimer_) emscripten_clear_timeout(idleTimer_);
+  if (timer_) emscripten_clear_timeout(timer_);
 }
 
 void WebAudio::wake() {
-  if (!al_) return;
+  if (!al_ || muted_) return;  // muted, nothing can sound: it rests until unmuted
   lastUse_ = emscripten_get_now();
-  if (paused_) {
+  if (rest_ == Rest::Resting) {
     al_->pauseDevice(false);
-    paused_ = false;
+    rest_ = Rest::Awake;
   }
-  armIdle();
+  resumeAudioContext();  // the browser may have suspended it too (a phone, a hidden page)
+  if (!timer_) armTimer(kRestAfterMs);
 }
 
-void WebAudio::armIdle() {
-  if (!idleTimer_) idleTimer_ = emscripten_set_timeout(idleCheck, kIdleMs, this);
+void WebAudio::rest() {
+  if (timer_) emscripten_clear_timeout(timer_);
+  timer_ = 0;
+  if (!al_ || rest_ == Rest::Resting) return;
+  al_->pauseDevice(true);
+  rest_ = Rest::Resting;
 }
 
-void WebAudio::idleCheck(void* self) {
+void WebAudio::armTimer(double ms) { timer_ = emscripten_set_timeout(onQuiet, ms, this); }
+
+void WebAudio::onQuiet(void* self) {
   WebAudio& a = *static_cast<WebAudio*>(self);
-  a.idleTimer_ = 0;
-  if (!a.al_ || a.paused_) return;
-  const double idle = emscripten_get_now() - a.lastUse_;
-  if (a.al_->voices() > 0 || idle < kIdleMs) {
-    a.idleTimer_ =
-        emscripten_set_timeout(idleCheck, a.al_->voices() > 0 ? kIdleMs : kIdleMs - idle, self);
-    return;
-  }
-  a.al_->pauseDevice(true);
-  a.paused_ = true;
+  a.timer_ = 0;
+  if (!a.al_ || a.rest_ == Rest::Resting) return;
+  const double quiet = emscripten_get_now() - a.lastUse_;
+  if (a.al_->voices() > 0)
+    a.armTimer(kRestAfterMs);  // a long clip or a loop: looked at again later
+  else if (quiet < kRestAfterMs)
+    a.armTimer(kRestAfterMs - quiet);
+  else
+    a.rest();
 }
 
 void WebAudio::play(const ClipRef& clip, float volume, bool loop) {
-  if (!al_) return;
+  if (!al_ || muted_) return;
   wake();
   al_->play(clip, volume, loop);
 }
@@ -84,33 +88,35 @@ void WebAudio::setMuted(bool on) {
   muted_ = on;
   if (!al_) return;  // the first gesture opens it, muted or not
   al_->setMuted(on);
-  if (!on) {
+  if (on)
+    rest();
+  else
     wake();
-    resumeAudioContext();
-  }
 }
 
-void WebAudio::unlock() {
+void WebAudio::gesture() {
   if (options_.mute) return;
   if (!al_) {
     OpenAlOptions o = options_;
     o.mute = muted_;
     al_ = std::make_unique<OpenAlAudio>(o);
+    if (muted_) rest_ = Rest::Resting;  // no device until the first unmute
   }
   wake();
-  resumeAudioContext();
 }
 
-void WebAudio::resume() {
-  if (!al_) return;
-  wake();
-  resumeAudioContext();
+void WebAudio::pageShown(bool shown) {
+  if (shown)
+    wake();
+  else
+    rest();
 }
 
 double WebAudio::gain() const { return al_ ? audioContextGain() : -1; }
 
 std::string WebAudio::state() const {
   if (!al_) return "locked";
+  if (rest_ == Rest::Resting) return "resting";
   char* s = audioContextState();
   std::string out = s;
   std::free(s);

@@ -92,7 +92,7 @@ struct Page {
   }
 
   void unlockAudio() {
-    if (options.audio) options.audio->unlock();
+    if (options.audio) options.audio->gesture();
     wake();  // the audio state the page reads has changed
   }
 
@@ -264,8 +264,8 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* e, void* p) {
 
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* p) {
   Page& page = of(p);
+  if (page.options.audio) page.options.audio->pageShown(!e->hidden);
   if (e->hidden) return EM_FALSE;
-  if (page.options.audio) page.options.audio->resume();
   page.redraw = page.mustDraw = page.refit = true;
   page.wake();
   return EM_FALSE;

@@ -10,6 +10,7 @@ import { after, before, describe, test } from 'node:test';
 import { dist, root, serve } from './support/page.mjs';
 import { EngineGame, launchEngine, wantedEngines } from './support/engines.mjs';
 import { comparePng } from './support/png.mjs';
+import { heardShare, probeAudio } from './support/audio.mjs';
 
 // Wide enough for every engine's window (WebKitGTK's is never narrower than about 447 CSS px).
 const PORTRAIT = { width: 480, height: 800 };
@@ -66,36 +67,6 @@ async function startMatch(game, by = 'mouse') {
   return game.until('the board is loaded', (d) => d.scene === 'Crossboard' && d.pending.tweens.length === 0);
 }
 
-// The clips the page starts, the audio context's states and the clicks, as they happen; put in
-// before the first click, which is when the page makes its context.
-function probeAudio() {
-  const probe = window.audioProbe = { clicks: [], nodes: [], states: [] };
-  addEventListener('click', () => probe.clicks.push(performance.now()), true);
-  const start = AudioBufferSourceNode.prototype.start;
-  AudioBufferSourceNode.prototype.start = function (when = 0, ...rest) {
-    const ctx = this.context;
-    if (!ctx.crossboardProbed) {
-      ctx.crossboardProbed = true;
-      const note = () => probe.states.push({ state: ctx.state, at: performance.now(), ctxTime: ctx.currentTime });
-      note();
-      ctx.addEventListener('statechange', note);
-    }
-    const n = { at: performance.now(), state: ctx.state, ctxTime: ctx.currentTime, when, dur: this.buffer?.duration || 0 };
-    probe.nodes.push(n);
-    this.addEventListener('ended', () => { n.ended = performance.now(); n.endedCtxTime = ctx.currentTime; });
-    const stop = this.stop;
-    this.stop = function (w, ...r) { n.stopped = Math.max(w || 0, ctx.currentTime); return stop.call(this, w, ...r); };
-    return start.call(this, when, ...rest);
-  };
-}
-// How much of a started clip was heard: from when it began (its start time, or when the context
-// got there) to its end or its stop, in the context's time.
-function heardShare(n) {
-  const begin = Math.max(n.when, n.ctxTime);
-  const end = Math.min(n.when + n.dur, n.stopped ?? Infinity, n.endedCtxTime ?? -Infinity);
-  return n.dur > 0 ? Math.max(0, end - begin) / n.dur : 0;
-}
-
 const SCENARIOS = [
   { name: 'loads and shows its first frame', short: true, async run(engine, server, t) {
     const game = await openGame(engine, server);
@@ -146,6 +117,19 @@ const SCENARIOS = [
     assert.deepEqual(game.tapsSince(mark), [['tap', 'DiceRoll']], 'one touch, one delivery');
     const got = await game.js(() => window.inputKinds);
     assert.ok(got.includes(engine.lacks.touch ? 'click' : 'touchend'), `the page saw ${got}`);
+
+    // Quiet for a while, the audio rests; the next click wakes it, and its clip is heard whole.
+    await game.waitFor('the audio rests once quiet', () =>
+      Module.ccall('crossboard_audio_state', 'string', [], []) === 'resting', null, 15000);
+    await game.until('the die can be rolled again', (d) => d.buttons.DiceRoll?.some((b) => b.shown && b.interactable !== false));
+    assert.equal(await game.forceDice(3), 1);
+    const before = await game.js(() => audioProbe.nodes.length);
+    await game.tapButton('DiceRoll', 'mouse');
+    await game.waitFor('the clip of the click after the rest has ended', (n) => audioProbe.nodes[n]?.ended !== undefined, before, 15000);
+    const woken = (await game.js(() => window.audioProbe)).nodes[before];
+    t.diagnostic(`after the rest: context ${woken.state} at the clip's start; heard ${(100 * heardShare(woken)).toFixed(0)} %`);
+    assert.ok(heardShare(woken) > 0.9, `the first clip after the rest is heard, not lost (${JSON.stringify(woken)})`);
+    assert.equal(await game.audioState(), 'running');
     assert.deepEqual(await game.pageErrors(), []);
   } },
 

@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { Game, colourName, serveAndLaunch } from './support/page.mjs';
+import { heardShare, probeAudio } from './support/audio.mjs';
 import { COUNT_FRAMES, askedWhileStill, canvasPixels, frames, untilFrames } from './support/frames.mjs';
 
 const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
@@ -32,6 +33,15 @@ function controlShown(game, what, pattern) {
 async function drawnAtOnce(game, what, before) {
   const f = await untilFrames(game, what, (x) => x.drawn > before.drawn);
   assert.equal(f.drawnAfterWake, 1, `${what}: drawn in the first frame after it`);
+}
+
+// Headless chromium never hides a page: the browser's own event, with the state it reports.
+function setHidden(game, hidden) {
+  return game.js((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange', { bubbles: true }));
+  }, hidden);
 }
 
 const midpoint = (a, b) => [(a[0] + b[0]) / 2, (a[1] + b[1]) / 2];
@@ -120,16 +130,10 @@ describe('frames on demand', () => {
       await game.tapButton('four_player', 'touch');
       await game.until('the board is loaded', (x) => x.scene === 'Crossboard');
       assert.equal(await askedWhileStill(game, 500), 0);
-      // Headless chromium never hides a page: the browser's own event, with the state it reports.
-      const setHidden = (hidden) => game.js((h) => {
-        Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
-        Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
-        document.dispatchEvent(new Event('visibilitychange', { bubbles: true }));
-      }, hidden);
-      await setHidden(true);
+      await setHidden(game, true);
       assert.equal(await askedWhileStill(game, 1000, 200), 0, 'hidden, the page asks for nothing');
       const f = await frames(game);
-      await setHidden(false);
+      await setHidden(game, false);
       await drawnAtOnce(game, 'shown again', f);
       assert.deepEqual(game.errors, []);
     } finally {
@@ -158,6 +162,79 @@ describe('frames on demand', () => {
       assert.equal(await askedWhileStill(game, 1000), 0, 'and it is still');
       const done = await game.dump();
       assert.equal(done.objects.gameCompletedScreen.shown, true);
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+// A running audio context keeps the browser busy even in silence: once nothing has sounded for a
+// while it rests, and each way back to sound wakes it, the first clip after heard whole.
+describe('audio at rest', () => {
+  test('it rests once quiet; a touch, the page shown again and a play from the page\'s script wake it; ' +
+    'muted it rests at once and stays silent until unmuted', { timeout: 120000 }, async () => {
+    const { context, game } = await openCounted();
+    const state = () => game.audioState();
+    const until = async (what, want, timeout = 15000) => {
+      const end = Date.now() + timeout;
+      for (let s = await state(); s !== want; s = await state()) {
+        if (Date.now() > end) throw new Error(`timed out waiting until ${what} (audio ${s})`);
+        await sleep(100);
+      }
+    };
+    const clips = () => game.js(() => window.audioProbe.nodes.length);
+    // The clip started by what woke it has played to its end, heard whole.
+    const heardWhole = async (what, first) => {
+      await game.waitFor(`${what}: its clip has ended`, (n) => window.audioProbe.nodes[n]?.ended !== undefined, first, 15000);
+      const n = (await game.js(() => window.audioProbe)).nodes[first];
+      assert.ok(heardShare(n) > 0.9, `${what}: the first clip after the rest is heard whole (${JSON.stringify(n)})`);
+    };
+    try {
+      await game.js(probeAudio);
+      await game.tapButton('four_player', 'touch');
+      await game.until('the board is loaded', (x) => x.scene === 'Crossboard');
+      await until('the first touch has audio running', 'running', 5000);
+      await until('audio rests once the click has sounded', 'resting');
+      assert.equal(await askedWhileStill(game, 500), 0, 'resting asks for no frame');
+
+      // Each way back: a touch (a gesture), the page shown again, a play asked for by the page's
+      // script outside any gesture (the browser's Back reaching the leave-match button).
+      const WAYS = [
+        { what: 'a touch on the die', sounds: true, async wake() { assert.equal(await game.forceDice(4), 1); await game.tapButton('DiceRoll', 'touch'); } },
+        { what: 'the page hidden and shown again', async wake() {
+          await setHidden(game, true);
+          assert.equal(await state(), 'resting', 'hidden, it rests');
+          await setHidden(game, false);
+        } },
+        { what: 'the browser\'s Back', sounds: true, async wake() { await game.js(() => history.back()); } },
+      ];
+      for (const w of WAYS) {
+        await until(`resting before ${w.what}`, 'resting');
+        const first = await clips();
+        await w.wake();
+        await until(`${w.what} has audio running again`, 'running', 5000);
+        if (w.sounds) await heardWhole(w.what, first);
+      }
+      await game.until('the leave-match dialog is open', (x) => x.objects.confirmScreen.shown);
+      await game.tapButton('noMethod', 'touch');
+      await game.until('the dialog is closed', (x) => !x.objects.confirmScreen.shown);
+
+      // Muted: at rest at once, and neither a touch nor its play wakes it.
+      await game.tapButton('toggleSound', 'touch');
+      await game.until('the sound is off', (x) => x.objects.soundSwitch.text === 'Sound off');
+      assert.equal(await state(), 'resting', 'muted, it rests at once');
+      const mark = game.mark();
+      const first = await clips();
+      await game.until('the die can be rolled', (x) => x.buttons.DiceRoll.some((b) => b.shown && b.interactable !== false));
+      await game.tapButton('DiceRoll', 'touch');
+      await game.until('the muted roll was played', () => game.since(mark).some(([k, x]) => k === 'sound' && x === 'diceAudioSource'));
+      await game.settleFor(0.3);
+      assert.equal(await state(), 'resting', 'a muted touch and its play leave it at rest');
+      assert.equal(await clips(), first, 'and start no clip');
+      await game.tapButton('toggleSound', 'touch');
+      await until('unmuted, it wakes', 'running', 5000);
+      assert.equal(await game.js(() => Module.ccall('crossboard_audio_gain', 'number', [], [])), 1);
       assert.deepEqual(game.errors, []);
     } finally {
       await context.close();

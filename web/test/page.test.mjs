@@ -614,7 +614,7 @@ describe('the sound switch', () => {
         const dark = await fillOf();
         assert.ok(lit[1] > lit[0] + 40 && lit[1] > lit[2] + 10, `on, the switch is green (${lit})`);
         assert.ok(Math.max(...dark) < 90 && dark[2] >= dark[1], `off, it is dark grey (${dark})`);
-        assert.ok(['suspended', 'running'].includes(await game.audioState()), 'audio was opened');
+        assert.equal(await game.audioState(), 'resting', 'audio was opened, and muted it rests');
         assert.equal(await gain(), 0, 'muted: the output gain is 0');
 
         const menuEvents = await tapOnce(game, c, 'four_player', (x) => x.scene === 'Crossboard');
