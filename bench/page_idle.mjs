@@ -5,18 +5,13 @@
 // during one token move of six squares. A benchmark for people, never a test.
 // Usage: node bench/page_idle.mjs [--rounds N] [--dist DIR]   (needs web/test's npm packages)
 import { readFileSync, readdirSync } from 'node:fs';
-import { Game, dist as defaultDist, launch, serve } from '../web/test/support/page.mjs';
+import { Game, PHONE, dist as defaultDist, launch, serve } from '../web/test/support/page.mjs';
+import { option } from './options.mjs';
 import { COUNT_FRAMES, frames } from '../web/test/support/frames.mjs';
 
-const args = process.argv.slice(2);
-const option = (name, fallback) => {
-  const i = args.indexOf(name);
-  return i >= 0 && i + 1 < args.length ? args[i + 1] : fallback;
-};
 const rounds = Number(option('--rounds', 1));
 const dir = option('--dist', defaultDist);
 const FRAMES_MS = 5000, CPU_MS = 10000;
-const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // CPU ticks of every process below this one (chromium and its helpers), by pid.

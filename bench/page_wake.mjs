@@ -7,16 +7,11 @@
 // after the touch the audio context ran and how much of the clip can be heard. Run it on a build
 // without the rest (--dist) for the same figures where audio never rests. For people, never a test.
 // Usage: taskset -c CORES node bench/page_wake.mjs [--pairs N] [--dist DIR]
-import { Game, dist as defaultDist, launch, serve } from '../web/test/support/page.mjs';
+import { Game, PHONE, dist as defaultDist, launch, serve } from '../web/test/support/page.mjs';
+import { option } from './options.mjs';
 
-const args = process.argv.slice(2);
-const option = (name, fallback) => {
-  const i = args.indexOf(name);
-  return i >= 0 && i + 1 < args.length ? args[i + 1] : fallback;
-};
 const pairs = Number(option('--pairs', 10));
 const dir = option('--dist', defaultDist);
-const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // Every touch a trial: what ran between it and the first draw after it, and the clip it started.

@@ -8,9 +8,8 @@ import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync }
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { Game, dist, launch, root, serve } from './support/page.mjs';
+import { Game, PHONE, dist, launch, root, serve } from './support/page.mjs';
 
-const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 
 let browser;
 before(async () => { browser = await launch(); });

@@ -3,11 +3,10 @@
 // the page shown again is drawn at once, in chromium with real touch.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { Game, colourName, serveAndLaunch } from './support/page.mjs';
+import { Game, PHONE, colourName, serveAndLaunch } from './support/page.mjs';
 import { heardShare, probeAudio } from './support/audio.mjs';
 import { COUNT_FRAMES, askedWhileStill, canvasPixels, frames, untilFrames } from './support/frames.mjs';
 
-const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 let server;

@@ -15,6 +15,9 @@ export const dist = process.env.CROSSBOARD_WEB_DIST || path.join(root, 'web/dist
 // docs/ alone (scripts/refresh-docs.sh copies them there).
 export const shots = process.env.CROSSBOARD_SHOTS_DIR || path.join(root, 'build/web-shots');
 
+// A phone held upright, as the tests and benchmarks meet it: touch, pixel ratio 3.
+export const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+
 // The page's server on 127.0.0.1 and a port the system picks, serving the build or a copy of it.
 export async function serve(dir = dist) {
   if (!existsSync(path.join(dir, 'index.html')))
