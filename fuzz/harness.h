@@ -188,8 +188,8 @@ inline void exercise(plat::Engine& e) {
   for (int round = 0; round < 3 && budget > 0 && !e.quitRequested(); ++round) {
     std::vector<std::string> ops;
     for (auto& o : e.scene()->objects())
-      if (o->button && std::find(ops.begin(), ops.end(), o->button->operation) == ops.end())
-        ops.push_back(o->button->operation);
+      if (o.button && std::find(ops.begin(), ops.end(), o.button->operation) == ops.end())
+        ops.push_back(o.button->operation);
     int loads = e.sceneLoads();
     for (const std::string& op : ops) {
       if (op == "quit" || e.quitRequested() || e.sceneLoads() != loads) break;

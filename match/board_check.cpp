@@ -3,13 +3,13 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <variant>
 #include <vector>
 
 #include "match/game_script.h"
 #include "platform/engine.h"
 #include "platform/field_table.h"
+#include "platform/repeats.h"
 #include "tokens/names.h"
 #include "tokens/token_script.h"
 
@@ -127,14 +127,22 @@ void checkLists(const GameScript& g, const References& r) {
 }
 
 void checkBlockNames(const plat::Scene& scene) {
-  std::unordered_map<std::string_view, const plat::Object*> first;  // views of the blocks' names
-  for (const auto& o : scene.objects()) {
-    if (o->tag != kBlockTag || o->name == kStar) continue;
-    const auto [at, added] = first.try_emplace(o->name, o.get());
-    if (added) continue;
-    const plat::Object& earlier = *at->second;
-    throw plat::SceneError(scene.file() + ": object \"" + o->id() + "\": field \"name\": \"" +
-                           o->name + "\" is already the name of block \"" + earlier.id() +
+  std::vector<const plat::Object*> blocks;
+  std::vector<std::string_view> names;
+  blocks.reserve(scene.objects().size());
+  names.reserve(scene.objects().size());
+  for (const plat::Object& o : scene.objects())
+    if (o.tag == kBlockTag && o.name != kStar) {
+      blocks.push_back(&o);
+      names.push_back(o.name);
+    }
+  const std::vector<uint32_t> first = plat::firstOccurrences(names);
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    if (first[i] == i) continue;
+    const plat::Object& o = *blocks[i];
+    const plat::Object& earlier = *blocks[first[i]];
+    throw plat::SceneError(scene.file() + ": object \"" + o.id() + "\": field \"name\": \"" +
+                           o.name + "\" is already the name of block \"" + earlier.id() +
                            "\"; tokens meet by block name, so only \"Star\" squares may share one");
   }
 }

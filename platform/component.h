@@ -101,7 +101,6 @@ class Component {
 
  private:
   friend class Scene;
-  friend class SceneLoader;
   struct Op {
     std::string name;
     std::function<void()> fn;

@@ -91,13 +91,13 @@ bool Contacts::gatherCandidates(size_t k) {
   return true;
 }
 
-void Contacts::index(const std::vector<std::unique_ptr<Object>>& objects) {
+void Contacts::index(std::span<Object> objects) {
   triggers_.clear();
   slotOf_.assign(objects.size(), -1);
-  for (auto& o : objects)
-    if (o->trigger) {
-      slotOf_[size_t(o->index)] = int(triggers_.size());
-      triggers_.push_back(o.get());
+  for (Object& o : objects)
+    if (o.trigger) {
+      slotOf_[size_t(o.index)] = int(triggers_.size());
+      triggers_.push_back(&o);
     }
   moved_ = triggers_;
   allMoved_ = false;
@@ -169,8 +169,7 @@ void Contacts::findSteadyBox(size_t k) {
   steady_ = {x0, x1, y0, y1};
 }
 
-const std::vector<std::pair<Object*, Object*>>& Contacts::update(
-    const std::vector<std::unique_ptr<Object>>& objects) {
+const std::vector<std::pair<Object*, Object*>>& Contacts::update(std::span<Object> objects) {
   began_.clear();
   if (allMoved_) index(objects);
   if (moved_.empty()) return began_;

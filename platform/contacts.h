@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -19,12 +19,11 @@ class Contacts {
   // These are not checked at the next update (they take their contacts quietly instead).
   void forget(const std::vector<Object*>& objects);
   // Builds the trigger slots of the scene's objects (draw order); every trigger counts as moved.
-  void index(const std::vector<std::unique_ptr<Object>>& objects);
+  void index(std::span<Object> objects);
   bool indexed() const { return !allMoved_; }
   // Checks what moved; the contacts that began, in draw order of the moved objects. Indexes the
   // objects first when they have not been.
-  const std::vector<std::pair<Object*, Object*>>& update(
-      const std::vector<std::unique_ptr<Object>>& objects);
+  const std::vector<std::pair<Object*, Object*>>& update(std::span<Object> objects);
   bool touching(const Object& a, const Object& b) const;
   bool pending() const { return allMoved_ || !moved_.empty(); }
 

@@ -8,11 +8,11 @@ Engine::TapResult Engine::press(const std::string& operation) {
   if (!scene_) return TapResult::NoSuchOperation;
   bool bound = false;
   for (auto& o : scene_->objects()) {
-    if (!o->button || o->button->operation != operation) continue;
+    if (!o.button || o.button->operation != operation) continue;
     bound = true;
-    if (!o->shown()) continue;
-    if (!o->button->takesTaps()) break;
-    deliver(*o);
+    if (!o.shown()) continue;
+    if (!o.button->takesTaps()) break;
+    deliver(o);
     if (inputObserver) inputObserver({false, 0, 0, TapResult::Delivered, operation});
     return TapResult::Delivered;
   }
@@ -44,12 +44,12 @@ Engine::TapResult Engine::tapAt(float x, float y) {
 Engine::TapResult Engine::tapButton(const std::string& operation) {
   if (!scene_) return TapResult::NoSuchOperation;
   for (auto& o : scene_->objects()) {
-    if (!o->button || o->button->operation != operation || !o->shown()) continue;
+    if (!o.button || o.button->operation != operation || !o.shown()) continue;
     refreshLayout();
-    const Rect r = hitRect(*o);
+    const Rect r = hitRect(o);
     const float x = (r.x0 + r.x1) * 0.5f, y = (r.y0 + r.y1) * 0.5f;
-    if (hitTest(x, y) != o.get()) return TapResult::Missed;
-    deliver(*o);
+    if (hitTest(x, y) != &o) return TapResult::Missed;
+    deliver(o);
     if (inputObserver) inputObserver({true, x, y, TapResult::Delivered, operation});
     return TapResult::Delivered;
   }

@@ -2,10 +2,10 @@
 #include "platform/field_table.h"
 
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 
 #include "platform/registry.h"
+#include "platform/repeats.h"
 #include "platform/scene.h"
 
 namespace plat {
@@ -33,13 +33,12 @@ FieldList collectFields(Scene* scene, const ComponentRegistry& registry) {
   Gather g(all, nullptr);
   registry.statics(g);
   // Of equal names only the first stays.
-  std::unordered_set<std::string_view> seen;
-  seen.reserve(all.size());
-  std::vector<bool> repeat(all.size());
-  for (size_t i = 0; i < all.size(); ++i) repeat[i] = !seen.insert(all[i].name).second;
+  std::vector<std::string_view> names(all.size());
+  for (size_t i = 0; i < all.size(); ++i) names[i] = all[i].name;
+  const std::vector<uint32_t> first = firstOccurrences(names);
   size_t kept = 0;
   for (size_t i = 0; i < all.size(); ++i)
-    if (!repeat[i]) {
+    if (first[i] == i) {
       if (kept != i) all[kept] = std::move(all[i]);
       ++kept;
     }

@@ -10,16 +10,16 @@ namespace plat {
 // A loop, not recursion: a scene file may nest objects as deep as it likes.
 bool Object::markSubtreeMoved() {
   if (children_.empty()) {  // most objects: no walk
-    scene_.markMoved(*this);
+    scene_->markMoved(*this);
     return stacks;
   }
   bool found = false;
-  std::vector<Object*>& todo = scene_.walk_;  // kept by the scene: a token moves every step
+  std::vector<Object*>& todo = scene_->walk_;  // kept by the scene: a token moves every step
   todo.assign(1, this);
   while (!todo.empty()) {
     Object* o = todo.back();
     todo.pop_back();
-    scene_.markMoved(*o);
+    scene_->markMoved(*o);
     found |= o->stacks;
     todo.insert(todo.end(), o->children().rbegin(), o->children().rend());
   }
@@ -29,7 +29,7 @@ bool Object::markSubtreeMoved() {
 void Object::setActive(bool on) {
   if (active_ == on) return;
   active_ = on;
-  if (markSubtreeMoved()) scene_.stacking_.invalidate();
+  if (markSubtreeMoved()) scene_->stacking_.invalidate();
 }
 
 bool Object::shown() const {
@@ -55,11 +55,11 @@ void Object::setPosition(const Vec3& world) {
   Vec3 next = world - base;
   if (next == local_) return;
   local_ = next;
-  if (markSubtreeMoved()) scene_.stacking_.invalidate();
+  if (markSubtreeMoved()) scene_->stacking_.invalidate();
 }
 
 SoundPlayerRef Object::addSoundPlayer(const std::string& label) {
-  sounds_.push_back(std::make_shared<SoundPlayer>(scene_.engine_, label));
+  sounds_.push_back(std::make_shared<SoundPlayer>(scene_->engine_, label));
   return SoundPlayerRef(sounds_.back());
 }
 

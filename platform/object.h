@@ -69,9 +69,9 @@ struct TriggerArea {
   Vec2 size;  // world units, centred on the object
 };
 
+// Made by its scene, which owns it in place (scene.h).
 class Object {
  public:
-  Object(Scene& scene, std::string id) : scene_(scene), id_(std::move(id)) {}
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
 
@@ -111,7 +111,7 @@ class Object {
   SoundPlayerRef addSoundPlayer(const std::string& label);
   const std::vector<std::shared_ptr<SoundPlayer>>& soundPlayers() const { return sounds_; }
 
-  Scene& scene() const { return scene_; }
+  Scene& scene() const { return *scene_; }
   // Drawing offset from stacking, world units (drawing and hit testing only).
   Vec2 stackOffset;
   float stackScale = 1.0f;
@@ -128,10 +128,10 @@ class Object {
 
  private:
   friend class Scene;
-  friend class SceneLoader;
+  Object() = default;
   // Marks it and all it contains as moved; true when one of them stacks.
   bool markSubtreeMoved();
-  Scene& scene_;
+  Scene* scene_ = nullptr;
   std::string id_;
   bool active_ = true;
   Object* parent_ = nullptr;

@@ -5,11 +5,57 @@
 #include <cmath>
 
 #include "platform/engine.h"
+#include "platform/scene_recipe.h"
 
 namespace plat {
 
-Scene::Scene(Engine& engine, std::string name, std::string file)
-    : engine_(engine), name_(std::move(name)), file_(std::move(file)), tweens_(engine) {}
+Scene::Scene(Engine& engine, const SceneRecipe& r, std::string file)
+    : engine_(engine),
+      name_(r.name),
+      file_(std::move(file)),
+      objects_(new Object[r.items.size()]),
+      objectCount_(r.items.size()),
+      tweens_(engine) {
+  if (r.screen) screenSize = *r.screen;
+  if (r.background) background = *r.background;
+  layoutSpec = r.layout;
+  layoutSpec.design = screenSize;
+  for (size_t i = 0; i < objectCount_; ++i) {
+    const SceneRecipe::Item& it = r.items[i];
+    Object& o = objects_[i];
+    o.scene_ = this;
+    o.id_ = it.id;
+    o.index = int(i);
+    o.name = it.name;
+    o.tag = it.tag;
+    o.setActive(it.active);
+    o.setPosition(it.position);
+    o.size = it.size;
+    o.visual = it.visual;
+    o.hitArea = it.hitArea;
+    o.stacks = it.stacks;
+    o.region = it.region;
+    o.trigger = it.trigger;
+    o.button = it.button;
+  }
+  // Parents last, so that every position above was a world position; linear in the links,
+  // however deep the chains.
+  std::vector<uint32_t> children(objectCount_, 0);
+  for (const SceneRecipe::Item& it : r.items)
+    if (it.parent >= 0) ++children[size_t(it.parent)];
+  for (size_t i = 0; i < objectCount_; ++i) objects_[i].children_.reserve(children[i]);
+  for (size_t i = 0; i < objectCount_; ++i) {
+    const int parent = r.items[i].parent;
+    if (parent < 0) continue;
+    Object& child = objects_[i];
+    Object& up = objects_[size_t(parent)];
+    child.parent_ = &up;
+    up.children_.push_back(&child);
+  }
+  for (size_t i = 0; i < objectCount_; ++i)
+    if (const int parent = r.items[i].parent; parent >= 0)
+      objects_[i].local_ = r.items[i].position - r.items[size_t(parent)].position;
+}
 
 Scene::~Scene() {
   // Pending work goes first, so nothing can reach a component while the scene comes down.
@@ -31,24 +77,14 @@ const Mapping& Scene::mappingOf(const Object& o) const {
   return layout.mappings[size_t(o.region)];
 }
 
-Object& Scene::addObject(const std::string& id) {
-  objects_.push_back(std::make_unique<Object>(*this, id));
-  Object& o = *objects_.back();
-  o.index = int(objects_.size()) - 1;
-  if (!byId_.empty()) byId_.try_emplace(o.id(), uint32_t(o.index));  // the first of an id stays
-  return o;
-}
-
-void Scene::reserveObjects(size_t n) { objects_.reserve(n); }
-
 Object* Scene::findById(const std::string& id) const {
   // Made at the first search: a load builds a couple of hundred objects, and play looks none up.
-  if (byId_.empty() && !objects_.empty()) {
-    byId_.reserve(objects_.size());
-    for (auto& o : objects_) byId_.try_emplace(o->id(), uint32_t(o->index));
+  if (byId_.empty() && objectCount_ > 0) {
+    byId_.reserve(objectCount_);
+    for (const Object& o : objects()) byId_.try_emplace(o.id(), uint32_t(o.index));
   }
   const auto at = byId_.find(id);
-  return at == byId_.end() ? nullptr : objects_[at->second].get();
+  return at == byId_.end() ? nullptr : &objects_[at->second];
 }
 
 Component& Scene::addComponent(Object& o, std::unique_ptr<Component> c, const std::string& type) {
@@ -62,21 +98,6 @@ Component& Scene::addComponent(Object& o, std::unique_ptr<Component> c, const st
   return ref;
 }
 
-void Scene::setParents(const std::vector<std::pair<Object*, Object*>>& links) {
-  std::vector<uint32_t> children(objects_.size(), 0);
-  for (auto [child, parent] : links) ++children[size_t(parent->index)];
-  for (auto& o : objects_) o->children_.reserve(children[size_t(o->index)]);
-  // With no parents yet, every local position is the world position.
-  for (auto [child, parent] : links) {
-    child->parent_ = parent;
-    parent->children_.push_back(child);
-  }
-  std::vector<Vec3> world(objects_.size());
-  for (auto& o : objects_) world[size_t(o->index)] = o->local_;
-  for (auto [child, parent] : links)
-    child->local_ = world[size_t(child->index)] - world[size_t(parent->index)];
-}
-
 void Scene::markMoved(Object& o) {
   engine_.markDirty();  // shown, hidden or moved: the screen must show it
   contacts_.moved(o);
@@ -84,19 +105,18 @@ void Scene::markMoved(Object& o) {
 
 bool Scene::touching(const Object& a, const Object& b) const { return contacts_.touching(a, b); }
 
-void Scene::indexTriggers() { contacts_.index(objects_); }
+void Scene::indexTriggers() { contacts_.index(objects()); }
 
 const std::vector<Object*>& Scene::tapTargets() {
-  if (tapTargetsOf_ == objects_.size()) return tapTargets_;
-  tapTargetsOf_ = objects_.size();
-  tapTargets_.clear();
-  for (auto& o : objects_)
-    if (o->button || o->hitArea) tapTargets_.push_back(o.get());
+  if (tapTargetsGathered_) return tapTargets_;
+  tapTargetsGathered_ = true;
+  for (Object& o : objects())
+    if (o.button || o.hitArea) tapTargets_.push_back(&o);
   return tapTargets_;
 }
 
 void Scene::updateContacts(bool report) {
-  const auto& began = contacts_.update(objects_);
+  const auto& began = contacts_.update(objects());
   if (!report || began.empty()) return;
   for (auto& [a, b] : std::vector<std::pair<Object*, Object*>>(began)) {
     // Either side may hide or move the other; each side still hears of the contact once.

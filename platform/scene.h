@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -52,7 +53,9 @@ struct PendingRoutine {
 
 class Scene {
  public:
-  Scene(Engine& engine, std::string name, std::string file);
+  // The recipe's scene with its objects set and parented as it says; its components are
+  // buildScene's to add (scene_recipe.h).
+  Scene(Engine& engine, const SceneRecipe& recipe, std::string file);
   ~Scene();
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
@@ -68,17 +71,12 @@ class Scene {
   // Where an object's region draws it; objects without one keep their world place.
   const Mapping& mappingOf(const Object& o) const;
 
-  Object& addObject(const std::string& id);
-  // Room for n objects, so that adding them does not grow the lists again and again.
-  void reserveObjects(size_t n);
-  const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }
+  // In draw order; made with the scene, never added to or removed.
+  std::span<Object> objects() const { return {objects_.get(), objectCount_}; }
   Object* findById(const std::string& id) const;
   // Every component, in the order the file declares them.
   const std::vector<Component*>& components() const { return components_; }
   Component& addComponent(Object& o, std::unique_ptr<Component> c, const std::string& type);
-  // Parents for objects that have none yet (a scene being loaded), keeping every world position;
-  // linear in the number of links, however deep the chains.
-  void setParents(const std::vector<std::pair<Object*, Object*>>& links);
 
   TweenService& tweens() { return tweens_; }
   const TweenService& tweens() const { return tweens_; }
@@ -98,17 +96,19 @@ class Scene {
   bool contactsPending() const { return contacts_.pending(); }
 
   // The objects that may take a tap (a button or a plain hit area), in draw order: gathered at
-  // the first hit test after a load, as the trigger slots are, and again if objects were added.
+  // the first hit test, as the trigger slots are at the first contact pass.
   const std::vector<Object*>& tapTargets();
 
   // Fans out stacking objects that share a spot (the view's Stacking).
-  void updateStacking() { stacking_.update(objects_); }
+  void updateStacking() { stacking_.update(objects()); }
 
  private:
   Engine& engine_;
   std::string name_;
   std::string file_;
-  std::vector<std::unique_ptr<Object>> objects_;
+  // In one block, in place: objects point at their parents and children, so none may move.
+  std::unique_ptr<Object[]> objects_;
+  size_t objectCount_ = 0;
   // Views of the objects' own ids to their places, made at the first search.
   mutable std::unordered_map<std::string_view, uint32_t> byId_;
   std::vector<Component*> components_;
@@ -117,7 +117,7 @@ class Scene {
   std::vector<Component*> watchers_;
   Contacts contacts_;
   std::vector<Object*> tapTargets_;
-  size_t tapTargetsOf_ = 0;  // how many objects the scene had when they were gathered
+  bool tapTargetsGathered_ = false;
   Stacking stacking_;
   Mapping plain_;              // world place about the screen's centre
   std::vector<Object*> walk_;  // scratch for walking a subtree that moved

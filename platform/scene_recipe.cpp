@@ -1,6 +1,8 @@
-// Scenes from checked recipes: the objects set in the order the file gives them, then parents,
-// then each component created and bound, then buttons tied to their operations.
+// Scenes from checked recipes: the objects (the scene makes them), then each component created and
+// bound, then buttons tied to their operations.
 #include "platform/scene_recipe.h"
+
+#include <span>
 
 #include "platform/engine.h"
 #include "platform/quote.h"
@@ -16,7 +18,7 @@ class Replay final : public Fields {
   using Bound = SceneRecipe::Bound;
 
  public:
-  Replay(const std::vector<Bound>& bound, const std::vector<std::unique_ptr<Object>>& objects)
+  Replay(const std::vector<Bound>& bound, std::span<Object> objects)
       : bound_(bound), objects_(objects) {}
   void slot(const std::string&, const FieldPtr& p) override {
     if (next_ < bound_.size() && bound_[next_].slot == slot_) {
@@ -27,7 +29,7 @@ class Replay final : public Fields {
   }
 
  private:
-  Object* at(int i) const { return objects_[size_t(i)].get(); }
+  Object* at(int i) const { return &objects_[size_t(i)]; }
   void set(int32_t& f, const Bound& b) { f = b.integer; }
   void set(float& f, const Bound& b) { f = b.number; }
   void set(std::string& f, const Bound& b) { f = b.text; }
@@ -47,7 +49,7 @@ class Replay final : public Fields {
   void set(Random&, const Bound&) {}
 
   const std::vector<Bound>& bound_;
-  const std::vector<std::unique_ptr<Object>>& objects_;
+  std::span<Object> objects_;
   size_t next_ = 0;
   int slot_ = 0;
 };
@@ -55,45 +57,19 @@ class Replay final : public Fields {
 }  // namespace
 
 std::unique_ptr<Scene> buildScene(Engine& engine, const SceneRecipe& r, const std::string& file) {
-  auto scene = std::make_unique<Scene>(engine, r.name, file);
-  if (r.screen) scene->screenSize = *r.screen;
-  if (r.background) scene->background = *r.background;
-  scene->layoutSpec = r.layout;
-  scene->layoutSpec.design = scene->screenSize;
-  scene->reserveObjects(r.items.size());
-  for (const SceneRecipe::Item& it : r.items) scene->addObject(it.id);
-  const auto& objects = scene->objects();
-  for (size_t i = 0; i < r.items.size(); ++i) {
-    const SceneRecipe::Item& it = r.items[i];
-    Object& o = *objects[i];
-    o.name = it.name;
-    o.tag = it.tag;
-    o.setActive(it.active);
-    o.setPosition(it.position);
-    o.size = it.size;
-    o.visual = it.visual;
-    o.hitArea = it.hitArea;
-    o.stacks = it.stacks;
-    o.region = it.region;
-    o.trigger = it.trigger;
-    o.button = it.button;
-  }
-  std::vector<std::pair<Object*, Object*>> links;
-  for (size_t i = 0; i < r.items.size(); ++i)
-    if (r.items[i].parent >= 0)
-      links.emplace_back(objects[i].get(), objects[size_t(r.items[i].parent)].get());
-  scene->setParents(links);
+  auto scene = std::make_unique<Scene>(engine, r, file);
+  const std::span<Object> objects = scene->objects();
   for (const SceneRecipe::Part& part : r.parts) {
     auto made = engine.registry().create(part.type);
     // A recipe is kept for the registry that checked it, so this holds unless types go away.
     if (!made) throw SceneError(file + ": unknown component type " + quoted(part.type));
-    Component& c = scene->addComponent(*objects[size_t(part.object)], std::move(made), part.type);
+    Component& c = scene->addComponent(objects[size_t(part.object)], std::move(made), part.type);
     Replay replay(part.fields, objects);
     c.fields(replay);
   }
   for (size_t i = 0; i < r.items.size(); ++i) {
-    if (!objects[i]->button) continue;
-    Button& b = *objects[i]->button;
+    if (!objects[i].button) continue;
+    Button& b = *objects[i].button;
     b.component = scene->components()[size_t(r.items[i].buttonPart)];
     b.opIndex = b.component->findOperation(b.operation);
   }

@@ -94,7 +94,7 @@ void View::refresh() {
   if (scene_) scene_->updateStacking();
 }
 
-void Stacking::update(const std::vector<std::unique_ptr<Object>>& objects) {
+void Stacking::update(std::span<Object> objects) {
   if (!dirty_) return;
   dirty_ = false;
   // Offsets for 2, 3 and 4 objects on one spot (world units), in the corners of a 40-unit
@@ -109,10 +109,10 @@ void Stacking::update(const std::vector<std::unique_ptr<Object>>& objects) {
   if (stackingFor_ != objects.size()) {
     // Once per set of objects: only those that stack ever get an offset.
     stacking_.clear();
-    for (auto& o : objects) {
-      o->stackOffset = {};
-      o->stackScale = 1.0f;
-      if (o->stacks) stacking_.push_back(o.get());
+    for (Object& o : objects) {
+      o.stackOffset = {};
+      o.stackScale = 1.0f;
+      if (o.stacks) stacking_.push_back(&o);
     }
     stackingFor_ = objects.size();
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -19,7 +20,7 @@ class Stacking {
  public:
   // Something shown, hidden or moved may now share a spot with something else.
   void invalidate() { dirty_ = true; }
-  void update(const std::vector<std::unique_ptr<Object>>& objects);
+  void update(std::span<Object> objects);
 
  private:
   bool dirty_ = true;

@@ -150,10 +150,10 @@ std::string Dumper::dump(plat::Engine& e, std::string room) {
     std::unordered_map<std::string_view, size_t> groupOf;  // views of the buttons' operations
     std::vector<std::vector<const Object*>> groups;
     for (auto& o : scene->objects()) {
-      if (!o->button) continue;
-      const auto [at, added] = groupOf.try_emplace(o->button->operation, groups.size());
+      if (!o.button) continue;
+      const auto [at, added] = groupOf.try_emplace(o.button->operation, groups.size());
       if (added) groups.emplace_back();
-      groups[at->second].push_back(o.get());
+      groups[at->second].push_back(&o);
     }
     for (const auto& group : groups) {
       j.key(group.front()->button->operation).beginArray();

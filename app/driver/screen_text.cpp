@@ -69,19 +69,19 @@ std::string dialogText(const plat::Scene& scene, const plat::Object& backdrop) {
   std::string said;
   bool placesSaid = false, lastWasCount = false;
   for (const auto& o : scene.objects()) {
-    if (o.get() == &backdrop || o->button || !o->shown() || o->visual.text.empty()) continue;
-    if (!inside(*o, dialog)) continue;
-    if (presenter && ofPresenter(presenter->placeBadges, o.get())) continue;
+    if (&o == &backdrop || o.button || !o.shown() || o.visual.text.empty()) continue;
+    if (!inside(o, dialog)) continue;
+    if (presenter && ofPresenter(presenter->placeBadges, &o)) continue;
     const std::optional<int> face =
-        presenter ? ofPresenter(presenter->faceCountTexts, o.get()) : std::nullopt;
-    if (!face && number(o->visual.text)) continue;
+        presenter ? ofPresenter(presenter->faceCountTexts, &o) : std::nullopt;
+    if (!face && number(o.visual.text)) continue;
     if (face) {
       said += lastWasCount ? ", " : ": ";
       said += cb::faceCountWords(*face + 1, presenter->faceCounts()[size_t(*face)]);
     } else {
       endSentence(said);
       if (!said.empty()) said += " ";
-      std::string text = o->visual.text;
+      std::string text = o.visual.text;
       std::replace(text.begin(), text.end(), '\n', ' ');
       said += text;
     }
@@ -142,7 +142,7 @@ ScreenText describeScreen(plat::Engine& engine) {
   // A shown plain hit area is an open dialog: a closed room that offers its own answers alone.
   const plat::Object* backdrop = nullptr;
   for (const auto& o : scene->objects())
-    if (o->hitArea && o->shown()) backdrop = o.get();
+    if (o.hitArea && o.shown()) backdrop = &o;
   out.dialog = backdrop != nullptr;
 
   const auto mover = game ? cb::colourFromId(game->playerTurn) : std::nullopt;
@@ -151,19 +151,19 @@ ScreenText describeScreen(plat::Engine& engine) {
   // standings, then the rest in scene order.
   std::vector<Control> die, movable, others, rest;
   for (const auto& o : scene->objects()) {
-    if (!o->button || !o->shown()) continue;
-    if (backdrop && !inside(*o, backdrop->parent())) continue;
-    const bool pressable = reachPoint(engine, *o).has_value();
-    const auto token = game ? tokenOfObject(*game, *o) : std::nullopt;
-    const bool isDie = o->button->operation == "DiceRoll";
+    if (!o.button || !o.shown()) continue;
+    if (backdrop && !inside(o, backdrop->parent())) continue;
+    const bool pressable = reachPoint(engine, o).has_value();
+    const auto token = game ? tokenOfObject(*game, o) : std::nullopt;
+    const bool isDie = o.button->operation == "DiceRoll";
     // The mover's tokens and the die are listed even when they cannot be pressed: where they
     // are is what the player asks about.
     const bool listed =
         pressable || (!backdrop && ((token && mover && cb::colourOf(*token) == *mover) || isDie));
     if (!listed) continue;
     Control c;
-    c.id = o->id();
-    c.rect = engine.hitRect(*o);
+    c.id = o.id();
+    c.rect = engine.hitRect(o);
     c.pressable = pressable;
     c.turn = isDie || token;
     if (token && board) {
@@ -172,9 +172,9 @@ ScreenText describeScreen(plat::Engine& engine) {
     } else if (isDie && game) {
       c.label = dieLabel(*game, pressable);
     } else {
-      c.label = o->visual.text.empty() ? o->name : o->visual.text;
+      c.label = o.visual.text.empty() ? o.name : o.visual.text;
     }
-    if (c.label.empty()) c.label = o->id();
+    if (c.label.empty()) c.label = o.id();
     (isDie ? die : token ? (pressable ? movable : others) : rest).push_back(std::move(c));
   }
   for (auto* group : {&die, &movable, &others})

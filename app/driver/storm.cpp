@@ -307,9 +307,9 @@ class Storm {
     if (kind < 35) {
       std::vector<std::string> ops;
       for (auto& o : s.objects())
-        if (o->button && allowed(o->button->operation) &&
-            std::find(ops.begin(), ops.end(), o->button->operation) == ops.end())
-          ops.push_back(o->button->operation);
+        if (o.button && allowed(o.button->operation) &&
+            std::find(ops.begin(), ops.end(), o.button->operation) == ops.end())
+          ops.push_back(o.button->operation);
       if (!ops.empty()) press(ops[choose_.below(ops.size())]);
       return;
     }

@@ -32,7 +32,7 @@ const std::string& countOperation(int players) {
 
 plat::Object* buttonFor(const plat::Scene& scene, const std::string& operation) {
   for (auto& o : scene.objects())
-    if (o->button && o->button->operation == operation) return o.get();
+    if (o.button && o.button->operation == operation) return &o;
   return nullptr;
 }
 

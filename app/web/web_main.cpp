@@ -92,7 +92,7 @@ constexpr const char* kNotOnThePage[] = {"quit"};
 void hideWhatThePageCannotDo(plat::Engine& engine) {
   for (const auto& o : engine.scene()->objects())
     for (const char* op : kNotOnThePage)
-      if (o->button && o->button->operation == op) o->setActive(false);
+      if (o.button && o.button->operation == op) o.setActive(false);
 }
 
 }  // namespace

@@ -508,12 +508,12 @@ void Renderer::draw(Engine& engine, int fbWidth, int fbHeight) {
   glVertexAttribPointer(aLine, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(Vertex, line)));
 
   for (const auto& o : scene->objects()) {
-    if (!o->drawn()) continue;
+    if (!o.drawn()) continue;
     ++m.stats.objects;
-    if (ShapeBatch::backdrop(engine, *o, scene->screenSize))
-      m.wholeWindow(o->visual.colour, fbWidth, fbHeight);
+    if (ShapeBatch::backdrop(engine, o, scene->screenSize))
+      m.wholeWindow(o.visual.colour, fbWidth, fbHeight);
     else
-      m.batch.object(engine, *scene, *o);
+      m.batch.object(engine, *scene, o);
   }
   m.batch.flush();
   m.stats.quads = m.batch.quads();

@@ -50,16 +50,15 @@ void expectAgrees(plat::Engine& e, std::vector<std::string>& before, const std::
   plat::Object& runner = *s.findById("runner");
   std::vector<std::string> began, now;
   for (auto& o : s.objects()) {
-    if (!o->trigger) continue;
+    if (!o.trigger) continue;
     for (auto& p : s.objects()) {
-      if (!p->trigger || p == o) continue;
-      EXPECT_EQ(s.touching(*o, *p), overlapping(*o, *p))
-          << what << ": " << o->id() << " and " << p->id();
+      if (!p.trigger || &p == &o) continue;
+      EXPECT_EQ(s.touching(o, p), overlapping(o, p)) << what << ": " << o.id() << " and " << p.id();
     }
-    if (o.get() == &runner || !overlapping(runner, *o)) continue;
-    now.push_back(o->id());
-    if (std::find(before.begin(), before.end(), o->id()) == before.end())
-      began.push_back("contact " + o->name);
+    if (&o == &runner || !overlapping(runner, o)) continue;
+    now.push_back(o.id());
+    if (std::find(before.begin(), before.end(), o.id()) == before.end())
+      began.push_back("contact " + o.name);
   }
   EXPECT_EQ(fixture::logLines(e), began) << what;
   before = now;

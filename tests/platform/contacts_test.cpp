@@ -10,6 +10,7 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "platform/engine.h"
 #include "platform/object.h"
 #include "platform/scene.h"
+#include "platform/scene_recipe.h"
 #include "platform/support/fixture.h"
 
 namespace {
@@ -46,14 +48,17 @@ const std::vector<Case> kCases = {
 class Field {
  public:
   Field(const Case& c, uint32_t seed) : rng_(seed), c_(c) {
+    plat::SceneRecipe r;
+    r.name = "Contacts";
     for (int i = 0; i < c.areas + 3; ++i) {
-      auto o = std::make_unique<Object>(scene_, "area" + std::to_string(i));
-      o->index = i;
+      plat::SceneRecipe::Item& it = r.items.emplace_back();
+      it.id = "area" + std::to_string(i);
       // A few objects without an area, between the others: they never touch anything.
-      if (i % 17 != 5) o->trigger = plat::TriggerArea{c.sizes[size_t(i) % c.sizes.size()]};
-      o->setPosition(place());
-      objects_.push_back(std::move(o));
+      if (i % 17 != 5) it.trigger = plat::TriggerArea{c.sizes[size_t(i) % c.sizes.size()]};
+      it.position = place();
     }
+    scene_ = plat::buildScene(*engine_, r, "contacts");
+    objects_ = scene_->objects();
   }
 
   // One round: a few areas jump or take a small step, or are hidden or shown; the contacts are
@@ -62,7 +67,7 @@ class Field {
     const int moves = 1 + int(rng_() % 5);
     moved_.clear();
     for (int m = 0; m < moves; ++m) {
-      Object& o = *objects_[rng_() % objects_.size()];
+      Object& o = objects_[rng_() % objects_.size()];
       const auto what = rng_() % 10;
       if (what == 0) {
         o.setActive(!o.activeSelf());
@@ -81,7 +86,7 @@ class Field {
     return contacts_.update(objects_);
   }
 
-  const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }
+  std::span<Object> objects() const { return objects_; }
   const plat::Contacts& contacts() const { return contacts_; }
   bool moved(const Object* o) const { return moved_.count(o) > 0; }
   std::vector<std::pair<Object*, Object*>> first() { return contacts_.update(objects_); }
@@ -100,10 +105,9 @@ class Field {
   const Case& c_;
   fixture::World world_{{{"Empty", fixture::scene("Empty", "")}}};
   std::unique_ptr<plat::Engine> engine_ = world_.engine();
-  // The objects' owner for their bookkeeping only: it holds none of them, so its own contacts
-  // never look at them.
-  plat::Scene scene_{*engine_, "Contacts", "contacts"};
-  std::vector<std::unique_ptr<Object>> objects_;
+  // The objects' owner: the engine never steps it, so only the contacts under test look at them.
+  std::unique_ptr<plat::Scene> scene_;
+  std::span<Object> objects_;
   plat::Contacts contacts_;
   std::set<const Object*> moved_;
 };
@@ -117,11 +121,11 @@ bool touchingByHand(const Object& a, const Object& b) {
 }
 
 // Pairs of shown areas whose edges meet exactly on one axis and overlap on the other.
-size_t edgesMeeting(const std::vector<std::unique_ptr<Object>>& objects) {
+size_t edgesMeeting(std::span<Object> objects) {
   size_t n = 0;
   for (size_t i = 0; i < objects.size(); ++i)
     for (size_t j = i + 1; j < objects.size(); ++j) {
-      const Object &a = *objects[i], &b = *objects[j];
+      const Object &a = objects[i], &b = objects[j];
       if (!a.trigger || !b.trigger || !a.shown() || !b.shown()) continue;
       const plat::Vec3 d = a.position() - b.position();
       const float hx = (a.trigger->size.x + b.trigger->size.x) * 0.5f;
@@ -138,12 +142,11 @@ std::pair<const Object*, const Object*> ordered(const Object* a, const Object* b
   return a->index < b->index ? std::make_pair(a, b) : std::make_pair(b, a);
 }
 
-Pairs touchingPairs(const std::vector<std::unique_ptr<Object>>& objects) {
+Pairs touchingPairs(std::span<Object> objects) {
   Pairs out;
   for (size_t i = 0; i < objects.size(); ++i)
     for (size_t j = i + 1; j < objects.size(); ++j)
-      if (touchingByHand(*objects[i], *objects[j]))
-        out.insert({objects[i].get(), objects[j].get()});
+      if (touchingByHand(objects[i], objects[j])) out.insert({&objects[i], &objects[j]});
   return out;
 }
 
@@ -172,7 +175,7 @@ void expectAgrees(const Field& f, const std::vector<std::pair<Object*, Object*>>
   const auto& objects = f.objects();
   for (size_t i = 0; i < objects.size(); ++i)
     for (size_t j = i + 1; j < objects.size(); ++j) {
-      const Object &a = *objects[i], &b = *objects[j];
+      const Object &a = objects[i], &b = objects[j];
       const bool held = f.contacts().touching(a, b);
       ASSERT_EQ(held, f.contacts().touching(b, a)) << what << ": one-sided: " << a.id();
       const auto p = std::make_pair(&a, &b);

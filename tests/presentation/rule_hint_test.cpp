@@ -24,7 +24,7 @@ class HintRun {
   }
   std::string status() {
     for (const auto& o : e_.scene()->objects())
-      if (o->id() == "statusText") return o->visual.text;
+      if (o.id() == "statusText") return o.visual.text;
     return "";
   }
 

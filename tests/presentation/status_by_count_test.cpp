@@ -114,7 +114,7 @@ Played play(const std::string& script) {
   std::istringstream lines(out.str());
   for (std::string l; std::getline(lines, l);) r.dumps.push_back(json::parse(l));
   if (const plat::Scene* scene = engine.scene())
-    for (const auto& o : scene->objects()) r.inks[o->id()] = o->visual.textColour;
+    for (const auto& o : scene->objects()) r.inks[o.id()] = o.visual.textColour;
   return r;
 }
 

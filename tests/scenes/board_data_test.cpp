@@ -109,7 +109,7 @@ class Board : public ::testing::Test {
     game = board->find<GameScript>("GameScript");
     ASSERT_NE(game, nullptr);
     for (auto& o : board->scene().objects())
-      if (o->tag == "blocks") blocks.push_back(o.get());
+      if (o.tag == "blocks") blocks.push_back(&o);
   }
   const plat::ObjectList& list(int c) const { return game->colours[size_t(c)].blocks; }
   // The 51 squares of the loop that a colour walks before its home column.
@@ -346,13 +346,13 @@ TEST_F(Board, DialogsStartHiddenOnTopAndKeepTapsOffTheBoard) {
     bool backdrop = false;
     std::set<std::string> ops;
     for (auto& o : objs) {
-      if (!inside(*o, r.dialog)) continue;
+      if (!inside(o, r.dialog)) continue;
       plat::Vec2 s = board->scene().screenSize;
-      if (o->hitArea && o->size.x >= s.x && o->size.y >= s.y) backdrop = true;
-      if (o->button) {
-        ops.insert(o->button->operation);
-        EXPECT_GE(o->size.x, 120) << o->id();
-        EXPECT_GE(o->size.y, 64) << o->id();
+      if (o.hitArea && o.size.x >= s.x && o.size.y >= s.y) backdrop = true;
+      if (o.button) {
+        ops.insert(o.button->operation);
+        EXPECT_GE(o.size.x, 120) << o.id();
+        EXPECT_GE(o.size.y, 64) << o.id();
       }
     }
     EXPECT_TRUE(backdrop) << r.dialog->id() << " needs a full-screen hit area";
@@ -363,21 +363,21 @@ TEST_F(Board, DialogsStartHiddenOnTopAndKeepTapsOffTheBoard) {
   EXPECT_GT(rows[0].dialog->index, rows[1].dialog->index);
   for (size_t i = size_t(firstDialog); i < objs.size(); ++i) {
     bool banner = false;
-    for (const auto& c : game->colours) banner = banner || inside(*objs[i], c.screen);
-    EXPECT_TRUE(inside(*objs[i], rows[0].dialog) || inside(*objs[i], rows[1].dialog) ||
+    for (const auto& c : game->colours) banner = banner || inside(objs[i], c.screen);
+    EXPECT_TRUE(inside(objs[i], rows[0].dialog) || inside(objs[i], rows[1].dialog) ||
                 (banner && int(i) < rows[0].dialog->index))
-        << objs[i]->id() << " is drawn over the dialogs";
+        << objs[i].id() << " is drawn over the dialogs";
   }
 
   // Opened, a dialog takes every tap, the die's and the exit button's included.
   rows[0].dialog->setActive(true);
   plat::Engine& e = *board->engine;
   for (auto& o : objs) {
-    if (!o->button || !o->shown() || inside(*o, rows[0].dialog)) continue;
-    plat::Rect h = e.hitRect(*o);
+    if (!o.button || !o.shown() || inside(o, rows[0].dialog)) continue;
+    plat::Rect h = e.hitRect(o);
     Object* hit = e.hitTest((h.x0 + h.x1) / 2, (h.y0 + h.y1) / 2);
     ASSERT_NE(hit, nullptr);
-    EXPECT_TRUE(inside(*hit, rows[0].dialog)) << o->id() << " is tappable through the dialog";
+    EXPECT_TRUE(inside(*hit, rows[0].dialog)) << o.id() << " is tappable through the dialog";
   }
 }
 
@@ -385,9 +385,9 @@ TEST_F(Board, ControlsAreBoundOnScreenAndApart) {
   std::map<std::string, int> bound;
   std::vector<Object*> tappable;
   for (auto& o : board->scene().objects()) {
-    if (!o->button) continue;
-    ++bound[o->button->operation];
-    if (o->shown() && o->button->takesTaps()) tappable.push_back(o.get());
+    if (!o.button) continue;
+    ++bound[o.button->operation];
+    if (o.shown() && o.button->takesTaps()) tappable.push_back(&o);
   }
   EXPECT_EQ(bound["ExitMethod"], 1);
   for (Object* o : tappable) EXPECT_TRUE(onScreen(*board->engine, *o)) << o->id();
@@ -412,7 +412,7 @@ TEST(Menu, OffersTheThreePlayerCountsTheRulesQuitAndTheSwitches) {
   ASSERT_NE(menu.find<plat::Component>("MainMenuScript"), nullptr);
   std::map<std::string, Object*> ops;
   for (auto& o : menu.scene().objects())
-    if (o->button) ops[o->button->operation] = o.get();
+    if (o.button) ops[o.button->operation] = &o;
   for (const char* op : {"two_player", "three_player", "four_player", "showRules", "quit",
                          "toggleSound", "toggleAutoMove"}) {
     ASSERT_TRUE(ops.count(op)) << op;

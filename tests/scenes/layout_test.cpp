@@ -217,9 +217,9 @@ TEST(Layout, TextOnAPhoneIsAtLeast14CssPixels) {
       const plat::Scene& sc = *s.engine->scene();
       const float css = std::min(v.w / sc.screenSize.x, v.h / sc.screenSize.y);
       for (const auto& o : sc.objects()) {
-        if (o->visual.fontSize <= 0) continue;
-        const float px = o->visual.fontSize * sc.mappingOf(*o).ts * css;
-        EXPECT_GE(px, 14) << o->id() << " in " << scene << ", " << v.name;
+        if (o.visual.fontSize <= 0) continue;
+        const float px = o.visual.fontSize * sc.mappingOf(o).ts * css;
+        EXPECT_GE(px, 14) << o.id() << " in " << scene << ", " << v.name;
       }
     }
 }
@@ -285,7 +285,7 @@ TEST(Look, ColoursNotInPlayAreDrawnFadedWithNoFlagChanged) {
   // The board loaded straight, with no player count: nothing is out of play.
   Session s;
   s.run("load Crossboard");
-  for (auto& o : s.engine->scene()->objects()) EXPECT_FALSE(o->dimmed) << o->id();
+  for (auto& o : s.engine->scene()->objects()) EXPECT_FALSE(o.dimmed) << o.id();
 }
 
 }  // namespace
@@ -476,13 +476,13 @@ TEST(Room, ControlsKeepOffTheEdgesAndTheSoundSwitchFitsItsButton) {
         const float css = std::min(v.w / sc.screenSize.x, v.h / sc.screenSize.y);
         // Every button at least 6 CSS px inside the screen (its drawn box, not its finger area).
         for (const auto& o : sc.objects()) {
-          if (!o->button || !o->shown()) continue;
-          const plat::Vec2 c = e.screenOf(*o), size = e.drawnSize(*o);
+          if (!o.button || !o.shown()) continue;
+          const plat::Vec2 c = e.screenOf(o), size = e.drawnSize(o);
           const float margin = 6 / css;
-          EXPECT_GE(c.x - size.x / 2, margin) << o->id() << ", " << where;
-          EXPECT_GE(c.y - size.y / 2, margin) << o->id() << ", " << where;
-          EXPECT_LE(c.x + size.x / 2, sc.screenSize.x - margin) << o->id() << ", " << where;
-          EXPECT_LE(c.y + size.y / 2, sc.screenSize.y - margin) << o->id() << ", " << where;
+          EXPECT_GE(c.x - size.x / 2, margin) << o.id() << ", " << where;
+          EXPECT_GE(c.y - size.y / 2, margin) << o.id() << ", " << where;
+          EXPECT_LE(c.x + size.x / 2, sc.screenSize.x - margin) << o.id() << ", " << where;
+          EXPECT_LE(c.y + size.y / 2, sc.screenSize.y - margin) << o.id() << ", " << where;
         }
         // The switch's words sit beside its icon, inside the button, on one line.
         const plat::Object* sw = sc.findById("soundSwitch");
@@ -525,12 +525,12 @@ TEST(Layout, TheRulesFitEveryScreenAndNoDrawingRunsIntoAText) {
     const float margin = 8;
     std::vector<std::pair<std::string, plat::Rect>> texts, parts;
     for (const auto& o : e.scene()->objects()) {
-      if (o->visual.shape == plat::Shape::None || !o->shown()) continue;
-      const plat::Rect r = drawnRect(e, *o);
+      if (o.visual.shape == plat::Shape::None || !o.shown()) continue;
+      const plat::Rect r = drawnRect(e, o);
       EXPECT_TRUE(r.x0 >= margin && r.y0 >= margin && r.x1 <= screen.x - margin &&
                   r.y1 <= screen.y - margin)
-          << o->id() << " is not inside the screen, " << v.name;
-      (o->id().find("Text") != std::string::npos ? texts : parts).emplace_back(o->id(), r);
+          << o.id() << " is not inside the screen, " << v.name;
+      (o.id().find("Text") != std::string::npos ? texts : parts).emplace_back(o.id(), r);
     }
     ASSERT_EQ(texts.size(), 6u) << v.name;
     for (size_t i = 0; i < texts.size(); ++i)

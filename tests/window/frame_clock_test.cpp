@@ -43,7 +43,7 @@ struct Rig {
     cfg.assetsDir = assets.dir();
     engine = std::make_unique<plat::Engine>(registry, cfg);
     engine->start();
-    mover = engine->scene()->objects().front()->component<Mover>();
+    mover = engine->scene()->objects().front().component<Mover>();
   }
   void go() { mover->invoke(mover->findOperation("Go")); }
   bool tweening() const { return engine->scene()->tweens().busy(); }
