@@ -64,7 +64,11 @@ TEST(Recorder, AMatchPlayedByTapsReplaysToTheSameState) {
   ASSERT_NE(script.str().find("tap 3.0 3.0\n"), std::string::npos);
   ASSERT_NE(script.str().find("dice 6\npress DiceRoll\n"), std::string::npos);
 
-  plat::Engine replay(registry, cfg);
+  // A replay is a run of its own, as in a new process: with the recording's registry, the hints
+  // a run tells only in its first match would be missing from it.
+  plat::ComponentRegistry fresh;
+  app::registerGame(fresh);
+  plat::Engine replay(fresh, cfg);
   replay.start();
   std::istringstream lines(script.str());
   std::ostringstream out, err;
