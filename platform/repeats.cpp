@@ -3,27 +3,26 @@
 
 #include <algorithm>
 #include <functional>
-#include <utility>
 
 namespace plat {
 
 std::vector<uint32_t> firstOccurrences(std::span<const std::string_view> names) {
-  std::vector<std::pair<size_t, uint32_t>> byHash(names.size());
+  // A name's hash above its place: sorted, equal hashes end up side by side in place order. A
+  // hash cut to 32 bits may bring two names together; they are compared.
+  std::vector<uint64_t> keys(names.size());
   for (size_t i = 0; i < names.size(); ++i)
-    byHash[i] = {std::hash<std::string_view>{}(names[i]), uint32_t(i)};
-  // Equal hashes end up side by side, in the order of their places.
-  std::sort(byHash.begin(), byHash.end());
+    keys[i] = uint64_t(uint32_t(std::hash<std::string_view>{}(names[i]))) << 32 | i;
+  std::sort(keys.begin(), keys.end());
   std::vector<uint32_t> first(names.size());
-  for (size_t from = 0; from < byHash.size();) {
+  for (size_t from = 0; from < keys.size();) {
     size_t to = from + 1;
-    while (to < byHash.size() && byHash[to].first == byHash[from].first) ++to;
+    while (to < keys.size() && keys[to] >> 32 == keys[from] >> 32) ++to;
     for (size_t i = from; i < to; ++i) {
-      const uint32_t at = byHash[i].second;
+      const uint32_t at = uint32_t(keys[i]);
       first[at] = at;
-      // Names of one hash are nearly always one name, so the run is short.
       for (size_t j = from; j < i; ++j)
-        if (names[byHash[j].second] == names[at]) {
-          first[at] = first[byHash[j].second];
+        if (names[uint32_t(keys[j])] == names[at]) {
+          first[at] = first[uint32_t(keys[j])];
           break;
         }
     }

@@ -3,12 +3,12 @@
 
 #include <cmath>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "app/driver/json_out.h"
 #include "platform/engine.h"
 #include "platform/field_table.h"
+#include "platform/repeats.h"
 
 namespace driver {
 
@@ -147,17 +147,20 @@ std::string Dumper::dump(plat::Engine& e, std::string room) {
   j.key("buttons").beginObject();
   if (scene) {
     // The buttons by operation, operations in the order their first button comes.
-    std::unordered_map<std::string_view, size_t> groupOf;  // views of the buttons' operations
-    std::vector<std::vector<const Object*>> groups;
-    for (auto& o : scene->objects()) {
-      if (!o.button) continue;
-      const auto [at, added] = groupOf.try_emplace(o.button->operation, groups.size());
-      if (added) groups.emplace_back();
-      groups[at->second].push_back(&o);
-    }
-    for (const auto& group : groups) {
-      j.key(group.front()->button->operation).beginArray();
-      for (const Object* o : group) {
+    std::vector<const Object*> buttons;
+    std::vector<std::string_view> operations;
+    for (const Object& o : scene->objects())
+      if (o.button) {
+        buttons.push_back(&o);
+        operations.push_back(o.button->operation);
+      }
+    const std::vector<uint32_t> first = plat::firstOccurrences(operations);
+    for (size_t g = 0; g < buttons.size(); ++g) {
+      if (first[g] != g) continue;
+      j.key(operations[g]).beginArray();
+      for (size_t b = g; b < buttons.size(); ++b) {
+        if (first[b] != g) continue;
+        const Object* o = buttons[b];
         j.beginObject();
         j.key("object").str(o->id());
         j.key("shown").boolean(o->shown());

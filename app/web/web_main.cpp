@@ -90,7 +90,7 @@ void screenChanged(const plat::PageView& view) {
 constexpr const char* kNotOnThePage[] = {"quit"};
 
 void hideWhatThePageCannotDo(plat::Engine& engine) {
-  for (const auto& o : engine.scene()->objects())
+  for (auto& o : engine.scene()->objects())
     for (const char* op : kNotOnThePage)
       if (o.button && o.button->operation == op) o.setActive(false);
 }

@@ -168,3 +168,30 @@ TEST(Driver, TheSameScriptGivesTheSameDumps) {
 }
 
 }  // namespace
+
+namespace {
+
+// A dump lists buttons by operation, operations in the order of their first button, each with
+// its buttons in draw order, however the scene interleaves them.
+TEST(Driver, ADumpGroupsButtonsByOperationInTheOrderTheyFirstCome) {
+  World w({{"Buttons", fixture::scene("Buttons", R"(
+    {"id": "probe", "components": [{"type": "Probe"}]},
+    {"id": "wait1", "position": [-200, 0], "size": [40, 40], "button": {"operation": "Probe.Wait"}},
+    {"id": "go1", "position": [-100, 0], "size": [40, 40], "button": {"operation": "Probe.Go"}},
+    {"id": "wait2", "position": [0, 0], "size": [40, 40], "button": {"operation": "Probe.Wait"}},
+    {"id": "done1", "position": [100, 0], "size": [40, 40], "button": {"operation": "Probe.Done"}},
+    {"id": "go2", "position": [200, 0], "size": [40, 40], "button": {"operation": "Probe.Go"}})")}});
+  Out o = runScript(w, "dump\n");
+  ASSERT_EQ(o.status, 0) << o.err;
+  const auto d = nlohmann::ordered_json::parse(o.out);
+  std::vector<std::pair<std::string, std::vector<std::string>>> groups;
+  for (const auto& [op, list] : d["buttons"].items()) {
+    groups.push_back({op, {}});
+    for (const auto& b : list) groups.back().second.push_back(b["object"]);
+  }
+  const std::vector<std::pair<std::string, std::vector<std::string>>> want = {
+      {"Wait", {"wait1", "wait2"}}, {"Go", {"go1", "go2"}}, {"Done", {"done1"}}};
+  EXPECT_EQ(groups, want);
+}
+
+}  // namespace
