@@ -55,8 +55,7 @@ struct Visual {
 };
 
 struct Button {
-  std::string binding;    // "Component.operation" as the scene file names it
-  std::string operation;  // the part after the dot
+  std::string operation;  // of the component the scene file names with it
   bool interactable = true;
   bool enabled = true;
   bool takesTaps() const { return interactable && enabled; }
@@ -75,7 +74,7 @@ class Object {
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
 
-  const std::string& id() const { return id_; }
+  const std::string& id() const { return *id_; }
   std::string name;
   std::string tag;
   Vec2 size;  // world units, centred on the position
@@ -132,7 +131,7 @@ class Object {
   // Marks it and all it contains as moved; true when one of them stacks.
   bool markSubtreeMoved();
   Scene* scene_ = nullptr;
-  std::string id_;
+  const std::string* id_ = nullptr;  // the scene's recipe holds it
   bool active_ = true;
   Object* parent_ = nullptr;
   std::vector<Object*> children_;

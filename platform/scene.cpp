@@ -9,13 +9,15 @@
 
 namespace plat {
 
-Scene::Scene(Engine& engine, const SceneRecipe& r, std::string file)
+Scene::Scene(Engine& engine, std::shared_ptr<const SceneRecipe> recipe, std::string file)
     : engine_(engine),
-      name_(r.name),
+      recipe_(std::move(recipe)),
+      name_(recipe_->name),
       file_(std::move(file)),
-      objects_(new Object[r.items.size()]),
-      objectCount_(r.items.size()),
+      objects_(new Object[recipe_->items.size()]),
+      objectCount_(recipe_->items.size()),
       tweens_(engine) {
+  const SceneRecipe& r = *recipe_;
   if (r.screen) screenSize = *r.screen;
   if (r.background) background = *r.background;
   layoutSpec = r.layout;
@@ -24,7 +26,7 @@ Scene::Scene(Engine& engine, const SceneRecipe& r, std::string file)
     const SceneRecipe::Item& it = r.items[i];
     Object& o = objects_[i];
     o.scene_ = this;
-    o.id_ = it.id;
+    o.id_ = &it.id;
     o.index = int(i);
     o.name = it.name;
     o.tag = it.tag;

@@ -55,7 +55,7 @@ class Scene {
  public:
   // The recipe's scene with its objects set and parented as it says; its components are
   // buildScene's to add (scene_recipe.h).
-  Scene(Engine& engine, const SceneRecipe& recipe, std::string file);
+  Scene(Engine& engine, std::shared_ptr<const SceneRecipe> recipe, std::string file);
   ~Scene();
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
@@ -104,6 +104,8 @@ class Scene {
 
  private:
   Engine& engine_;
+  // Kept for the objects' ids, which are the recipe's own.
+  std::shared_ptr<const SceneRecipe> recipe_;
   std::string name_;
   std::string file_;
   // In one block, in place: objects point at their parents and children, so none may move.

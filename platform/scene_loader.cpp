@@ -628,16 +628,18 @@ IdPlaces readIds(const std::string& file, const json& objs, SceneRecipe& r) {
   return seen;
 }
 
-Button button(const Ctx& c, const json& b) {
+// A button, and the component type its operation names.
+Button button(const Ctx& c, const json& b, std::string& type) {
   c.expect(b.is_object(), "button", "an object", b);
   onlyKeys(c, b, {"operation", "interactable", "enabled"}, "button.");
   Button btn;
   c.expect(b.contains("operation"), "button.operation", "\"Component.operation\"", json());
-  btn.binding = text(c, b["operation"], "button.operation");
-  auto dot = btn.binding.find('.');
-  if (dot == std::string::npos || dot == 0 || dot + 1 == btn.binding.size())
-    c.error("button.operation", "expected \"Component.operation\", got \"" + btn.binding + "\"");
-  btn.operation = btn.binding.substr(dot + 1);
+  const std::string binding = text(c, b["operation"], "button.operation");
+  auto dot = binding.find('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == binding.size())
+    c.error("button.operation", "expected \"Component.operation\", got \"" + binding + "\"");
+  type = binding.substr(0, dot);
+  btn.operation = binding.substr(dot + 1);
   if (b.contains("interactable"))
     btn.interactable = flag(c, b["interactable"], "button.interactable");
   if (b.contains("enabled")) btn.enabled = flag(c, b["enabled"], "button.enabled");
@@ -672,7 +674,7 @@ void readItem(const Ctx& c, const json& o, const std::vector<Region>& regions,
     onlyKeys(c, t, {"size"}, "trigger.");
     obj.trigger = TriggerArea{size2(c, t["size"], "trigger.size")};
   }
-  if (o.contains("button")) obj.button = button(c, o["button"]);
+  if (o.contains("button")) obj.button = button(c, o["button"], obj.buttonType);
 }
 
 // Parents by id; world positions stay as written.
@@ -772,7 +774,7 @@ void checkButtons(const std::string& file, const std::vector<std::unique_ptr<Com
                   SceneRecipe& r) {
   for (SceneRecipe::Item& o : r.items) {
     if (!o.button) continue;
-    const std::string type = o.button->binding.substr(0, o.button->binding.find('.'));
+    const std::string& type = o.buttonType;
     Ctx c{file, o.id};
     for (size_t k = 0; k < r.parts.size() && o.buttonPart < 0; ++k)
       if (r.parts[k].type == type) o.buttonPart = int(k);
@@ -822,7 +824,7 @@ std::shared_ptr<const SceneRecipe> recipeFor(Engine& engine, const std::string& 
 
 std::unique_ptr<Scene> loadSceneText(Engine& engine, const std::string& body,
                                      const std::string& file) {
-  return buildScene(engine, *recipeFor(engine, body, file), file);
+  return buildScene(engine, recipeFor(engine, body, file), file);
 }
 
 std::unique_ptr<Scene> loadSceneFile(Engine& engine, const std::string& relativeFile) {

@@ -56,8 +56,10 @@ class Replay final : public Fields {
 
 }  // namespace
 
-std::unique_ptr<Scene> buildScene(Engine& engine, const SceneRecipe& r, const std::string& file) {
-  auto scene = std::make_unique<Scene>(engine, r, file);
+std::unique_ptr<Scene> buildScene(Engine& engine, std::shared_ptr<const SceneRecipe> recipe,
+                                  const std::string& file) {
+  const SceneRecipe& r = *recipe;
+  auto scene = std::make_unique<Scene>(engine, std::move(recipe), file);
   const std::span<Object> objects = scene->objects();
   for (const SceneRecipe::Part& part : r.parts) {
     auto made = engine.registry().create(part.type);

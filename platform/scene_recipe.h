@@ -47,7 +47,8 @@ struct SceneRecipe {
     int region = -1;  // its own or, failing that, its nearest parent's
     std::optional<TriggerArea> trigger;
     std::optional<Button> button;  // operation checked; its component resolved at build
-    int buttonPart = -1;           // index into parts
+    std::string buttonType;        // the component type the scene data names for its operation
+    int buttonPart = -1;           // index into parts: the first component of that type
     int parent = -1;
   };
 
@@ -61,7 +62,7 @@ struct SceneRecipe {
 
 // The scene a recipe describes, its components created and bound, nothing awake. `file` is the
 // label the scene keeps for later messages.
-std::unique_ptr<Scene> buildScene(Engine& engine, const SceneRecipe& recipe,
+std::unique_ptr<Scene> buildScene(Engine& engine, std::shared_ptr<const SceneRecipe> recipe,
                                   const std::string& file);
 
 }  // namespace plat

@@ -48,10 +48,10 @@ const std::vector<Case> kCases = {
 class Field {
  public:
   Field(const Case& c, uint32_t seed) : rng_(seed), c_(c) {
-    plat::SceneRecipe r;
-    r.name = "Contacts";
+    auto r = std::make_shared<plat::SceneRecipe>();
+    r->name = "Contacts";
     for (int i = 0; i < c.areas + 3; ++i) {
-      plat::SceneRecipe::Item& it = r.items.emplace_back();
+      plat::SceneRecipe::Item& it = r->items.emplace_back();
       it.id = "area" + std::to_string(i);
       // A few objects without an area, between the others: they never touch anything.
       if (i % 17 != 5) it.trigger = plat::TriggerArea{c.sizes[size_t(i) % c.sizes.size()]};
