@@ -53,10 +53,8 @@ Scene::Scene(Engine& engine, std::shared_ptr<const SceneRecipe> recipe, std::str
     Object& up = objects_[size_t(parent)];
     child.parent_ = &up;
     up.children_.push_back(&child);
+    child.local_ = r.items[i].position - r.items[size_t(parent)].position;
   }
-  for (size_t i = 0; i < objectCount_; ++i)
-    if (const int parent = r.items[i].parent; parent >= 0)
-      objects_[i].local_ = r.items[i].position - r.items[size_t(parent)].position;
 }
 
 Scene::~Scene() {

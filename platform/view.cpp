@@ -106,15 +106,15 @@ void Stacking::update(std::span<Object> objects) {
   // Tokens that end a curved move stop a fraction short of the centre, so "one spot" means
   // within a few units of the group's first member, not an exact or rounded position.
   constexpr float kSameSpot = 6.0f;
-  if (stackingFor_ != objects.size()) {
-    // Once per set of objects: only those that stack ever get an offset.
+  if (!gathered_) {
+    // Once: a scene's objects are fixed at its load, and only those that stack get an offset.
     stacking_.clear();
     for (Object& o : objects) {
       o.stackOffset = {};
       o.stackScale = 1.0f;
       if (o.stacks) stacking_.push_back(&o);
     }
-    stackingFor_ = objects.size();
+    gathered_ = true;
   }
   spots_.clear();
   spotSize_.clear();

@@ -29,7 +29,7 @@ class Stacking {
   std::vector<int> spotSize_, spotNext_;
   std::vector<std::pair<int, Object*>> stackers_;
   std::vector<Object*> stacking_;  // objects that stack, in draw order
-  size_t stackingFor_ = 0;         // the object count stacking_ was gathered for
+  bool gathered_ = false;          // stacking_ is gathered at the first update
 };
 
 class View {
