@@ -13,7 +13,9 @@ namespace app {
 namespace {
 
 constexpr int kRate = 22050;
-constexpr double kPeak = 0.6;
+constexpr size_t kBlock = 220;
+constexpr double kGate = 0.01;
+constexpr double kLoudness = 0.11220184543019636;
 constexpr double kPi = std::numbers::pi;
 
 using Buffer = std::vector<double>;
@@ -141,12 +143,31 @@ void le(std::vector<uint8_t>& out, uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(v >> (8 * i)));
 }
 
+double soundingPower(const Buffer& buf) {
+  std::vector<double> powers;
+  for (size_t start = 0; start < buf.size(); start += kBlock) {
+    const size_t end = std::min(buf.size(), start + kBlock);
+    double acc = 0.0;
+    for (size_t i = start; i < end; ++i) acc += buf[i] * buf[i];
+    powers.push_back(acc / double(end - start));
+  }
+  const double top = *std::max_element(powers.begin(), powers.end());
+  double acc = 0.0;
+  int count = 0;
+  for (double p : powers) {
+    if (p >= top * kGate) {
+      acc += p;
+      ++count;
+    }
+  }
+  return acc / count;
+}
+
 // normalise(fade(buf)) as 16-bit samples in the header Python's wave module writes.
 std::vector<uint8_t> encode(Buffer buf) {
   fade(buf);
-  double top = 0;
-  for (double v : buf) top = std::max(top, std::abs(v));
-  if (top == 0) top = 1.0;
+  const double power = soundingPower(buf);
+  const double gain = power > 0 ? kLoudness / std::sqrt(power) : 0.0;
   const auto dataBytes = uint32_t(buf.size() * 2);
   std::vector<uint8_t> out;
   out.reserve(44 + dataBytes);
@@ -163,7 +184,7 @@ std::vector<uint8_t> encode(Buffer buf) {
   for (char c : std::string("data")) out.push_back(uint8_t(c));
   le(out, dataBytes, 4);
   for (double v : buf) {
-    const long s = std::clamp(roundEven(v * kPeak / top * 32767), -32767L, 32767L);
+    const long s = std::clamp(roundEven(v * gain * 32767), -32767L, 32767L);
     le(out, uint32_t(int32_t(s)), 2);
   }
   return out;

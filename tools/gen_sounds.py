@@ -18,7 +18,12 @@ import sys
 import wave
 
 RATE = 22050
-PEAK = 0.6  # of full scale, so overlapping clips do not clip
+# Every clip is scaled to one loudness: the mean power of its sounding part, that is of its
+# 10 ms blocks no more than 20 dB below its loudest block (a relative gate, as EBU R128's),
+# equals -19 dBFS RMS. Their peaks then stay under -3 dBFS.
+BLOCK = 220
+GATE = 0.01  # -20 dB in power
+LOUDNESS = 0.11220184543019636  # 10 ** (-19 / 20)
 
 
 class Noise:
@@ -50,9 +55,28 @@ def fade(buf, ms=3.0):
     return buf
 
 
-def normalise(buf, peak=PEAK):
-    top = max(abs(v) for v in buf) or 1.0
-    return [v * peak / top for v in buf]
+def sounding_power(buf):
+    """The mean power of the blocks that pass the gate; explicit loops, so C++ sums alike."""
+    powers = []
+    for start in range(0, len(buf), BLOCK):
+        acc = 0.0
+        for v in buf[start:start + BLOCK]:
+            acc += v * v
+        powers.append(acc / len(buf[start:start + BLOCK]))
+    top = max(powers)
+    acc = 0.0
+    count = 0
+    for p in powers:
+        if p >= top * GATE:
+            acc += p
+            count += 1
+    return acc / count
+
+
+def normalise(buf):
+    power = sounding_power(buf)
+    gain = LOUDNESS / math.sqrt(power) if power > 0 else 0.0
+    return [v * gain for v in buf]
 
 
 def tone(freq_at, seconds, env, harmonics=((1, 1.0),)):
