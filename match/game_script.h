@@ -76,12 +76,16 @@ class GameScript : public plat::Component {
 
   // For MatchView: presentation reads the match through it alone.
   const HandOver& lastHandOver() const { return handOver_; }
+  const std::vector<Colour>& places() const { return places_; }
   void watchSteps(MatchWatcher& w) { watchers_.push_back(&w); }
 
  private:
   void tell(MatchStep step);
   void recordHandOver();  // handover.cpp, at its start
+  void recordPlaces();    // and at its end
   HandOver handOver_;
+  std::vector<Colour> places_;
+  bool placesFinal_ = false;    // the match ended and whoever was left was placed
   bool passing_ = false;        // the next hand-over follows a pass
   uint8_t finishedBefore_ = 0;  // the colours finished at the last hand-over, a bit each
   std::vector<MatchWatcher*> watchers_;

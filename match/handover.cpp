@@ -1,5 +1,6 @@
 // The hand-over after every move or pass, the presentation of the next turn by count, and the
 // check of the rules that ends it.
+#include <algorithm>
 #include <cstdio>
 
 #include "frontend/main_menu_script.h"
@@ -36,6 +37,7 @@ void GameScript::InitializeDice() {
   resolveCaptures();  // before the first move no mover's colour is named: it does nothing
   presentTurn();
   selectDiceNumAnimation = 0;
+  recordPlaces();
   checkHandOver();
 }
 
@@ -52,6 +54,18 @@ void GameScript::recordHandOver() {
     if (!(finishedBefore_ & (1u << unsigned(c)))) handOver_.finished.push_back(c);
   }
   finishedBefore_ = now;
+}
+
+void GameScript::recordPlaces() {
+  const auto placed = [this](Colour c) {
+    return std::find(places_.begin(), places_.end(), c) != places_.end();
+  };
+  for (Colour c : handOver_.finished)
+    if (!placed(c)) places_.push_back(c);
+  if (placesFinal_ || playerTurn != kNoTurn || places_.empty()) return;
+  placesFinal_ = true;
+  for (Colour c : turnCycle(MainMenuScript::howManyPlayers))
+    if (!placed(c)) places_.push_back(c);
 }
 
 void GameScript::checkHandOver() const {

@@ -83,6 +83,8 @@ MoveOutcome MatchView::outcome(int token, int32_t value) const {
 
 const HandOver& MatchView::lastHandOver() const { return g_->lastHandOver(); }
 
+const std::vector<Colour>& MatchView::places() const { return g_->places(); }
+
 const plat::Object* MatchView::tokenObject(int token) const {
   return g_->tokens[size_t(token)].object;
 }
@@ -94,6 +96,16 @@ std::optional<plat::Colour> MatchView::ink(Colour c) const {
   if (!rank) return std::nullopt;
   return rank->visual.textColour;
 }
+
+const plat::Object* MatchView::tokenButton(int token) const {
+  return g_->tokens[size_t(token)].button.object;
+}
+
+const plat::Object* MatchView::dieButton() const { return g_->DiceRollButton.object; }
+
+const plat::Object* MatchView::confirmScreen() const { return g_->confirmScreen; }
+
+const plat::Object* MatchView::completedScreen() const { return g_->gameCompletedScreen; }
 
 namespace {
 GameScript* gameIn(const plat::Scene& scene) {

@@ -78,11 +78,19 @@ class MatchView {
   std::optional<int> lastMover() const;  // the token that moved last (not into the house)
   MoveOutcome outcome(int token, int32_t value) const;
   const HandOver& lastHandOver() const;
+  // The colours in the order the hand-overs recorded them finished; once the match is over,
+  // whoever is left follows, in turn order.
+  const std::vector<Colour>& places() const;
 
   // Where presentation draws: the token's and the die's objects, and each colour's own ink.
   const plat::Object* tokenObject(int token) const;
   const plat::Object* dieObject() const;
   std::optional<plat::Colour> ink(Colour c) const;
+  // What a player taps and the dialogs the match opens.
+  const plat::Object* tokenButton(int token) const;
+  const plat::Object* dieButton() const;
+  const plat::Object* confirmScreen() const;    // the exit dialog
+  const plat::Object* completedScreen() const;  // the game-completed screen
 
  private:
   const GameScript* g_;

@@ -6,7 +6,6 @@
 
 #include "match/match_view.h"
 #include "platform/scene.h"
-#include "presentation/presenter_script.h"
 
 namespace cb {
 
@@ -79,12 +78,8 @@ std::optional<BoardFacts> readBoard(const plat::Scene& scene) {
   if (f.mover && view->rolled() > 0)
     for (int t : tokensOf(*f.mover))
       if (view->offered(t)) f.tokens[size_t(t)].move = moveOf(f, *view, t);
-  for (plat::Component* c : scene.components())
-    if (auto* p = dynamic_cast<PresenterScript*>(c)) {
-      const auto& places = p->places();
-      for (size_t i = 0; i < places.size(); ++i)
-        if (places[i] >= 0 && places[i] < COLOUR_NB) f.place[size_t(places[i])] = int(i) + 1;
-    }
+  const std::vector<Colour>& places = view->places();
+  for (size_t i = 0; i < places.size(); ++i) f.place[size_t(places[i])] = int(i) + 1;
   return f;
 }
 

@@ -224,8 +224,9 @@ void PresenterScript::handedOver(const std::string& passReason) {
     say(word(mover) + " sent " + joined(victims, " and ") + " home: " + word(next) + " rolls again",
         next);
   } else if (finished >= 0) {
+    const std::vector<Colour>& places = match_->places();
     const size_t place =
-        size_t(std::find(order_.begin(), order_.end(), finished) - order_.begin()) + 1;
+        size_t(std::find(places.begin(), places.end(), finished) - places.begin()) + 1;
     say(word(finished) + " has finished: " + ordinal(place) + toRoll(), next);
   } else if (!passReason.empty()) {
     say(word(roller_) + " rolled " + std::to_string(value_) + ", no move: " + passReason +
@@ -244,26 +245,18 @@ void PresenterScript::handedOver(const std::string& passReason) {
 }
 
 int PresenterScript::recordFinishes() {
-  int newest = -1;
-  const ColourList colours = match_->colours();
-  for (Colour c : colours)
-    if (match_->finished(c) && std::find(order_.begin(), order_.end(), c) == order_.end()) {
-      order_.push_back(c);
-      newest = c;
-    }
-  if (!ended_ && match_->over() && !order_.empty()) {
-    ended_ = true;  // whoever is left comes last, in turn order
-    for (Colour c : colours)
-      if (std::find(order_.begin(), order_.end(), c) == order_.end()) order_.push_back(c);
-  }
+  const HandOver& h = match_->lastHandOver();
+  const int newest = h.count != handOversSeen_ && !h.finished.empty() ? h.finished.back() : -1;
+  if (!ended_ && match_->over() && !match_->places().empty()) ended_ = true;
   showPlaces();
   return newest;
 }
 
 std::string PresenterScript::placesLine() const {
+  const std::vector<Colour>& places = match_->places();
   std::vector<std::string> parts;
-  for (size_t i = 0; i < order_.size(); ++i)
-    parts.push_back(ordinal(i + 1) + " " + word(order_[i]));
+  for (size_t i = 0; i < places.size(); ++i)
+    parts.push_back(ordinal(i + 1) + " " + word(places[i]));
   return joined(parts, ", ");
 }
 
@@ -327,12 +320,13 @@ void PresenterScript::showCounts() {
 }
 
 void PresenterScript::showPlaces() {
-  for (size_t i = 0; i < order_.size(); ++i) {
-    const auto colour = size_t(order_[i]);
+  const std::vector<Colour>& places = match_->places();
+  for (size_t i = 0; i < places.size(); ++i) {
+    const auto colour = size_t(places[i]);
     setText(placeTexts[colour], ordinal(i + 1));
     if (plat::Object* badge = placeBadges[colour].object; badge && i < badgeSlots_.size()) {
       badge->setPosition(badgeSlots_[i]);
-      badge->visual.text = ordinal(i + 1) + "\n" + word(order_[i]);
+      badge->visual.text = ordinal(i + 1) + "\n" + word(places[i]);
       badge->setActive(true);
     }
   }

@@ -36,7 +36,6 @@ class PresenterScript : public plat::Component, public MatchWatcher {
   void matchStep(MatchStep step) override;
 
   // What the players have been told, for tests and the screen alike.
-  const std::vector<int>& places() const { return order_; }
   const std::array<int32_t, kDieFaces>& faceCounts() const { return faces_; }
 
  private:
@@ -63,8 +62,7 @@ class PresenterScript : public plat::Component, public MatchWatcher {
   std::optional<MatchView> match_;  // none on a scene without a match
   std::array<int32_t, kTokenNb> lastSteps_{};
   int64_t handOversSeen_ = 0;  // the last hand-over told
-  std::vector<int> order_;     // colours, as they finished; the last one once the match ended
-  bool ended_ = false;
+  bool ended_ = false;         // the match ended and its places were told
   std::array<int32_t, kDieFaces> faces_{};
   int roller_ = -1;  // the colour of the last roll
   int32_t value_ = 0;

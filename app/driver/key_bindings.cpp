@@ -1,8 +1,7 @@
 // The key table and its delivery: a key reaches a button only where a tap would.
 #include "app/driver/key_bindings.h"
 
-#include "app/driver/board.h"
-#include "match/game_script.h"
+#include "match/match_view.h"
 #include "platform/backend/input.h"
 #include "platform/engine.h"
 #include "tokens/names.h"
@@ -35,9 +34,9 @@ namespace {
 // The tap handler of that token (1 to 4) of the colour to move; empty outside a match.
 std::string tokenOperation(const plat::Engine& engine, int token) {
   if (!engine.scene()) return {};
-  const cb::GameScript* game = driver::findGameScript(*engine.scene());
+  const std::optional<cb::MatchView> game = cb::findMatch(*engine.scene());
   if (!game) return {};
-  const auto colour = cb::colourFromId(game->playerTurn);
+  const auto colour = game->turn();
   if (!colour) return {};
   return cb::tokenNames()[size_t(cb::tokenOf(*colour, token - 1))].handler;
 }

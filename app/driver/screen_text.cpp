@@ -8,7 +8,7 @@
 #include "app/driver/json_out.h"
 #include "app/driver/toolkit.h"
 #include "frontend/how_to_play_script.h"
-#include "match/game_script.h"
+#include "match/match_view.h"
 #include "match/refs.h"
 #include "platform/engine.h"
 #include "presentation/board_facts.h"
@@ -19,21 +19,15 @@ namespace app {
 
 namespace {
 
-std::string colourWord(std::string_view id) {
-  if (auto c = cb::colourFromId(id)) return std::string(cb::kColourTitle[*c]);
-  return std::string(id);
-}
-
-std::optional<int> tokenOfObject(const cb::GameScript& game, const plat::Object& o) {
+std::optional<int> tokenOfObject(const cb::MatchView& match, const plat::Object& o) {
   for (int t = 0; t < cb::kTokenNb; ++t)
-    if (game.tokens[size_t(t)].button.object == &o) return t;
+    if (match.tokenButton(t) == &o) return t;
   return std::nullopt;
 }
 
-std::string dieLabel(const cb::GameScript& game, bool pressable) {
+std::string dieLabel(const cb::MatchView& match, bool pressable) {
   if (pressable) return "Roll the die";
-  if (game.selectDiceNumAnimation > 0)
-    return "Die, showing " + std::to_string(game.selectDiceNumAnimation);
+  if (match.rolled() > 0) return "Die, showing " + std::to_string(match.rolled());
   return "Die";
 }
 
@@ -52,7 +46,8 @@ bool number(const std::string& s) {
 // each. What the presenter draws there is said in its own words: the places in their order
 // after the title, and a count under a die face with its face ("Die faces: 3 fives, ..."); a
 // bare number of anything else says nothing read alone.
-std::string dialogText(const plat::Scene& scene, const plat::Object& backdrop) {
+std::string dialogText(const plat::Scene& scene, const plat::Object& backdrop,
+                       const std::optional<cb::MatchView>& match) {
   const plat::Object* dialog = backdrop.parent();
   if (!dialog) return "";
   const cb::PresenterScript* presenter = nullptr;
@@ -86,9 +81,10 @@ std::string dialogText(const plat::Scene& scene, const plat::Object& backdrop) {
       said += text;
     }
     lastWasCount = face.has_value();
-    if (!placesSaid && presenter && !presenter->places().empty()) {
+    if (!placesSaid && presenter && match && !match->places().empty()) {
       endSentence(said);
-      said += " " + cb::placesWords(presenter->places());
+      const std::vector<cb::Colour>& places = match->places();
+      said += " " + cb::placesWords(std::vector<int>(places.begin(), places.end()));
       placesSaid = true;
     }
   }
@@ -113,11 +109,12 @@ std::string rulesText(const plat::Scene& scene) {
 }
 
 // Without a presenter: the colour to move and the value rolled.
-std::string boardStatus(const cb::GameScript& game, bool anyToken) {
-  if (!cb::colourFromId(game.playerTurn)) return "The match is over.";
-  const std::string who = colourWord(game.playerTurn);
-  if (game.selectDiceNumAnimation <= 0) return who + " to roll.";
-  std::string s = who + " rolled " + std::to_string(game.selectDiceNumAnimation) + ".";
+std::string boardStatus(const cb::MatchView& match, bool anyToken) {
+  const std::optional<cb::Colour> turn = match.turn();
+  if (!turn) return "The match is over.";
+  const std::string who(cb::kColourTitle[*turn]);
+  if (match.rolled() <= 0) return who + " to roll.";
+  std::string s = who + " rolled " + std::to_string(match.rolled()) + ".";
   if (anyToken) s += " Choose a token.";
   return s;
 }
@@ -136,7 +133,7 @@ ScreenText describeScreen(plat::Engine& engine) {
   const plat::Scene* scene = engine.scene();
   if (!scene) return out;
   engine.refreshLayout();
-  const cb::GameScript* game = driver::findGameScript(*scene);
+  const std::optional<cb::MatchView> game = cb::findMatch(*scene);
   const std::optional<cb::BoardFacts> board = cb::readBoard(*scene);
 
   // A shown plain hit area is an open dialog: a closed room that offers its own answers alone.
@@ -145,7 +142,7 @@ ScreenText describeScreen(plat::Engine& engine) {
     if (o.hitArea && o.shown()) backdrop = &o;
   out.dialog = backdrop != nullptr;
 
-  const auto mover = game ? cb::colourFromId(game->playerTurn) : std::nullopt;
+  const auto mover = game ? game->turn() : std::nullopt;
   bool anyToken = false;
   // In the order of a turn: the die, the tokens that may move, the mover's others, the
   // standings, then the rest in scene order.
@@ -155,7 +152,7 @@ ScreenText describeScreen(plat::Engine& engine) {
     if (backdrop && !inside(o, backdrop->parent())) continue;
     const bool pressable = reachPoint(engine, o).has_value();
     const auto token = game ? tokenOfObject(*game, o) : std::nullopt;
-    const bool isDie = o.button->operation == "DiceRoll";
+    const bool isDie = game && &o == game->dieButton();
     // The mover's tokens and the die are listed even when they cannot be pressed: where they
     // are is what the player asks about.
     const bool listed =
@@ -190,7 +187,7 @@ ScreenText describeScreen(plat::Engine& engine) {
   std::move(rest.begin(), rest.end(), std::back_inserter(out.controls));
 
   if (backdrop)
-    out.status = dialogText(*scene, *backdrop);
+    out.status = dialogText(*scene, *backdrop, game);
   else if (std::string line = statusLine(*scene); !line.empty())
     out.status = std::move(line);
   else if (game)
@@ -204,26 +201,18 @@ ScreenText describeScreen(plat::Engine& engine) {
 
 BuzzWatch::Buzz BuzzWatch::update(const plat::Engine& engine) {
   const plat::Scene* scene = engine.scene();
-  const cb::GameScript* game = scene ? driver::findGameScript(*scene) : nullptr;
-  if (!game) {
+  const std::optional<cb::MatchView> match = scene ? cb::findMatch(*scene) : std::nullopt;
+  if (!match) {
     loads_ = -1;
     return Buzz::None;
   }
-  std::vector<int> steps(cb::kTokenNb);
-  std::vector<bool> winners(cb::COLOUR_NB);
-  for (int t = 0; t < cb::kTokenNb; ++t) steps[size_t(t)] = game->tokens[size_t(t)].steps;
-  for (int c = 0; c < cb::COLOUR_NB; ++c) winners[size_t(c)] = cb::isShown(game->colours[c].screen);
+  // The hand-over's own record: who finished in it, whom it sent home.
+  const cb::HandOver& h = match->lastHandOver();
   Buzz buzz = Buzz::None;
-  if (loads_ == engine.sceneLoads()) {
-    for (size_t c = 0; c < winners.size(); ++c)
-      if (winners[c] && !winners_[c]) buzz = Buzz::Win;
-    // Sent home: a token that was out on the track is back in its yard.
-    for (size_t t = 0; t < steps.size() && buzz == Buzz::None; ++t)
-      if (steps[t] == 0 && steps_[t] > 0) buzz = Buzz::Capture;
-  }
+  if (loads_ == engine.sceneLoads() && h.count != handOvers_)
+    buzz = !h.finished.empty() ? Buzz::Win : !h.sentHome.empty() ? Buzz::Capture : Buzz::None;
   loads_ = engine.sceneLoads();
-  steps_ = std::move(steps);
-  winners_ = std::move(winners);
+  handOvers_ = h.count;
   return buzz;
 }
 

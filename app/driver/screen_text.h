@@ -2,6 +2,7 @@
 // could tap there as a named control with the point a tap on it lands; and what to buzz about.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,9 +45,8 @@ class BuzzWatch {
   Buzz update(const plat::Engine& engine);
 
  private:
-  int loads_ = -1;  // the scene load the figures below belong to
-  std::vector<int> steps_;
-  std::vector<bool> winners_;
+  int loads_ = -1;  // the scene load the count below belongs to
+  int64_t handOvers_ = 0;
 };
 
 // The screen text as one JSON object for the page: {"status", "dialog", "controls": [{id, label,

@@ -14,7 +14,7 @@
 #include "app/driver/board.h"
 #include "app/driver/json_out.h"
 #include "app/driver/toolkit.h"
-#include "match/game_script.h"
+#include "match/match_view.h"
 #include "platform/engine.h"
 
 namespace driver {
@@ -30,16 +30,16 @@ class Match {
  public:
   Match(Engine& e, std::ostringstream& script) : e_(e), script_(script) {}
 
-  // The board's GameScript, found once per load.
+  // The board's match, found once per load.
   bool bind(std::string& error) {
     if (load_ == e_.sceneLoads()) return true;
-    game_ = e_.scene() ? findGameScript(*e_.scene()) : nullptr;
+    game_ = e_.scene() ? cb::findMatch(*e_.scene()) : std::nullopt;
     if (!game_) {
       error = "expected the board scene, found \"" + (e_.scene() ? e_.scene()->name() : "") + "\"";
       return false;
     }
-    bool bound = game_->DiceRollButton.object && game_->gameCompletedScreen;
-    for (const auto& t : game_->tokens) bound = bound && t.button.object;
+    bool bound = game_->dieButton() && game_->completedScreen();
+    for (int t = 0; t < cb::kTokenNb; ++t) bound = bound && game_->tokenButton(t);
     if (!bound) {
       error = "the board scene lacks a reference the simulator taps or reads";
       return false;
@@ -47,11 +47,11 @@ class Match {
     load_ = e_.sceneLoads();
     return true;
   }
-  cb::GameScript& game() { return *game_; }
+  const cb::MatchView& game() const { return *game_; }
   int64_t taps() const { return taps_; }
 
   // Taps o where it is drawn, through the hit test; false when no point of it takes the tap.
-  bool tapObject(Object& o) {
+  bool tapObject(const Object& o) {
     const std::optional<plat::Vec2> p = pointOn(e_, o);
     if (!p) return false;
     ++taps_;
@@ -65,7 +65,7 @@ class Match {
   void settle(bool stopAtEnd = true) {
     script_ << "settle\n";
     for (int64_t guard = 0; e_.busy() && guard < 300 * plat::kStepsPerSecond; ++guard) {
-      if (stopAtEnd && game_ && game_->playerTurn == cb::kNoTurn) return;
+      if (stopAtEnd && game_ && game_->over()) return;
       e_.advance(e_.framesToNextEvent());
     }
   }
@@ -73,7 +73,7 @@ class Match {
  private:
   Engine& e_;
   std::ostringstream& script_;
-  cb::GameScript* game_ = nullptr;
+  std::optional<cb::MatchView> game_;
   int load_ = -1;
   int64_t taps_ = 0;
 };
@@ -117,7 +117,7 @@ SimulateResult simulate(const SimulateOptions& opt, std::ostream& out, std::ostr
       }
       std::string error;
       if (!match.bind(error)) throw std::runtime_error(error);
-      const cb::GameScript& g = match.game();
+      const cb::MatchView& g = match.game();
       std::array<int32_t, cb::COLOUR_NB> lastHouse{};
       int64_t turns = 0;
       HandOverWatch watch([&](const plat::Scene&, const std::vector<std::string>& broken) {
@@ -125,29 +125,29 @@ SimulateResult simulate(const SimulateOptions& opt, std::ostream& out, std::ostr
       });
       auto checkTurn = [&] {
         for (int c = 0; c < cb::COLOUR_NB; ++c) {
-          if (g.colours[c].houseCount < lastHouse[size_t(c)])
+          const int32_t house = g.houseCount(cb::Colour(c));
+          if (house < lastHouse[size_t(c)])
             fail(std::string(cb::kColourIds[c]) + " house count fell");
-          lastHouse[size_t(c)] = g.colours[c].houseCount;
+          lastHouse[size_t(c)] = house;
         }
         int finished = 0;
         for (cb::Colour c : inPlay) finished += g.finished(c);
-        const std::string& turn = g.playerTurn;
-        if (turn == cb::kNoTurn) {
+        const std::optional<cb::Colour> c = g.turn();
+        if (g.over()) {
           if (finished != int(inPlay.size()) - 1)
             fail("the match ended with " + std::to_string(finished) + " of " +
                  std::to_string(inPlay.size()) + " colours finished");
         } else {
-          const std::optional<cb::Colour> c = cb::colourFromId(turn);
           if (!c || std::find(inPlay.begin(), inPlay.end(), *c) == inPlay.end())
-            fail("playerTurn \"" + turn + "\" is not a colour in play");
+            fail("the turn is not a colour in play");
           else if (g.finished(*c))
-            fail("finished colour " + turn + " was presented");
+            fail("finished colour " + std::string(cb::kColourIds[*c]) + " was presented");
           if (finished >= int(inPlay.size()) - 1) fail("the match goes on with one colour left");
         }
       };
-      Object& dice = *g.DiceRollButton.object;
+      const Object& dice = *g.dieButton();
       const int64_t tapsBefore = match.taps();
-      while (g.playerTurn != cb::kNoTurn && problems.empty()) {
+      while (!g.over() && problems.empty()) {
         if (++turns > kMaxTurns) {
           fail("no end after " + std::to_string(kMaxTurns) + " rolls");
           break;
@@ -156,18 +156,18 @@ SimulateResult simulate(const SimulateOptions& opt, std::ostream& out, std::ostr
           fail("the dice button takes no tap at the start of a turn");
           break;
         }
-        const int32_t rolled = g.selectDiceNumAnimation;
+        const int32_t rolled = g.rolled();
         if (rolled >= 1 && rolled <= cb::kDieFaces) ++res.faces[size_t(rolled - 1)];
         match.settle();
-        std::vector<Object*> offered;
-        if (const std::optional<cb::Colour> c = cb::colourFromId(g.playerTurn))
+        std::vector<const Object*> offered;
+        if (const std::optional<cb::Colour> c = g.turn())
           for (int t : cb::tokensOf(*c)) {
-            Object* button = g.tokens[t].button.object;
+            const Object* button = g.tokenButton(t);
             if (button->shown() && button->button->takesTaps()) offered.push_back(button);
           }
         if (!offered.empty()) {
           if (offered.size() == 1) ++res.loneTaps;
-          Object* pick = offered[size_t(rng.range(0, int(offered.size())))];
+          const Object* pick = offered[size_t(rng.range(0, int(offered.size())))];
           if (!match.tapObject(*pick)) {
             fail("highlighted token " + pick->id() + " cannot be tapped where it is drawn");
             break;
@@ -187,9 +187,9 @@ SimulateResult simulate(const SimulateOptions& opt, std::ostream& out, std::ostr
       if (problems.empty()) {
         // The game-completed screen comes 1.5 s after the end, not before.
         int64_t end = e.frame();
-        if (g.gameCompletedScreen->shown()) fail("the game-completed screen showed at once");
+        if (g.completedScreen()->shown()) fail("the game-completed screen showed at once");
         match.settle(false);
-        if (!g.gameCompletedScreen->shown())
+        if (!g.completedScreen()->shown())
           fail("the game-completed screen never showed");
         else if (e.frame() - end != 45)
           fail("the game-completed screen showed after " + std::to_string(e.frame() - end) +
@@ -203,7 +203,7 @@ SimulateResult simulate(const SimulateOptions& opt, std::ostream& out, std::ostr
         err << "crossboard: match " << m + 1 << " (seed " << seed
             << ") failed: " << problems.front() << "\n  replay: crossboard --headless --seed "
             << seed << " --script " << file << '\n';
-        if (g.playerTurn != cb::kNoTurn) break;  // the board is in an unknown state
+        if (!g.over()) break;  // the board is in an unknown state
       }
     }
   } catch (const plat::SceneError& ex) {

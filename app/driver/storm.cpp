@@ -24,7 +24,7 @@
 #include "app/driver/script.h"
 #include "app/driver/toolkit.h"
 #include "frontend/how_to_play_script.h"
-#include "match/game_script.h"
+#include "match/match_view.h"
 #include "platform/engine.h"
 
 namespace driver {
@@ -57,14 +57,11 @@ class Choices {
 
 // The board's fields, bound once per load.
 struct Board {
-  std::string* playerTurn = nullptr;
-  int32_t* die = nullptr;
-  std::array<int32_t*, kTokenNb> steps{};
-  std::array<int32_t*, kColourNb> house{};
-  std::array<Object*, kTokenNb> tokens{};  // each token's button
-  Object* dice = nullptr;
-  Object* confirm = nullptr;
-  Object* completed = nullptr;
+  std::optional<cb::MatchView> match;
+  std::array<const Object*, kTokenNb> tokens{};  // each token's button
+  const Object* dice = nullptr;
+  const Object* confirm = nullptr;
+  const Object* completed = nullptr;
 };
 
 bool takesTaps(const Object* o) { return o && o->shown() && o->button && o->button->takesTaps(); }
@@ -154,29 +151,24 @@ class Storm {
       fail("scene \"" + name + "\" is neither the menu, the rules nor the board");
       return;
     }
-    cb::GameScript* g = findGameScript(*e_.scene());
-    if (!g) {
+    board_.match = cb::findMatch(*e_.scene());
+    if (!board_.match) {
       fail("the board scene has no GameScript");
       return;
     }
-    board_.playerTurn = &g->playerTurn;
-    board_.die = &g->selectDiceNumAnimation;
-    for (int t = 0; t < kTokenNb; ++t) {
-      board_.steps[size_t(t)] = &g->tokens[t].steps;
-      board_.tokens[size_t(t)] = g->tokens[t].button.object;
-    }
-    for (int c = 0; c < kColourNb; ++c) board_.house[size_t(c)] = &g->colours[c].houseCount;
-    board_.dice = g->DiceRollButton.object;
-    board_.confirm = g->confirmScreen;
-    board_.completed = g->gameCompletedScreen;
-    for (Object* o : board_.tokens)
+    const cb::MatchView& g = *board_.match;
+    for (int t = 0; t < kTokenNb; ++t) board_.tokens[size_t(t)] = g.tokenButton(t);
+    board_.dice = g.dieButton();
+    board_.confirm = g.confirmScreen();
+    board_.completed = g.completedScreen();
+    for (const Object* o : board_.tokens)
       if (!o || !o->button) fail("a token button is not bound to an object with a button");
     if (!board_.dice || !board_.dice->button || !board_.confirm || !board_.completed)
       fail("the dice button or a dialog is not bound");
     if (!problem_.empty()) return;
     boardBound_ = true;
-    for (int t = 0; t < kTokenNb; ++t) steps_[size_t(t)] = *board_.steps[size_t(t)];
-    for (int c = 0; c < kColourNb; ++c) house_[size_t(c)] = *board_.house[size_t(c)];
+    for (int t = 0; t < kTokenNb; ++t) steps_[size_t(t)] = g.steps(t);
+    for (int c = 0; c < kColourNb; ++c) house_[size_t(c)] = g.houseCount(cb::Colour(c));
     grant_ = 0;
     handOverSeen_ = false;
     stuck_ = 0;
@@ -187,10 +179,11 @@ class Storm {
   void observed(const Engine::InputRecord& r) {
     if (r.result == Engine::TapResult::Ignored) ++res_.ignored;
     if (r.result != Engine::TapResult::Delivered) return;
-    if (r.operation == "DiceRoll" && onBoard()) {
+    if (onBoard() && r.operation == board_.dice->button->operation) {
       grant_ = 1;
-      rolled_ = *board_.die;
-      rollTurn_ = *board_.playerTurn;
+      rolled_ = board_.match->rolled();
+      const std::optional<cb::Colour> turn = board_.match->turn();
+      rollTurn_ = turn ? cb::kColourIds[*turn] : cb::kNoTurn;
     } else if (r.operation == "ExitMethod") {
       ++res_.dialogs;
     } else if (r.operation == "yesMethod" || r.operation == "noGameCompleted") {
@@ -247,7 +240,7 @@ class Storm {
   }
 
   // Taps o where it is drawn, through the hit test; false when no point of it takes the tap.
-  bool tapObject(Object& o) {
+  bool tapObject(const Object& o) {
     const std::optional<plat::Vec2> p = pointOn(e_, o);
     if (p) tap(p->x, p->y);
     return p.has_value();
@@ -279,19 +272,19 @@ class Storm {
       if (!answer || !tapObject(*answer)) fail("the exit dialog's answer cannot be tapped");
       return;
     }
-    std::vector<Object*> offered;
-    for (Object* t : b.tokens)
+    std::vector<const Object*> offered;
+    for (const Object* t : b.tokens)
       if (takesTaps(t)) offered.push_back(t);
     if (!offered.empty()) {
       if (!choose_.chance(0.35)) return;
-      Object* pick = offered[choose_.below(offered.size())];
+      const Object* pick = offered[choose_.below(offered.size())];
       if (!tapObject(*pick))
         fail("highlighted token " + pick->id() + " cannot be tapped");
       else if (choose_.chance(0.12))
         tapObject(*pick);  // the same finger twice in one frame
       return;
     }
-    if (takesTaps(b.dice) && *b.playerTurn != "NONE") {
+    if (takesTaps(b.dice) && !b.match->over()) {
       if (!choose_.chance(0.35)) return;
       if (!tapObject(*b.dice))
         fail("the dice button takes taps but cannot be tapped");
@@ -318,7 +311,7 @@ class Storm {
       x = choose_.between(-20, s.screenSize.x + 20);
       y = choose_.between(-20, s.screenSize.y + 20);
     } else {
-      Object* o = kind < 85 ? board_.tokens[choose_.below(kTokenNb)] : board_.dice;
+      const Object* o = kind < 85 ? board_.tokens[choose_.below(kTokenNb)] : board_.dice;
       e_.refreshLayout();
       plat::Rect r = e_.hitRect(*o);
       x = choose_.between(r.x0, r.x1);
@@ -366,8 +359,8 @@ class Storm {
     if (!problem_.empty() || !onBoard()) return;
     const Board& b = board_;
     bool anything = e_.busy() || takesTaps(b.dice) || b.confirm->shown() || b.completed->shown() ||
-                    *b.playerTurn == "NONE";
-    for (Object* t : b.tokens) anything = anything || takesTaps(t);
+                    b.match->over();
+    for (const Object* t : b.tokens) anything = anything || takesTaps(t);
     stuck_ = anything ? 0 : stuck_ + 1;
     if (stuck_ > kStuckFrames)
       fail("the board is stuck: no roll, no token to tap, no dialog and nothing pending");
@@ -383,9 +376,10 @@ class Storm {
     if (tweens > 1) fail(std::to_string(tweens) + " tweens pending at once");
     checkMoves();
     for (int c = 0; c < kColourNb; ++c) {
-      if (*board_.house[size_t(c)] < house_[size_t(c)])
+      const int32_t house = board_.match->houseCount(cb::Colour(c));
+      if (house < house_[size_t(c)])
         fail(std::string(cb::kColourIds[size_t(c)]) + " house count fell");
-      house_[size_t(c)] = *board_.house[size_t(c)];
+      house_[size_t(c)] = house;
     }
   }
 
@@ -395,7 +389,7 @@ class Storm {
     const bool handOver = handOverSeen_;
     handOverSeen_ = false;
     for (int t = 0; t < kTokenNb; ++t) {
-      const int32_t now = *board_.steps[size_t(t)], before = steps_[size_t(t)];
+      const int32_t now = board_.match->steps(t), before = steps_[size_t(t)];
       if (now == before) continue;
       steps_[size_t(t)] = now;
       const std::string who = cb::tokenNames()[size_t(t)].steps + " went from " +

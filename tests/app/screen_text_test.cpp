@@ -253,6 +253,35 @@ TEST_F(Screen, TheStandingsGiveEachFinishedColourItsPlace) {
   EXPECT_EQ(standings(), "") << "nothing behind the game-completed screen";
 }
 
+// A win buzzes in the hand-over the colour finished in, once; a later change or move does not.
+TEST_F(Screen, AWinBuzzesOnceInItsHandOver) {
+  engine->press("four_player");
+  engine->step();
+  for (const char* t : {"redPlayerII", "redPlayerIII", "redPlayerIV"}) place(t, 57);
+  game().colours[cb::RED].houseCount = 3;
+  place("redPlayerI", 56);
+  app::BuzzWatch watch;
+  EXPECT_EQ(watch.update(*engine), app::BuzzWatch::Buzz::None);
+  const auto buzzes = [&](const std::vector<int>& rolls, const char* tap) {
+    std::vector<app::BuzzWatch::Buzz> heard;
+    for (int v : rolls) {
+      engine->forcedDraws().values.push_back(v);
+      engine->press("DiceRoll");
+      for (int f = 0; f < 120; ++f) {
+        engine->step();
+        engine->press(tap);
+        if (const auto b = watch.update(*engine); b != app::BuzzWatch::Buzz::None)
+          heard.push_back(b);
+      }
+    }
+    return heard;
+  };
+  EXPECT_EQ(buzzes({1}, "redPlayerI_UI"),
+            std::vector<app::BuzzWatch::Buzz>{app::BuzzWatch::Buzz::Win});
+  ASSERT_EQ(game().playerTurn, "BLUE");
+  EXPECT_TRUE(buzzes({6, 3}, "bluePlayerI_UI").empty()) << "blue's moves after red's win";
+}
+
 TEST_F(Screen, TwoTokensOnOneSquareAreEachPressedWhereTheyAreSeen) {
   rolled(6);
   for (const char* t : {"redPlayerI", "redPlayerII"}) place(t, 5);

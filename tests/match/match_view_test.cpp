@@ -230,6 +230,43 @@ TEST(MatchView, TheLastHandOverPassMoverFinish) {
   EXPECT_TRUE(v.lastHandOver().sentHome.empty());
 }
 
+// The places are the hand-overs' record of who finished, in the order they finished, and once the
+// match is over whoever is left, in turn order.
+TEST(MatchView, PlacesFollowTheRecordOfWhoFinished) {
+  const struct {
+    int players;
+    std::vector<Colour> finishers;            // each made to finish in its own turn, in this order
+    std::vector<std::vector<Colour>> places;  // after each
+  } rows[] = {
+      {2, {cb::GREEN}, {{cb::GREEN, cb::RED}}},
+      {3, {cb::BLUE, cb::RED}, {{cb::BLUE}, {cb::BLUE, cb::RED, cb::YELLOW}}},
+      {3, {cb::YELLOW, cb::BLUE}, {{cb::YELLOW}, {cb::YELLOW, cb::BLUE, cb::RED}}},
+      {4,
+       {cb::YELLOW, cb::GREEN, cb::RED},
+       {{cb::YELLOW}, {cb::YELLOW, cb::GREEN}, {cb::YELLOW, cb::GREEN, cb::RED, cb::BLUE}}},
+  };
+  const char* const counts[] = {"", "", "two_player", "three_player", "four_player"};
+  for (const auto& row : rows) {
+    Board b;
+    b.run(std::string("press ") + counts[row.players] + "\n");
+    const cb::MatchView v = b.view();
+    EXPECT_TRUE(v.places().empty());
+    for (size_t i = 0; i < row.finishers.size(); ++i) {
+      const Colour c = row.finishers[i];
+      const int L = v.length(c);
+      std::string s = "set playerTurn \"" + std::string(cb::kColourIds[c]) + "\"\n";
+      for (int t : cb::tokensOf(c))
+        s += "place " + cb::tokenNames()[size_t(t)].object + " " +
+             std::to_string(t == token(c, 0) ? L - 1 : L) + "\n";
+      s += "set total" + std::string(cb::kColourTitle[c]) + "InHouse 3\ndice 1\npress DiceRoll\n" +
+           "wait 1\npress " + cb::tokenNames()[size_t(token(c, 0))].handler + "\nsettle\n";
+      b.run(s);
+      EXPECT_EQ(v.places(), row.places[i]) << row.players << " players, finisher " << i;
+      EXPECT_EQ(v.over(), i + 1 == row.finishers.size());
+    }
+  }
+}
+
 // Only the rules' own end of a match is the end: a turn no colour holds is not.
 TEST(MatchView, OverOnlyWhenTheRulesEndedIt) {
   Board b;
