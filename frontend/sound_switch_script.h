@@ -14,6 +14,8 @@ class SoundSwitchScript : public plat::Component {
   void operations(plat::Operations& ops) override;
   void sceneStart() override;
   void toggleSound();
+  // The engine's mute was set without a tap (a replay's `sound` line): the look follows it.
+  void refresh() { show(); }
 
  private:
   void show();

@@ -186,6 +186,16 @@ Random Engine::newRandom() {
   return Random(seed, &forced_);
 }
 
+std::optional<uint32_t> Engine::nextSeed() const {
+  if (!config_.seed) return std::nullopt;
+  return *config_.seed + generators_;
+}
+
+void Engine::reseed(uint32_t seed) {
+  config_.seed = seed;
+  generators_ = 0;
+}
+
 void Engine::setFramePacing(int swapInterval, int targetFps) {
   pacing_ = {swapInterval, targetFps};
 }
@@ -281,7 +291,9 @@ void Engine::advance(int64_t frames) {
 }
 
 void Engine::setViewport(Vec2 css) {
-  if (view_.setViewport(css)) dirty_ = true;
+  if (!view_.setViewport(css)) return;
+  dirty_ = true;
+  if (viewportObserver) viewportObserver(css);
 }
 
 bool Engine::takeDirty() {

@@ -84,6 +84,11 @@ class Engine {
   void startRoutine(Component& owner, const std::string& name);
   void tween(TweenRequest request);
   Random newRandom();
+  // The seed the next board's generator gets; none while the clock seeds them.
+  std::optional<uint32_t> nextSeed() const;
+  // From now on the next generator gets seed, the one after seed + 1, as a configured seed does
+  // from the start.
+  void reseed(uint32_t seed);
   void setFramePacing(int swapInterval, int targetFps);
   // Tells c of every delivered tap, resumed routine, tween completion and log line of its
   // scene, after the callback (Notice). Ends with the scene.
@@ -141,6 +146,8 @@ class Engine {
   // screen size.
   void setViewport(Vec2 css);
   Vec2 viewport() const { return view_.viewport(); }
+  // Told of every change of the viewport (replay recording).
+  std::function<void(Vec2 css)> viewportObserver;
 
   // ---- what the back ends and the driver read ----
   Scene* scene() const { return scene_.get(); }

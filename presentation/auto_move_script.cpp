@@ -72,6 +72,12 @@ void AutoMoveScript::toggleAutoMove() {
   consider();
 }
 
+void AutoMoveScript::set(bool on) {
+  setting_->on = on;
+  show();
+  consider();
+}
+
 void AutoMoveScript::show() {
   plat::Visual& v = object().visual;
   v.text = setting_->on ? "Auto-move: on" : "Auto-move: off";

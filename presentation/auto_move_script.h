@@ -29,6 +29,8 @@ class AutoMoveScript : public plat::Component, public MatchWatcher {
   void noticed(const plat::Notice& n) override;
   void matchStep(MatchStep step) override;
   void toggleAutoMove();
+  // The run's setting given without a tap (a replay's `automove` line).
+  void set(bool on);
 
   bool on() const { return setting_->on; }
   // The one token the rules offered, when they offered exactly one; none otherwise.

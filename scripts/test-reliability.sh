@@ -125,10 +125,12 @@ storms() {
   for p in 2 3 4; do
     queue "storm-$p" "'$RELEASE' --simulate $STORMS --storm --players $p --seed $((SEED + (p + 3) * 100000000))"
     queue "storm-asan-$p" "'$ASAN' --simulate $STORMS_ASAN --storm --players $p --seed $((SEED + (p + 3) * 100000000 + 50000))"
+    # The aid's own taps in the storm: its script must switch it on to replay them.
+    queue "storm-auto-$p" "'$RELEASE' --simulate $STORMS --storm --auto-move --players $p --seed $((SEED + (p + 3) * 100000000 + 70000))"
   done
   drain
 }
-run "tap storms ($STORMS a player count, $STORMS_ASAN more under the sanitizers)" storms
+run "tap storms ($STORMS a player count and as many with --auto-move, $STORMS_ASAN more under the sanitizers)" storms
 
 # ---- determinism: one seed and script, two runs and three builds, the same dumps byte for byte ----
 determinism() {
@@ -169,9 +171,10 @@ sum() { cat "$LOGS"/$1.out 2>/dev/null | awk -v k="$2" '{for (i = 1; i < NF; i++
 matches="$(sum 'soak-*' matches)"
 storms_run="$(sum 'storm-[0-9]*' matches)"
 storms_asan="$(sum 'storm-asan-*' matches)"
+storms_auto="$(sum 'storm-auto-*' matches)"
 moves="$(sum 'soak-*' moves)"
 fuzzed="$(awk '/number_of_executed_units/ {s += $2} END {print s + 0}' "$LOGS"/fuzz-*.err)"
-echo "figures: matches played $matches ($moves moves), storms run $((storms_run + storms_asan))," \
+echo "figures: matches played $matches ($moves moves), storms run $((storms_run + storms_asan + storms_auto))," \
   "fuzz inputs tried $fuzzed; logs in $LOGS"
 
 echo "==> reliability: $((SECONDS - start)) s"

@@ -11,8 +11,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "app/driver/json_out.h"
+#include "app/driver/run_settings.h"
 #include "platform/engine.h"
 #include "platform/file_read.h"
 #include "platform/quote.h"
@@ -83,10 +85,21 @@ Recorder::Recorder(plat::Engine& engine, const std::string& file) : engine_(engi
       if (std::signal(sig, onSignal) == SIG_IGN) std::signal(sig, SIG_IGN);  // keep nohup's choice
   }
   line("# crossboard replay: run with crossboard --headless --script FILE");
+  // The boards to come draw from a seed the file names, whatever the command line gave.
+  if (!engine_.nextSeed()) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    engine_.reseed(uint32_t(now.tv_sec ^ now.tv_nsec));
+  }
+  std::string settings = settingLines(driver::settingsOf(engine_));
+  for (size_t at = 0, end; (end = settings.find('\n', at)) != std::string::npos; at = end + 1)
+    line(settings.substr(at, end - at));
   if (!ok()) return;
   engine_.forcedDraws().keepDrawn = true;
   engine_.forcedDraws().drawn.clear();
   nextFrame_ = engine_.frame();
+  // The layout follows the screen's shape: a tap lands where it did only in the same shape.
+  engine_.viewportObserver = [this](plat::Vec2 css) { entry(driver::viewportLine(css), false); };
   engine_.inputObserver = [this](const plat::Engine::InputRecord& r) {
     if (r.result == plat::Engine::TapResult::Missed && !r.pointer) return;
     auto& drawn = engine_.forcedDraws().drawn;
@@ -105,6 +118,7 @@ Recorder::Recorder(plat::Engine& engine, const std::string& file) : engine_(engi
 
 Recorder::~Recorder() {
   engine_.inputObserver = nullptr;
+  engine_.viewportObserver = nullptr;
   if (fd_ >= 0) publish();
 }
 

@@ -16,6 +16,7 @@
 
 #include "app/driver/board.h"
 #include "app/driver/dump.h"
+#include "app/driver/run_settings.h"
 #include "platform/engine.h"
 #include "platform/field_table.h"
 #include "platform/file_read.h"
@@ -276,11 +277,13 @@ bool ScriptRunner::runLine(const std::string& line, std::string& error) {
       error = "an empty command between the ';' of a line";
       return false;
     }
-    static const char* const kShared[] = {"press", "tap", "load", "dice", "set", "place"};
+    static const char* const kShared[] = {"press", "tap",   "load",    "dice",
+                                          "set",   "place", "viewport"};
     if (std::none_of(std::begin(kShared), std::end(kShared),
                      [&](const char* c) { return t[0].text == c && !t[0].quoted; })) {
       error = plat::quoted(t[0].text) +
-              " cannot share a frame (commands joined by ';': press, tap, load, dice, set, place)";
+              " cannot share a frame (commands joined by ';': press, tap, load, dice, set, place, "
+              "viewport)";
       return false;
     }
     inGroup_ = true;
@@ -403,6 +406,11 @@ bool ScriptRunner::runCommand(const std::vector<Token>& t, std::string& error) {
     if (hooks_.record) hooks_.record("load " + name, true);
     engine_.loadScene(name);
     frame();
+  } else if (isSettingCommand(cmd)) {
+    std::vector<std::string> words;
+    for (size_t i = 1; i < t.size(); ++i) words.push_back(t[i].text);
+    if (!applySetting(engine_, cmd, words, error)) return false;
+    if (hooks_.record) hooks_.record(commandLine(t), false);
   } else if (cmd == "dump") {
     if (!args(0, "dump")) return false;
     writeDump();
@@ -416,7 +424,8 @@ bool ScriptRunner::runCommand(const std::vector<Token>& t, std::string& error) {
     if (!hooks_.screenshot(t[1].text, error)) return false;
   } else {
     error = "unknown command " + plat::quoted(cmd) +
-            " (commands: press, tap, wait, settle, dice, set, place, load, dump, screenshot)";
+            " (commands: press, tap, viewport, wait, settle, dice, set, place, load, seed, "
+            "automove, sound, dump, screenshot)";
     return false;
   }
   if (engine_.quitRequested()) finished_ = true;

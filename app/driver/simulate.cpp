@@ -13,6 +13,7 @@
 
 #include "app/driver/board.h"
 #include "app/driver/json_out.h"
+#include "app/driver/run_settings.h"
 #include "app/driver/toolkit.h"
 #include "match/match_view.h"
 #include "platform/engine.h"
@@ -96,6 +97,7 @@ SimulateResult simulate(const SimulateOptions& opt, std::ostream& out, std::ostr
     Engine& e = *game;
     Match match(e, script);
     e.start();
+    const RunSettings start = settingsOf(e);
     Object* countButton = buttonFor(*e.scene(), countOperation(opt.players));
     if (!countButton || !match.tapObject(*countButton))
       throw std::runtime_error("the menu has no count button to tap");
@@ -198,11 +200,17 @@ SimulateResult simulate(const SimulateOptions& opt, std::ostream& out, std::ostr
       ++res.matches;
       if (!problems.empty()) {
         ++res.failures;
-        std::string file = opt.failureDir + "/crossboard-failure-" + std::to_string(seed) + ".txt";
-        std::ofstream(file) << script.str();
+        // The match replays alone: its board's seed and the aid's switch lead its script.
+        RunSettings settings = start;
+        settings.seed = seed;
+        std::string why;
+        const std::string file =
+            writeFailureScript(opt.failureDir, "crossboard-failure-" + std::to_string(seed),
+                               settingLines(settings) + script.str(), why);
         err << "crossboard: match " << m + 1 << " (seed " << seed
-            << ") failed: " << problems.front() << "\n  replay: crossboard --headless --seed "
-            << seed << " --script " << file << '\n';
+            << ") failed: " << problems.front()
+            << "\n  replay: " << (file.empty() ? why : "crossboard --headless --script " + file)
+            << '\n';
         if (!g.over()) break;  // the board is in an unknown state
       }
     }

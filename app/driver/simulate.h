@@ -13,8 +13,8 @@ struct SimulateOptions {
   int players = 4;
   uint32_t seed = 1;
   std::string assetsDir;
-  bool autoMove = false;  // the lone-move aid plays lone choices; the simulator taps the rest
-  std::string failureDir = "/tmp";  // where a failing run's replay script is written
+  bool autoMove = false;   // the lone-move aid plays lone choices; the simulator taps the rest
+  std::string failureDir;  // where a failing run's replay script goes; empty: TMPDIR, else /tmp
 };
 
 struct SimulateResult {

@@ -21,6 +21,7 @@
 #include "app/driver/board.h"
 #include "app/driver/dump.h"
 #include "app/driver/json_out.h"
+#include "app/driver/run_settings.h"
 #include "app/driver/script.h"
 #include "app/driver/toolkit.h"
 #include "frontend/how_to_play_script.h"
@@ -80,6 +81,8 @@ class Storm {
   std::string run() {
     e_.inputObserver = [this](const Engine::InputRecord& r) { observed(r); };
     e_.start();
+    // The seed and the aid's switch come from the script, so it replays on its own.
+    script_ << settingLines(settingsOf(e_));
     noteLoad();
     while (problem_.empty()) {
       if (e_.frame() >= kMaxFrames) {
@@ -439,14 +442,12 @@ class Storm {
   int64_t idle_ = 0;
 };
 
-// The storm's script run by the driver from the start: empty when it ends where the storm did,
-// same-frame inputs and all, else where the two part.
-std::string replayDiffers(const SimulateOptions& opt, uint32_t seed,
-                          std::shared_ptr<plat::SceneParseCache> parsed, const std::string& script,
-                          const std::string& end) {
+// The storm's script run by the driver from the start, as `--headless --script` alone runs it:
+// empty when it ends where the storm did, same-frame inputs and all, else where the two part.
+std::string replayDiffers(const SimulateOptions& opt, std::shared_ptr<plat::SceneParseCache> parsed,
+                          const std::string& script, const std::string& end) {
   plat::EngineConfig c;
   c.assetsDir = opt.assetsDir;
-  c.seed = seed;
   c.parseCache = std::move(parsed);
   GameEngine game(c);
   game->start();
@@ -486,7 +487,7 @@ StormResult storm(const SimulateOptions& opt, std::ostream& out, std::ostream& e
       current = nullptr;
       script = s.script();
       if (problem.empty()) {
-        const std::string why = replayDiffers(opt, seed, parsed, script, s.end());
+        const std::string why = replayDiffers(opt, parsed, script, s.end());
         if (!why.empty()) problem = "at the end: " + why;
       }
     } catch (const plat::SceneError& ex) {
@@ -501,15 +502,18 @@ StormResult storm(const SimulateOptions& opt, std::ostream& out, std::ostream& e
     ++res.storms;
     if (problem.empty()) continue;
     ++res.failures;
-    std::string file =
-        opt.failureDir + "/crossboard-storm-failure-" + std::to_string(seed) + ".txt";
-    std::ofstream(file) << "# storm seed " << seed << "; exact replay: crossboard --simulate 1 "
-                        << "--storm --players " << opt.players << " --seed " << seed << '\n'
-                        << "# as a driver script: the same inputs in the same frames\n"
-                        << script;
+    const std::string again = "crossboard --simulate 1 --storm --players " +
+                              std::to_string(opt.players) + " --seed " + std::to_string(seed) +
+                              (opt.autoMove ? " --auto-move" : "");
+    std::string why;
+    const std::string file = writeFailureScript(
+        opt.failureDir, "crossboard-storm-failure-" + std::to_string(seed),
+        "# storm seed " + std::to_string(seed) + "; exact replay: " + again +
+            "\n# as a driver script: the same inputs in the same frames\n" + script,
+        why);
     err << "crossboard: storm " << m + 1 << " (seed " << seed << ") failed: " << problem
-        << "\n  replay: crossboard --simulate 1 --storm --players " << opt.players << " --seed "
-        << seed << "\n  script: crossboard --headless --seed " << seed << " --script " << file
+        << "\n  replay: " << again
+        << "\n  script: " << (file.empty() ? why : "crossboard --headless --script " + file)
         << '\n';
   }
   res.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

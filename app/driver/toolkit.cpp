@@ -1,8 +1,14 @@
 // The driver toolkit: engine set-up, colours in play, buttons by operation, taps where drawn.
 #include "app/driver/toolkit.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 #include "app/driver/json_out.h"
 #include "app/register_game.h"
@@ -15,6 +21,34 @@ GameEngine::GameEngine(plat::EngineConfig config, const std::vector<int>& dice, 
   app::registerGame(registry_, autoMove_);
   engine_ = std::make_unique<plat::Engine>(registry_, std::move(config));
   for (int v : dice) engine_->forcedDraws().values.push_back(v);
+}
+
+std::string writeFailureScript(const std::string& dir, const std::string& stem,
+                               const std::string& text, std::string& error) {
+  std::string folder = dir;
+  if (folder.empty()) {
+    const char* tmp = std::getenv("TMPDIR");
+    folder = tmp && *tmp ? tmp : "/tmp";
+  }
+  std::string path = folder + "/" + stem + "-XXXXXX.txt";
+  const int fd = ::mkstemps(path.data(), 4);
+  if (fd < 0) {
+    error = "cannot create a file in " + folder + ": " + std::strerror(errno);
+    return {};
+  }
+  for (size_t done = 0; done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = "cannot write " + path + ": " + (n < 0 ? std::strerror(errno) : "no room");
+      ::close(fd);
+      ::unlink(path.c_str());
+      return {};
+    }
+    done += size_t(n);
+  }
+  ::close(fd);
+  return path;
 }
 
 std::vector<cb::Colour> coloursInPlay(int players) {

@@ -34,6 +34,12 @@ class GameEngine {
   std::unique_ptr<plat::Engine> engine_;
 };
 
+// Writes a failing run's script to a new file of its own in dir (TMPDIR, else /tmp, when dir is
+// empty), named stem-XXXXXX.txt: created exclusively, so a link or a FIFO already there is never
+// followed and concurrent runs never share a file. Its path, or empty with the reason in error.
+std::string writeFailureScript(const std::string& dir, const std::string& stem,
+                               const std::string& text, std::string& error);
+
 // The colours in play for the player count, in the order red, green, blue, yellow.
 std::vector<cb::Colour> coloursInPlay(int players);
 

@@ -32,27 +32,31 @@ std::string withoutRate(const std::string& line) {
   return line.substr(0, at) + line.substr(end);
 }
 
+// With the aid on, its taps are the replay's own: the script's first lines switch it on.
 TEST(Storm, EveryPlayerCountCompletesItsMatchesUnderTapsAtEveryMoment) {
-  for (int players : {2, 3, 4}) {
-    SCOPED_TRACE(players);
-    std::ostringstream out, err;
-    const driver::StormResult r = driver::storm(options(3, players, 40), out, err);
-    EXPECT_EQ(r.failures, 0) << err.str();
-    EXPECT_EQ(r.storms, 3);
-    EXPECT_EQ(r.completed, 3) << out.str();
-    // The storm reached every moment it is there for.
-    EXPECT_GT(r.atPause, 0);
-    EXPECT_GT(r.atMove, 0);
-    EXPECT_GT(r.atDialog, 0);
-    EXPECT_GT(r.atLoad, 0);
-    EXPECT_GT(r.sameFrame, 0);
-    EXPECT_GT(r.ignored, 0);
-    EXPECT_GT(r.menuTrips, 0);
-    EXPECT_EQ(out.str().rfind(
-                  "storm: matches 3, completed 3, players " + std::to_string(players) + ", ", 0),
-              0u)
-        << out.str();
-  }
+  for (bool aid : {false, true})
+    for (int players : {2, 3, 4}) {
+      SCOPED_TRACE(std::to_string(players) + (aid ? " players, --auto-move" : " players"));
+      std::ostringstream out, err;
+      driver::SimulateOptions o = options(3, players, 40);
+      o.autoMove = aid;
+      const driver::StormResult r = driver::storm(o, out, err);
+      EXPECT_EQ(r.failures, 0) << err.str();
+      EXPECT_EQ(r.storms, 3);
+      EXPECT_EQ(r.completed, 3) << out.str();
+      // The storm reached every moment it is there for.
+      EXPECT_GT(r.atPause, 0);
+      EXPECT_GT(r.atMove, 0);
+      EXPECT_GT(r.atDialog, 0);
+      EXPECT_GT(r.atLoad, 0);
+      EXPECT_GT(r.sameFrame, 0);
+      EXPECT_GT(r.ignored, 0);
+      EXPECT_GT(r.menuTrips, 0);
+      EXPECT_EQ(out.str().rfind(
+                    "storm: matches 3, completed 3, players " + std::to_string(players) + ", ", 0),
+                0u)
+          << out.str();
+    }
 }
 
 // The rules screen is one tap away on the menu: a storm that opens it at once (this seed
@@ -110,12 +114,22 @@ TEST(Storm, ABoardThatLocksTheWrongButtonLetsASecondMoveThroughAndIsCaught) {
   EXPECT_NE(e.find("replay: crossboard --simulate 1 --storm --players 4 --seed 1"),
             std::string::npos)
       << e;
-  const fs::path script = dir / "crossboard-storm-failure-1.txt";
-  ASSERT_TRUE(fs::exists(script));
+  // A file of this run's own, named where the failure is told, that replays with no option.
+  fs::path script;
+  for (auto& f : fs::directory_iterator(dir))
+    if (f.path().filename().string().rfind("crossboard-storm-failure-1-", 0) == 0) script = f;
+  ASSERT_FALSE(script.empty());
+  EXPECT_EQ(script.extension(), ".txt");
+  EXPECT_NE(e.find("script: crossboard --headless --script " + script.string() + "\n"),
+            std::string::npos)
+      << e;
   std::ifstream in(script);
-  std::string first;
+  std::string first, seed;
   std::getline(in, first);
   EXPECT_EQ(first.rfind("# storm seed 1;", 0), 0u) << first;
+  std::getline(in, seed);
+  std::getline(in, seed);
+  EXPECT_EQ(seed, "seed 1");
   std::error_code ec;
   fs::remove_all(dir, ec);
 }
