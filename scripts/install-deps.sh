@@ -5,13 +5,16 @@ set -euo pipefail
 what="${1:-all}"
 
 core=(build-essential cmake ninja-build pkg-config nlohmann-json3-dev libstb-dev
-      libgtest-dev libgmock-dev libbenchmark-dev python3 sox clang-format git)
+      libgtest-dev libgmock-dev libbenchmark-dev python3 sox clang-format git
+      libharfbuzz-dev libfribidi-dev)
 window=(libglfw3-dev libgles-dev libegl-dev libopenal-dev libopenal1 libgl1-mesa-dri
         xvfb xauth xdotool libx11-dev fonts-dejavu-core python3-fonttools)
 # The page is tested in chromium, Firefox ESR and WebKitGTK (its WebDriver drives MiniBrowser);
 # Firefox runs audio only with an output device: pulseaudio gives it a null sink.
 web=(emscripten chromium firefox-esr webkit2gtk-driver pulseaudio clang-14 libclang-rt-14-dev pngquant zopfli)
 tests=(iproute2)  # ss: the page server's test reads its listen backlog
+# The shaping test's references: HarfBuzz's and FriBiDi's own command-line tools, Noto's fonts.
+tests+=(libharfbuzz-bin libfribidi-bin fonts-noto-core)
 # The Debian package: dpkg-shlibdeps for its dependencies, and the checkers of what it installs.
 package=(dpkg-dev file lintian desktop-file-utils appstream man-db)
 
