@@ -8,6 +8,17 @@ namespace cb {
 
 int32_t MainMenuScript::howManyPlayers = 0;
 
+void MainMenuScript::fields(plat::Fields& f) {
+  f.field("versionLine", versionLine);
+  f.field("version", version);
+}
+
+void MainMenuScript::awake() {
+  if (versionLine.object)
+    versionLine.object->visual.text =
+        engine().words().tr("Version {version}", {{"version", version}}).text;
+}
+
 void MainMenuScript::operations(plat::Operations& ops) {
   ops.op("two_player", [this] { two_player(); });
   ops.op("three_player", [this] { three_player(); });

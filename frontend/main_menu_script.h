@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/component.h"
 
@@ -12,7 +13,9 @@ class MainMenuScript : public plat::Component {
   // Class-wide, kept across scene loads; 0 until the first choice, never reset.
   static int32_t howManyPlayers;
 
+  void fields(plat::Fields& f) override;
   void operations(plat::Operations& ops) override;
+  void awake() override;
   void two_player() { choose(2); }
   void three_player() { choose(3); }
   void four_player() { choose(4); }
@@ -20,6 +23,8 @@ class MainMenuScript : public plat::Component {
 
  private:
   void choose(int32_t players);
+  plat::TextRef versionLine;
+  std::string version;
 };
 
 }  // namespace cb

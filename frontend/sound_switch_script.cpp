@@ -28,7 +28,7 @@ void SoundSwitchScript::show() {
   if (!soundSwitch.object) return;
   plat::Visual& v = soundSwitch.object->visual;
   const bool off = engine().muted();
-  v.text = off ? "Sound off" : "Sound on";
+  v.text = off ? engine().words().tr("Sound off").text : engine().words().tr("Sound on").text;
   v.icon = off ? "speakerOff" : "speaker";
   v.colour = off ? kOffFill : kOnFill;
   v.textColour = off ? kOffInk : kOnInk;

@@ -107,6 +107,20 @@ void Engine::setMuted(bool on) {
   dirty_ = true;
 }
 
+void Engine::setWords(std::shared_ptr<const Catalogue> words, std::string language) {
+  words_ = words ? std::move(words) : std::make_shared<Catalogue>();
+  language_ = std::move(language);
+  dirty_ = true;
+}
+
+void Engine::requestLanguage(const std::string& code) {
+  if (!config_.chooseLanguage) {
+    log("no way to change the language here: '" + code + "' ignored");
+    return;
+  }
+  config_.chooseLanguage(*this, code);
+}
+
 void Engine::animateUntil(int64_t frame) {
   animatedUntil_ = std::max(animatedUntil_, frame);
   dirty_ = true;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/catalogue.h"
 #include "platform/component.h"
 #include "platform/log.h"
 #include "platform/object.h"
@@ -60,6 +61,10 @@ struct EngineConfig {
   // The caller already started an engine on these assets, so start() need not check every scene
   // again (fuzzing makes thousands of engines on the same files).
   bool scenesChecked = false;
+  // Asked to switch to a language by its code (the menu's language control): the host finds its
+  // catalogue and fonts, sets them with setWords (at once or when they have arrived), and the
+  // current scene is built again in it. Empty: the request is logged and ignored.
+  std::function<void(Engine&, const std::string& code)> chooseLanguage;
 };
 
 class Engine {
@@ -101,6 +106,14 @@ class Engine {
   void animateUntil(int64_t frame);
   bool animating() const { return frame_ < animatedUntil_; }
   const FramePacing& pacing() const { return pacing_; }
+  // Every word a player reads: scene texts are looked up when a scene is built, components look
+  // up their own. English (no catalogue) until a language is set.
+  const Catalogue& words() const { return *words_; }
+  const std::string& language() const { return language_; }
+  // Takes effect for scenes built from now on; a caller that wants the screen in it at once
+  // reloads the current scene.
+  void setWords(std::shared_ptr<const Catalogue> words, std::string language);
+  void requestLanguage(const std::string& code);
 
   // ---- the clock ----
   // One fixed step: due routines, tweens, contacts, completions; then deferred load or quit.
@@ -210,6 +223,8 @@ class Engine {
   bool muted_ = false;
   int64_t animatedUntil_ = 0;
   std::vector<std::pair<std::string, ClipRef>> clips_;
+  std::shared_ptr<const Catalogue> words_ = std::make_shared<Catalogue>();
+  std::string language_ = "en";
 };
 
 }  // namespace plat

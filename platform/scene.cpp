@@ -34,6 +34,7 @@ Scene::Scene(Engine& engine, std::shared_ptr<const SceneRecipe> recipe, std::str
     o.setPosition(it.position);
     o.size = it.size;
     o.visual = it.visual;
+    if (!o.visual.text.empty()) o.visual.text = engine.words().text({}, o.visual.text);
     o.hitArea = it.hitArea;
     o.stacks = it.stacks;
     o.region = it.region;

@@ -80,7 +80,8 @@ void AutoMoveScript::set(bool on) {
 
 void AutoMoveScript::show() {
   plat::Visual& v = object().visual;
-  v.text = setting_->on ? "Auto-move: on" : "Auto-move: off";
+  v.text = setting_->on ? engine().words().tr("Auto-move: on").text
+                        : engine().words().tr("Auto-move: off").text;
   v.colour = setting_->on ? kOnColour : kOffColour;
   engine().markDirty();
 }

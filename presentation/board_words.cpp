@@ -5,6 +5,7 @@
 
 #include "platform/component.h"
 #include "platform/object.h"
+#include "presentation/words.h"
 
 namespace cb {
 
@@ -13,27 +14,11 @@ namespace {
 // As far as a die reaches: who could land on a token, or be landed on by it, next roll.
 constexpr int kReach = kDieFaces;
 
-std::string listed(const std::vector<std::string>& parts) {
-  std::string out;
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) out += i + 1 == parts.size() ? " and " : ", ";
-    out += parts[i];
-  }
-  return out;
+Words tokensWords(const Catalogue& w, const std::vector<int>& tokens) {
+  std::vector<Words> parts;
+  for (int t : tokens) parts.push_back(tokenName(w, t));
+  return listed(w, parts, ListKind::And);
 }
-
-std::string tokensWords(const std::vector<int>& tokens) {
-  std::vector<std::string> parts;
-  for (int t : tokens) parts.push_back(tokenWord(t));
-  return listed(parts);
-}
-
-std::string ordinal(int place) {
-  static constexpr const char* kSuffix[] = {"st", "nd", "rd", "th"};
-  return std::to_string(place) + kSuffix[std::min(place, 4) - 1];
-}
-
-std::string squaresWord(int n) { return std::to_string(n) + (n == 1 ? " square" : " squares"); }
 
 bool onTrack(const BoardFacts::Token& t) { return t.steps > 0 && t.steps < t.length && t.square; }
 
@@ -50,12 +35,12 @@ bool inPlay(const BoardFacts& facts, Colour c) {
   return std::find(facts.order.begin(), facts.order.end(), c) != facts.order.end();
 }
 
-// The opponents in play within a roll of this token on the track: "Blue token 1 is 3 behind",
-// "Green token 2 is 4 ahead".
-std::vector<std::string> nearby(const BoardFacts& facts, int token) {
+// The other colours' tokens within a roll of this token on the track: "Blue token 1 is 3
+// behind", "Green token 2 is 4 ahead".
+std::vector<Words> nearby(const Catalogue& w, const BoardFacts& facts, int token) {
   const BoardFacts::Token& me = facts.tokens[size_t(token)];
   const Colour mine = colourOf(token);
-  std::vector<std::string> out;
+  std::vector<Words> out;
   for (int o = 0; o < kTokenNb; ++o) {
     const Colour theirs = colourOf(o);
     const BoardFacts::Token& them = facts.tokens[size_t(o)];
@@ -65,93 +50,114 @@ std::vector<std::string> nearby(const BoardFacts& facts, int token) {
     const int behind = indexIn(facts, theirs, me.square) - (them.steps - 1);
     const int ahead = indexIn(facts, mine, them.square) - (me.steps - 1);
     if (indexIn(facts, theirs, me.square) >= 0 && behind >= 1 && behind <= kReach)
-      out.push_back(tokenWord(o) + " is " + std::to_string(behind) + " behind");
+      out.push_back(
+          w.tr("{token} is {count} behind", {{"token", tokenName(w, o)}, {"count", behind}}));
     else if (indexIn(facts, mine, them.square) >= 0 && ahead >= 1 && ahead <= kReach)
-      out.push_back(tokenWord(o) + " is " + std::to_string(ahead) + " ahead");
+      out.push_back(
+          w.tr("{token} is {count} ahead", {{"token", tokenName(w, o)}, {"count", ahead}}));
   }
   return out;
 }
 
-}  // namespace
+Words toGo(const Catalogue& w, int n) { return w.tr("{count} to go", {{"count", n}}); }
 
-std::string tokenWord(int token) {
-  return std::string(kColourTitle[colourOf(token)]) + " token " +
-         std::to_string(token % kTokensPerColour + 1);
-}
-
-std::string moveWords(const BoardFacts::Move& move) {
-  std::string s;
-  if (move.exit)
-    s = "leaves the yard";
-  else if (move.house)
-    return squaresWord(move.squares) + " into the house";
-  else
-    s = squaresWord(move.squares);
-  if (move.star && !move.exit) s += " to a star";
-  if (move.homeColumn) s += " into the home column";
-  if (!move.captures.empty()) s += ", captures " + tokensWords(move.captures);
-  if (!move.joins.empty()) s += ", joins " + tokensWords(move.joins);
-  return s + ", then " + std::to_string(move.toGo) + " to go";
-}
-
-std::string whereWords(const BoardFacts& facts, int token) {
+std::vector<Words> whereParts(const Catalogue& w, const BoardFacts& facts, int token) {
   const BoardFacts::Token& t = facts.tokens[size_t(token)];
-  if (t.steps <= 0) return "in the yard";
-  if (t.steps >= t.length) return "in the house";
-  std::vector<std::string> parts = {std::to_string(t.length - t.steps) + " to go"};
-  if (isStar(t.square)) parts.push_back("on a star");
+  if (t.steps <= 0) return {w.tr("in the yard")};
+  if (t.steps >= t.length) return {w.tr("in the house")};
+  std::vector<Words> parts = {toGo(w, t.length - t.steps)};
+  if (isStar(t.square)) parts.push_back(w.tr("on a star"));
   if (indexIn(facts, colourOf(token), t.square) >= 0) {
     bool shared = false;
     for (int c = 0; c < COLOUR_NB && !shared; ++c)
       shared = c != colourOf(token) && indexIn(facts, Colour(c), t.square) >= 0;
-    if (!shared) parts.push_back("in the home column");
+    if (!shared) parts.push_back(w.tr("in its own column"));
   }
   std::vector<int> with;
   for (int o = 0; o < kTokenNb; ++o)
     if (o != token && onTrack(facts.tokens[size_t(o)]) &&
         facts.tokens[size_t(o)].square == t.square && inPlay(facts, colourOf(o)))
       with.push_back(o);
-  if (!with.empty()) parts.push_back("with " + tokensWords(with));
-  for (std::string& n : nearby(facts, token)) parts.push_back(std::move(n));
-  std::string out;
-  for (size_t i = 0; i < parts.size(); ++i) out += (i ? ", " : "") + parts[i];
-  return out;
+  if (!with.empty()) parts.push_back(w.tr("with {tokens}", {{"tokens", tokensWords(w, with)}}));
+  for (Words& n : nearby(w, facts, token)) parts.push_back(std::move(n));
+  return parts;
 }
 
-std::string tokenButtonWords(const BoardFacts& facts, int token) {
+Words moveClauses(const Catalogue& w, const BoardFacts::Move& move) {
+  if (move.house)
+    return w.trn("{n} square into the house", "{n} squares into the house", move.squares);
+  std::vector<Words> parts;
+  if (move.exit)
+    parts.push_back(w.tr("leaves the yard"));
+  else if (move.star)
+    parts.push_back(w.trn("{n} square to a star", "{n} squares to a star", move.squares));
+  else if (move.homeColumn)
+    parts.push_back(
+        w.trn("{n} square into its own column", "{n} squares into its own column", move.squares));
+  else
+    parts.push_back(w.trn("{n} square", "{n} squares", move.squares));
+  if (!move.captures.empty())
+    parts.push_back(w.tr("captures {tokens}", {{"tokens", tokensWords(w, move.captures)}}));
+  if (!move.joins.empty())
+    parts.push_back(w.tr("joins {tokens}", {{"tokens", tokensWords(w, move.joins)}}));
+  return w.tr("{move}, then {count} to go",
+              {{"move", listed(w, parts, ListKind::Comma)}, {"count", move.toGo}});
+}
+
+}  // namespace
+
+std::string moveWords(const Catalogue& w, const BoardFacts::Move& move) {
+  return moveClauses(w, move).text;
+}
+
+std::string whereWords(const Catalogue& w, const BoardFacts& facts, int token) {
+  return listed(w, whereParts(w, facts, token), ListKind::Comma).text;
+}
+
+std::string tokenButtonWords(const Catalogue& w, const BoardFacts& facts, int token) {
   const auto& move = facts.tokens[size_t(token)].move;
-  if (move) return tokenWord(token) + ": " + moveWords(*move);
-  return tokenWord(token) + ", " + whereWords(facts, token);
+  if (move)
+    return w
+        .tr("{token}: {move}", {{"token", tokenName(w, token)}, {"move", moveClauses(w, *move)}})
+        .text;
+  return w
+      .tr("{token}, {where}", {{"token", tokenName(w, token)},
+                               {"where", listed(w, whereParts(w, facts, token), ListKind::Comma)}})
+      .text;
 }
 
-std::string placesWords(const std::vector<int>& colours) {
-  std::string out;
-  for (size_t i = 0; i < colours.size(); ++i)
-    if (colours[i] >= 0 && colours[i] < COLOUR_NB)
-      out += std::string(out.empty() ? "" : ", ") + ordinal(int(i) + 1) + " " +
-             std::string(kColourTitle[size_t(colours[i])]);
-  return out;
+std::string faceCountWords(const Catalogue& w, int face, int count) {
+  switch (face) {
+    case 1:
+      return w.trnc("die face", "{n} one", "{n} ones", count).text;
+    case 2:
+      return w.trnc("die face", "{n} two", "{n} twos", count).text;
+    case 3:
+      return w.trnc("die face", "{n} three", "{n} threes", count).text;
+    case 4:
+      return w.trnc("die face", "{n} four", "{n} fours", count).text;
+    case 5:
+      return w.trnc("die face", "{n} five", "{n} fives", count).text;
+    case 6:
+      return w.trnc("die face", "{n} six", "{n} sixes", count).text;
+    default:
+      return std::to_string(count);
+  }
 }
 
-std::string faceCountWords(int face, int count) {
-  static constexpr const char* kFaces[][2] = {{"one", "ones"},     {"two", "twos"},
-                                              {"three", "threes"}, {"four", "fours"},
-                                              {"five", "fives"},   {"six", "sixes"}};
-  if (face < 1 || face > kDieFaces) return std::to_string(count);
-  return std::to_string(count) + " " + kFaces[face - 1][count == 1 ? 0 : 1];
-}
+std::string standingsLabel(const Catalogue& w) { return w.tr("Where everyone stands").text; }
 
-std::string standingsWords(const BoardFacts& facts) {
-  std::string out = std::string(kStandingsLabel) + ".";
+std::string standingsWords(const Catalogue& w, const BoardFacts& facts) {
+  std::vector<Words> sentences = {w.tr("Where everyone stands.")};
   for (Colour c : facts.order) {
-    out += std::string(" ") + std::string(kColourTitle[c]);
-    if (facts.mover == c) out += ", to move";
+    const Words name = colourName(w, c);
     if (facts.place[c] > 0) {
-      out += ": all in the house, " + ordinal(facts.place[c]) + ".";
+      sentences.push_back(w.tr("{colour}: all in the house, {place}.",
+                               {{"colour", name}, {"place", placeName(w, facts.place[c])}}));
       continue;
     }
     int yard = 0, house = 0;
-    std::vector<std::string> parts;
+    std::vector<Words> parts;
     for (int t : tokensOf(c)) {
       const BoardFacts::Token& k = facts.tokens[size_t(t)];
       if (k.steps <= 0)
@@ -159,15 +165,20 @@ std::string standingsWords(const BoardFacts& facts) {
       else if (k.steps >= k.length)
         ++house;
       else
-        parts.push_back("token " + std::to_string(t % kTokensPerColour + 1) + ", " +
-                        whereWords(facts, t));
+        parts.push_back(w.tr("token {number}, {where}",
+                             {{"number", t % kTokensPerColour + 1},
+                              {"where", listed(w, whereParts(w, facts, t), ListKind::Comma)}}));
     }
-    if (yard) parts.insert(parts.begin(), std::to_string(yard) + " in the yard");
-    if (house) parts.push_back(std::to_string(house) + " in the house");
-    out += ": ";
-    for (size_t i = 0; i < parts.size(); ++i) out += (i ? "; " : "") + parts[i];
-    out += ".";
+    if (yard) parts.insert(parts.begin(), w.trn("{n} in the yard", "{n} in the yard", yard));
+    if (house) parts.push_back(w.trn("{n} in the house", "{n} in the house", house));
+    const Words all = listed(w, parts, ListKind::Semicolon);
+    sentences.push_back(
+        facts.mover == c
+            ? w.tr("{colour}, to move: {standing}.", {{"colour", name}, {"standing", all}})
+            : w.tr("{colour}: {standing}.", {{"colour", name}, {"standing", all}}));
   }
+  std::string out;
+  for (const Words& s : sentences) out += (out.empty() ? "" : " ") + s.text;
   return out;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/catalogue.h"
 #include "tokens/names.h"
 
 namespace plat {
@@ -43,30 +44,25 @@ struct BoardFacts {
   std::array<std::vector<const plat::Object*>, COLOUR_NB> squares{};
 };
 
-// "Red token 2"
-std::string tokenWord(int token);
-
 // What a move would do: "leaves the yard", "4 squares to a star, captures Blue token 1, then
 // 40 to go", "3 squares into the house".
-std::string moveWords(const BoardFacts::Move& move);
+std::string moveWords(const plat::Catalogue& w, const BoardFacts::Move& move);
 
 // Where a token stands: "in the yard", "40 to go, on a star, with Blue token 1, Green token 3
 // is 2 behind", "in the house".
-std::string whereWords(const BoardFacts& facts, int token);
+std::string whereWords(const plat::Catalogue& w, const BoardFacts& facts, int token);
 
 // The button of one of the mover's tokens: "Red token 2: 4 squares to a star, then 40 to go"
 // when it may move, else "Red token 2, in the yard".
-std::string tokenButtonWords(const BoardFacts& facts, int token);
+std::string tokenButtonWords(const plat::Catalogue& w, const BoardFacts& facts, int token);
 
 // Every colour in play, the mover first: yard, track, house, place.
-std::string standingsWords(const BoardFacts& facts);
-
-// The finishing order, colours as they finished: "1st Red, 2nd Green".
-std::string placesWords(const std::vector<int>& colours);
+std::string standingsWords(const plat::Catalogue& w, const BoardFacts& facts);
 
 // How often a face came up: "1 six", "3 fives".
-std::string faceCountWords(int face, int count);
+std::string faceCountWords(const plat::Catalogue& w, int face, int count);
 
-inline constexpr const char* kStandingsLabel = "Where everyone stands";
+// The control that reads the standings.
+std::string standingsLabel(const plat::Catalogue& w);
 
 }  // namespace cb

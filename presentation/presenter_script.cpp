@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "platform/engine.h"
+#include "presentation/words.h"
 
 namespace cb {
 
@@ -16,24 +17,6 @@ using plat::Notice;
 constexpr int64_t kFlashFrames = 18;     // the capture flash: 0.6 s
 constexpr int64_t kTumbleFallback = 24;  // when no roll routine waits (cannot happen in a match)
 constexpr plat::Colour kNeutralInk{232, 232, 240, 255};
-
-std::string ordinal(size_t place) {
-  static constexpr std::array<const char*, 4> kSuffix = {"st", "nd", "rd", "th"};
-  return std::to_string(place) + kSuffix[std::min<size_t>(place, 4) - 1];
-}
-
-std::string word(int colour) {
-  return colour >= 0 ? std::string(kColourTitle[size_t(colour)]) : "";
-}
-
-std::string joined(const std::vector<std::string>& parts, const std::string& last) {
-  std::string out;
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) out += i + 1 == parts.size() ? last : ", ";
-    out += parts[i];
-  }
-  return out;
-}
 
 void setText(const plat::TextRef& t, const std::string& text) {
   if (t.object) t.object->visual.text = text;
@@ -70,7 +53,7 @@ void PresenterScript::sceneStart() {
   showCounts();
   showPlaces();
   const int c = turn();
-  if (c >= 0) say(word(c) + ": roll the die", c);
+  if (c >= 0) say(words().tr("{colour}: roll the die", {{"colour", name(c)}}), c);
 }
 
 void PresenterScript::matchStep(MatchStep step) {
@@ -87,7 +70,7 @@ void PresenterScript::matchStep(MatchStep step) {
       tokenTapped();
       break;
     case MatchStep::MoveEnded:
-      handedOver("");
+      handedOver(std::nullopt);
       break;
   }
   snapshot();
@@ -136,17 +119,30 @@ void PresenterScript::rolledDie() {
     rollingDie->setActive(true);
     engine().animateUntil(end);
   }
-  if (roller_ >= 0) say(word(roller_) + " rolls the die", roller_);
+  if (roller_ >= 0) say(words().tr("{colour} rolls the die", {{"colour", name(roller_)}}), roller_);
 }
 
 void PresenterScript::offeredOrPassed() {
   if (rollingDie) rollingDie->setActive(false);
   if (roller_ < 0 || value_ < 1) return;
+  std::vector<int> offered;
   for (int t : tokensOf(Colour(roller_)))
-    if (match_->offered(t)) {
-      say(word(roller_) + " rolled " + std::to_string(value_) + ": choose a token", roller_);
-      return;
-    }
+    if (match_->offered(t)) offered.push_back(t);
+  lone_ = offered.size() == 1 ? offered[0] : -1;
+  if (offered.size() == 1) {
+    say(words().tr("{colour} rolled {count}: only token {number} can move",
+                   {{"colour", name(roller_)},
+                    {"count", value_},
+                    {"number", offered[0] % kTokensPerColour + 1}}),
+        roller_);
+    return;
+  }
+  if (!offered.empty()) {
+    say(words().tr("{colour} rolled {count}: choose a token",
+                   {{"colour", name(roller_)}, {"count", value_}}),
+        roller_);
+    return;
+  }
   handedOver(passReason(Colour(roller_), value_));
   // The rules have put the die away on the next pad: the face that passed stays in sight.
   const plat::Object* die = match_->dieObject();
@@ -163,19 +159,29 @@ void PresenterScript::tokenTapped() {
   for (int t : tokensOf(Colour(roller_))) {
     const int32_t now = match_->steps(t);
     if (now == lastSteps_[size_t(t)]) continue;
-    if (lastSteps_[size_t(t)] == 0)
-      say(word(roller_) + " leaves the yard", roller_);
+    const plat::Catalogue& w = words();
+    const std::initializer_list<Arg> args = {
+        {"colour", name(roller_)}, {"number", t % kTokensPerColour + 1}, {"count", value_}};
+    // A lone offered token moved: said as the only move, however it was tapped.
+    if (t == lone_)
+      say(lastSteps_[size_t(t)] == 0
+              ? w.tr("{colour}'s only move: token {number} leaves the yard", args)
+          : now == L ? w.tr("{colour}'s only move: token {number} moves into the house", args)
+                     : w.tr("{colour}'s only move: token {number} moves {count}", args),
+          roller_);
+    else if (lastSteps_[size_t(t)] == 0)
+      say(w.tr("{colour} token {number} leaves the yard", args), roller_);
     else if (now == L)
-      say(word(roller_) + " moves into the house", roller_);
+      say(w.tr("{colour} token {number} moves into the house", args), roller_);
     else
-      say(word(roller_) + " moves " + std::to_string(value_), roller_);
+      say(w.tr("{colour} token {number} moves {count}", args), roller_);
   }
   // No tween: the tap handed the turn over at once (or did nothing at all).
   const bool moving = object().scene().tweens().busy();
-  if (!moving && match_->mayRoll()) handedOver("");
+  if (!moving && match_->mayRoll()) handedOver(std::nullopt);
 }
 
-std::string PresenterScript::passReason(Colour colour, int32_t d) const {
+plat::Words PresenterScript::passReason(Colour colour, int32_t d) const {
   // As the tokens stood at the roll: why the rule offered none of them.
   const int32_t L = match_->length(colour);
   bool needsSix = false;
@@ -189,58 +195,75 @@ std::string PresenterScript::passReason(Colour colour, int32_t d) const {
   }
   std::sort(needs.begin(), needs.end());
   // Short enough for two lines on a small phone: "the yard needs a 6, the house 1, 2 or 4".
-  std::vector<std::string> n;
+  const plat::Catalogue& w = words();
+  std::vector<Words> n;
   for (int32_t r : needs) n.push_back(std::to_string(r));
-  if (needsSix && !needs.empty()) return "the yard needs a 6, the house " + joined(n, " or ");
-  if (needsSix) return "the yard needs a 6";
-  if (!needs.empty()) return "the house needs " + joined(n, " or ");
-  return "every token is home";
+  const Words counts = listed(w, n, ListKind::Or);
+  if (needsSix && !needs.empty())
+    return w.tr("the yard needs a 6, the house {counts}", {{"counts", counts}});
+  if (needsSix) return w.tr("the yard needs a 6");
+  if (!needs.empty()) return w.tr("the house needs {counts}", {{"counts", counts}});
+  return w.tr("every token is in the house");
 }
 
-void PresenterScript::handedOver(const std::string& passReason) {
-  // Who moved last, and whom it sent home in this hand-over.
+void PresenterScript::handedOver(const std::optional<Words>& passReason) {
+  // Who moved last, and whom it sent back in this hand-over.
   const std::optional<int> last = match_->lastMover();
   const int moverToken = last.value_or(-1), mover = last ? int(colourOf(*last)) : -1;
-  // Only a hand-over in this very step sent anyone home.
+  // Only a hand-over in this very step sent anyone back.
   const HandOver& h = match_->lastHandOver();
-  std::vector<std::string> victims;
+  std::vector<Words> victims;
   for (int c = 0; c < COLOUR_NB; ++c) {
     const bool hit =
         h.count != handOversSeen_ && c != mover &&
         std::any_of(h.sentHome.begin(), h.sentHome.end(), [c](int t) { return colourOf(t) == c; });
-    if (hit) victims.push_back(word(c));
+    if (hit) victims.push_back(name(c));
   }
   const bool wasEnded = ended_;
   const int finished = recordFinishes();
   const int next = turn();
-  const auto toRoll = [&] { return next >= 0 ? ", " + word(next) + " to roll" : std::string(); };
+  const plat::Catalogue& w = words();
 
   if (ended_ && !wasEnded) {
-    say("Game over: " + placesLine(), -1);
+    say(w.tr("Game over: {places}", {{"places", placesWords(w, match_->places())}}), -1);
     return;
   }
   if (!victims.empty() && mover >= 0) {
     flashAt(moverToken);
-    say(word(mover) + " sent " + joined(victims, " and ") + " home: " + word(next) + " rolls again",
+    say(w.trn("{colour} sent a {victims} token back to its yard: {next} rolls again",
+              "{colour} sent {victims} tokens back to their yards: {next} rolls again",
+              long(victims.size()),
+              {{"colour", name(mover)},
+               {"victims", listed(w, victims, ListKind::And)},
+               {"next", name(next)}}),
         next);
   } else if (finished >= 0) {
     const std::vector<Colour>& places = match_->places();
-    const size_t place =
-        size_t(std::find(places.begin(), places.end(), finished) - places.begin()) + 1;
-    say(word(finished) + " has finished: " + ordinal(place) + toRoll(), next);
-  } else if (!passReason.empty()) {
-    say(word(roller_) + " rolled " + std::to_string(value_) + ", no move: " + passReason +
-            (next >= 0 ? ". " + word(next) + " to roll" : std::string()),
+    const int place = int(std::find(places.begin(), places.end(), finished) - places.begin()) + 1;
+    const std::initializer_list<Arg> args = {
+        {"colour", name(finished)}, {"place", placeName(w, place)}, {"next", name(next)}};
+    say(next >= 0 ? w.tr("{colour} has finished: {place}. {next} to roll", args)
+                  : w.tr("{colour} has finished: {place}", args),
+        next);
+  } else if (passReason) {
+    const std::initializer_list<Arg> args = {{"colour", name(roller_)},
+                                             {"count", value_},
+                                             {"reason", *passReason},
+                                             {"next", name(next)}};
+    say(next >= 0 ? w.tr("{colour} rolled {count}, no move: {reason}. {next} to roll", args)
+                  : w.tr("{colour} rolled {count}, no move: {reason}", args),
         next);
   } else if (roller_ >= 0 && match_->houseCount(Colour(roller_)) > houseAtRoll_ &&
              next == roller_) {
-    say(word(roller_) + "'s token is home: " + word(next) + " rolls again", next);
+    say(w.tr("A {colour} token reached the house: {next} rolls again",
+             {{"colour", name(roller_)}, {"next", name(next)}}),
+        next);
   } else if (value_ == kSix && next >= 0 && next == roller_) {
-    say("Six! " + word(next) + " rolls again", next);
+    say(w.tr("Six! {colour} rolls again", {{"colour", name(next)}}), next);
   } else if (ended_) {
-    say("Game over: " + placesLine(), -1);
+    say(w.tr("Game over: {places}", {{"places", placesWords(w, match_->places())}}), -1);
   } else if (next >= 0) {
-    say(word(next) + ": roll the die", next);
+    say(w.tr("{colour}: roll the die", {{"colour", name(next)}}), next);
   }
 }
 
@@ -250,14 +273,6 @@ int PresenterScript::recordFinishes() {
   if (!ended_ && match_->over() && !match_->places().empty()) ended_ = true;
   showPlaces();
   return newest;
-}
-
-std::string PresenterScript::placesLine() const {
-  const std::vector<Colour>& places = match_->places();
-  std::vector<std::string> parts;
-  for (size_t i = 0; i < places.size(); ++i)
-    parts.push_back(ordinal(i + 1) + " " + word(places[i]));
-  return joined(parts, ", ");
 }
 
 void PresenterScript::flashAt(int token) {
@@ -276,28 +291,20 @@ void PresenterScript::snapshot() {
   handOversSeen_ = match_->lastHandOver().count;
 }
 
-void PresenterScript::say(const std::string& text, int colourToMove) {
+const plat::Catalogue& PresenterScript::words() const { return engine().words(); }
+
+Words PresenterScript::name(int colour) const {
+  return colour >= 0 && colour < COLOUR_NB ? colourName(words(), Colour(colour)) : Words();
+}
+
+void PresenterScript::say(const Words& text, int colourToMove) {
   if (!statusText.object) return;
   plat::Visual& v = statusText.object->visual;
-  v.text = text;
-  v.spans.clear();
   // Each colour's name in its own ink; a line that names no other colour than the one to move
   // is written in that colour's ink throughout.
+  show(v, text, [this](Colour c) { return match_->ink(c); });
   bool others = false;
-  for (int c = 0; c < COLOUR_NB; ++c) {
-    const std::optional<plat::Colour> ink = match_->ink(Colour(c));
-    if (!ink) continue;
-    const std::string name = word(c);
-    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
-      const size_t end = at + name.size();
-      const auto letter = [&](size_t i) {
-        return std::isalpha(static_cast<unsigned char>(text[i]));
-      };
-      if ((at > 0 && letter(at - 1)) || (end < text.size() && letter(end))) continue;
-      v.spans.push_back({uint32_t(at), uint32_t(end), *ink});
-      others = others || c != colourToMove;
-    }
-  }
+  for (const Words::Run& r : text.runs) others = others || r.tag != colourToMove;
   v.textColour = kNeutralInk;
   if (colourToMove >= 0 && !others)
     if (const std::optional<plat::Colour> ink = match_->ink(Colour(colourToMove)))
@@ -323,10 +330,13 @@ void PresenterScript::showPlaces() {
   const std::vector<Colour>& places = match_->places();
   for (size_t i = 0; i < places.size(); ++i) {
     const auto colour = size_t(places[i]);
-    setText(placeTexts[colour], ordinal(i + 1));
+    const plat::Catalogue& w = words();
+    setText(placeTexts[colour], placeName(w, int(i) + 1).text);
     if (plat::Object* badge = placeBadges[colour].object; badge && i < badgeSlots_.size()) {
       badge->setPosition(badgeSlots_[i]);
-      badge->visual.text = ordinal(i + 1) + "\n" + word(places[i]);
+      badge->visual.text = w.tr("{place}\n{colour}",
+                                {{"place", placeName(w, int(i) + 1)}, {"colour", name(places[i])}})
+                               .text;
       badge->setActive(true);
     }
   }

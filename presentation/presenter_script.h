@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "match/match_view.h"
+#include "platform/catalogue.h"
 #include "platform/component.h"
 #include "tokens/names.h"
 
@@ -43,14 +44,15 @@ class PresenterScript : public plat::Component, public MatchWatcher {
   void rolledDie();
   void offeredOrPassed();
   void tokenTapped();
-  void handedOver(const std::string& passReason);
-  std::string passReason(Colour colour, int32_t d) const;
+  void handedOver(const std::optional<plat::Words>& passReason);
+  plat::Words passReason(Colour colour, int32_t d) const;
   int recordFinishes();  // the colour that finished in this hand-over, -1 for none
-  std::string placesLine() const;
   void flashAt(int token);
   void endFlash();  // once its time is up
   void snapshot();
-  void say(const std::string& text, int colourToMove);
+  void say(const plat::Words& text, int colourToMove);
+  const plat::Catalogue& words() const;
+  plat::Words name(int colour) const;  // empty for no colour
   void showCounts();
   void showPlaces();
 
@@ -67,6 +69,7 @@ class PresenterScript : public plat::Component, public MatchWatcher {
   int roller_ = -1;  // the colour of the last roll
   int32_t value_ = 0;
   int32_t houseAtRoll_ = 0;
+  int lone_ = -1;        // the one token the last roll offered, -1 when it offered none or several
   plat::Vec3 rolledAt_;  // where the die stood for the last roll
   int64_t flashEnd_ = 0;
   std::vector<Bar> bars_;

@@ -7,13 +7,18 @@
 
 namespace cb {
 
-const std::array<const char*, HINT_NB>& RuleHintScript::texts() {
-  static const std::array<const char*, HINT_NB> t = {
-      "Tip: on a star no token can be captured.",
-      "Tip: the house takes only the exact count.",
-      "Tip: a capture sends a token home and earns a roll.",
-  };
-  return t;
+std::string RuleHintScript::text(const plat::Catalogue& w, RuleHint hint) {
+  switch (hint) {
+    case HINT_STAR:
+      return w.tr("Tip: on a star no token can be captured.").text;
+    case HINT_EXACT:
+      return w.tr("Tip: a token goes into the house only with the exact count.").text;
+    case HINT_CAPTURE:
+      return w.tr("Tip: a capture sends a token back to its yard and gives another roll.").text;
+    case HINT_NB:
+      break;
+  }
+  return "";
 }
 
 RuleHintScript::RuleHintScript(std::shared_ptr<RuleHintMemory> memory)
@@ -69,7 +74,7 @@ void RuleHintScript::tell(RuleHint hint) {
   if (memory_->told[size_t(hint)] || !hintLine.object) return;
   memory_->told[size_t(hint)] = true;
   plat::Visual& v = hintLine.object->visual;
-  v.text += (v.text.empty() ? "" : "\n") + std::string(texts()[size_t(hint)]);
+  v.text += (v.text.empty() ? "" : "\n") + text(engine().words(), hint);
   engine().markDirty();
 }
 

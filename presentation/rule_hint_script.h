@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "match/match_view.h"
+#include "platform/catalogue.h"
 #include "platform/component.h"
 
 namespace cb {
@@ -22,7 +23,8 @@ struct RuleHintMemory {
 
 class RuleHintScript : public plat::Component, public MatchWatcher {
  public:
-  static const std::array<const char*, HINT_NB>& texts();
+  // The hint in the catalogue's language.
+  static std::string text(const plat::Catalogue& words, RuleHint hint);
 
   plat::TextRef hintLine;  // the status line the presenter writes
 

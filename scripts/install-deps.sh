@@ -6,7 +6,7 @@ what="${1:-all}"
 
 core=(build-essential cmake ninja-build pkg-config nlohmann-json3-dev libstb-dev
       libgtest-dev libgmock-dev libbenchmark-dev python3 sox clang-format git
-      libharfbuzz-dev libfribidi-dev)
+      libharfbuzz-dev libfribidi-dev gettext)
 window=(libglfw3-dev libgles-dev libegl-dev libopenal-dev libopenal1 libgl1-mesa-dri
         xvfb xauth xdotool libx11-dev fonts-dejavu-core python3-fonttools)
 # The page is tested in chromium, Firefox ESR and WebKitGTK (its WebDriver drives MiniBrowser);

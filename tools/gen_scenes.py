@@ -388,7 +388,7 @@ def winner_screens():
                            visual={"shape": "roundrect", "colour": main, "outline": "#ffffff",
                                    "outlineWidth": 5, "radius": 18}))
         objects.append(label(key + "ScreenText", [pos[0], pos[1] + 20], [212, 34],
-                             "%s HOME" % word.upper(), 26, ink, parent=key + "Screen"))
+                             "%s FINISHED" % word.upper(), 26, ink, parent=key + "Screen"))
         objects.append(label(key + "PlaceText", [pos[0], pos[1] - 20], [212, 38], "", 34, ink,
                              parent=key + "Screen"))
     return objects
@@ -612,9 +612,10 @@ def game_version():
 
 
 def menu_scene():
-    objects = [obj("menu", components=[{"type": "MainMenuScript"}]), sound_manager()]
+    objects = [obj("menu", components=[{"type": "MainMenuScript", "fields": {
+        "versionLine": "version", "version": game_version()}}]), sound_manager()]
     objects.append(label("title", [0, 400], [680, 110], "Crossboard", 88))
-    objects.append(label("subtitle", [0, 312], [680, 48], "Race your four tokens home", 32,
+    objects.append(label("subtitle", [0, 312], [680, 48], "Race your four tokens into the house", 32,
                          "#c9c9d6"))
     for n, (key, word, main, light, mark) in enumerate(COLOURS):
         objects.append(obj("token" + word, position=[-126 + 84 * n, 200], size=[60, 60],
@@ -632,7 +633,7 @@ def menu_scene():
                           "#33334a"))
     objects.append(label("note", [0, -540], [680, 40], "Pass and play on one device", 28,
                          "#9a9aae"))
-    objects.append(label("version", [0, -590], [680, 40], "Version " + game_version(), 28,
+    objects.append(label("version", [0, -590], [680, 40], "Version {version}", 28,
                          "#77778a"))
     objects.append(sound_switch([-272, 584]))
     objects.append(auto_move_switch([-122, 584]))
@@ -656,12 +657,15 @@ RULE_ROW = 150          # world units from one rule to the next
 RULE_TOPS = [440, -10]  # the first row of each column of three
 ARROW = "#c9c9d6"
 RULE_LINES = [
-    "Roll a six to bring a token out of its yard.",
-    "A token enters its house only with the exact count.",
-    "Tokens on a star are safe.",
-    "Land on an opponent to send that token back to its yard.",
-    "A six, leaving the yard, reaching the house and a capture each give another roll.",
-    "The match goes on until only one colour is left.",
+    "Roll the die, then tap a token: it moves as many squares as the die shows. "
+    "A token leaves its yard only on a 6.",
+    "Go once round the track, then up your colour's own column into the house. "
+    "The house takes only the exact count.",
+    "On a star, no token can be captured.",
+    "Land on another colour's token to capture it: it goes back to its yard.",
+    "A 6, leaving the yard, reaching the house or a capture gives you another roll.",
+    "Get all four tokens into the house to finish. Places go in the order colours finish; "
+    "the last colour left comes last.",
 ]
 
 

@@ -13,6 +13,7 @@
 #include "platform/engine.h"
 #include "presentation/board_facts.h"
 #include "presentation/presenter_script.h"
+#include "presentation/words.h"
 #include "tokens/names.h"
 
 namespace app {
@@ -25,16 +26,27 @@ std::optional<int> tokenOfObject(const cb::MatchView& match, const plat::Object&
   return std::nullopt;
 }
 
-std::string dieLabel(const cb::MatchView& match, bool pressable) {
-  if (pressable) return "Roll the die";
-  if (match.rolled() > 0) return "Die, showing " + std::to_string(match.rolled());
-  return "Die";
+std::string dieLabel(const plat::Catalogue& w, const cb::MatchView& match, bool pressable) {
+  if (pressable) return w.tr("Roll the die").text;
+  if (match.rolled() > 0) return w.tr("Die, showing {count}", {{"count", match.rolled()}}).text;
+  return w.tr("Die").text;
 }
 
 bool inside(const plat::Object& o, const plat::Object* dialog) {
   for (const plat::Object* a = o.parent(); a; a = a->parent())
     if (a == dialog) return true;
   return false;
+}
+
+// A sentence ends in its language's own full stop: an ASCII one where the text has none.
+void endSentence(std::string& t) {
+  static constexpr std::string_view kStops[] = {
+      ".", "?", "!", "\xe3\x80\x82", "\xef\xbc\x81", "\xef\xbc\x9f", "\xd8\x9f", "\xe0\xa5\xa4"};
+  if (t.empty()) return;
+  for (std::string_view stop : kStops)
+    if (t.size() >= stop.size() && t.compare(t.size() - stop.size(), stop.size(), stop) == 0)
+      return;
+  t += ".";
 }
 
 bool number(const std::string& s) {
@@ -46,8 +58,8 @@ bool number(const std::string& s) {
 // each. What the presenter draws there is said in its own words: the places in their order
 // after the title, and a count under a die face with its face ("Die faces: 3 fives, ..."); a
 // bare number of anything else says nothing read alone.
-std::string dialogText(const plat::Scene& scene, const plat::Object& backdrop,
-                       const std::optional<cb::MatchView>& match) {
+std::string dialogText(const plat::Catalogue& w, const plat::Scene& scene,
+                       const plat::Object& backdrop, const std::optional<cb::MatchView>& match) {
   const plat::Object* dialog = backdrop.parent();
   if (!dialog) return "";
   const cb::PresenterScript* presenter = nullptr;
@@ -57,9 +69,6 @@ std::string dialogText(const plat::Scene& scene, const plat::Object& backdrop,
     for (size_t i = 0; presenter && i < refs.size(); ++i)
       if (refs[i].object == o) return int(i);
     return std::nullopt;
-  };
-  const auto endSentence = [](std::string& t) {
-    if (!t.empty() && t.back() != '.' && t.back() != '?' && t.back() != '!') t += ".";
   };
   std::string said;
   bool placesSaid = false, lastWasCount = false;
@@ -72,7 +81,7 @@ std::string dialogText(const plat::Scene& scene, const plat::Object& backdrop,
     if (!face && number(o.visual.text)) continue;
     if (face) {
       said += lastWasCount ? ", " : ": ";
-      said += cb::faceCountWords(*face + 1, presenter->faceCounts()[size_t(*face)]);
+      said += cb::faceCountWords(w, *face + 1, presenter->faceCounts()[size_t(*face)]);
     } else {
       endSentence(said);
       if (!said.empty()) said += " ";
@@ -83,8 +92,7 @@ std::string dialogText(const plat::Scene& scene, const plat::Object& backdrop,
     lastWasCount = face.has_value();
     if (!placesSaid && presenter && match && !match->places().empty()) {
       endSentence(said);
-      const std::vector<cb::Colour>& places = match->places();
-      said += " " + cb::placesWords(std::vector<int>(places.begin(), places.end()));
+      said += " " + cb::placesWords(w, match->places()).text;
       placesSaid = true;
     }
   }
@@ -92,11 +100,23 @@ std::string dialogText(const plat::Scene& scene, const plat::Object& backdrop,
   return said;
 }
 
-// The presenter's status line, where the scene has one and it says something.
+// The presenter's status line, where the scene has one and it says something; a tip on a line of
+// its own is a sentence of its own.
 std::string statusLine(const plat::Scene& scene) {
   for (plat::Component* c : scene.components())
-    if (auto* p = dynamic_cast<cb::PresenterScript*>(c); p && p->statusText.object)
-      return p->statusText.object->visual.text;
+    if (auto* p = dynamic_cast<cb::PresenterScript*>(c); p && p->statusText.object) {
+      std::string said;
+      const std::string& text = p->statusText.object->visual.text;
+      for (size_t at = 0; at <= text.size();) {
+        const size_t nl = std::min(text.find('\n', at), text.size());
+        std::string line = text.substr(at, nl - at);
+        if (!said.empty()) said += " ";
+        said += line;
+        if (nl < text.size()) endSentence(said);
+        at = nl + 1;
+      }
+      return said;
+    }
   return "";
 }
 
@@ -109,14 +129,14 @@ std::string rulesText(const plat::Scene& scene) {
 }
 
 // Without a presenter: the colour to move and the value rolled.
-std::string boardStatus(const cb::MatchView& match, bool anyToken) {
+std::string boardStatus(const plat::Catalogue& w, const cb::MatchView& match, bool anyToken) {
   const std::optional<cb::Colour> turn = match.turn();
-  if (!turn) return "The match is over.";
-  const std::string who(cb::kColourTitle[*turn]);
-  if (match.rolled() <= 0) return who + " to roll.";
-  std::string s = who + " rolled " + std::to_string(match.rolled()) + ".";
-  if (anyToken) s += " Choose a token.";
-  return s;
+  if (!turn) return w.tr("The match is over.").text;
+  const plat::Words who = cb::colourName(w, *turn);
+  if (match.rolled() <= 0) return w.tr("{colour} to roll.", {{"colour", who}}).text;
+  const std::initializer_list<plat::Arg> args = {{"colour", who}, {"count", match.rolled()}};
+  return anyToken ? w.tr("{colour} rolled {count}. Choose a token.", args).text
+                  : w.tr("{colour} rolled {count}.", args).text;
 }
 
 }  // namespace
@@ -132,6 +152,7 @@ ScreenText describeScreen(plat::Engine& engine) {
   ScreenText out;
   const plat::Scene* scene = engine.scene();
   if (!scene) return out;
+  const plat::Catalogue& w = engine.words();
   engine.refreshLayout();
   const std::optional<cb::MatchView> game = cb::findMatch(*scene);
   const std::optional<cb::BoardFacts> board = cb::readBoard(*scene);
@@ -164,10 +185,10 @@ ScreenText describeScreen(plat::Engine& engine) {
     c.pressable = pressable;
     c.turn = isDie || token;
     if (token && board) {
-      c.label = cb::tokenButtonWords(*board, *token);
+      c.label = cb::tokenButtonWords(w, *board, *token);
       anyToken = anyToken || pressable;
     } else if (isDie && game) {
-      c.label = dieLabel(*game, pressable);
+      c.label = dieLabel(w, *game, pressable);
     } else {
       c.label = o.visual.text.empty() ? o.name : o.visual.text;
     }
@@ -179,23 +200,23 @@ ScreenText describeScreen(plat::Engine& engine) {
   if (board && !backdrop) {
     Control standings;
     standings.id = "standings";
-    standings.label = cb::kStandingsLabel;
-    standings.says = cb::standingsWords(*board);
+    standings.label = cb::standingsLabel(w);
+    standings.says = cb::standingsWords(w, *board);
     standings.pressable = true;
     out.controls.push_back(std::move(standings));
   }
   std::move(rest.begin(), rest.end(), std::back_inserter(out.controls));
 
   if (backdrop)
-    out.status = dialogText(*scene, *backdrop, game);
+    out.status = dialogText(w, *scene, *backdrop, game);
   else if (std::string line = statusLine(*scene); !line.empty())
     out.status = std::move(line);
   else if (game)
-    out.status = boardStatus(*game, anyToken);
+    out.status = boardStatus(w, *game, anyToken);
   else if (std::string rules = rulesText(*scene); !rules.empty())
-    out.status = "How to play. " + rules;
+    out.status = w.tr("How to play. {rules}", {{"rules", rules}}).text;
   else
-    out.status = "Choose the number of players.";
+    out.status = w.tr("Choose the number of players.").text;
   return out;
 }
 

@@ -84,9 +84,9 @@ TEST_F(Screen, TheRulesAreReadOutAndBackIsTheirControl) {
   engine->step();
   EXPECT_EQ(labels(), (std::vector<std::string>{"Back"}));
   const std::string said = app::describeScreen(*engine).status;
-  EXPECT_EQ(said.rfind("How to play. Roll a six", 0), 0u) << said;
-  for (const char* rule :
-       {"exact count", "star are safe", "back to its yard", "another roll", "one colour is left"})
+  EXPECT_EQ(said.rfind("How to play. Roll the die", 0), 0u) << said;
+  for (const char* rule : {"exact count", "On a star", "back to its yard", "another roll",
+                           "the last colour left comes last"})
     EXPECT_NE(said.find(rule), std::string::npos) << rule << " in " << said;
   EXPECT_EQ(activate("rulesBack"), plat::Engine::TapResult::Delivered);
   engine->step();
@@ -177,18 +177,18 @@ TEST_F(Screen, TheBoardInWords) {
        "Red token 1: 1 square, then 47 to go",
        "Red, to move: 2 in the yard; token 1, 48 to go, on a star, with Red token 2 and Blue "
        "token 1; token 2, 48 to go, on a star, with Red token 1 and Blue token 1."},
-      {"into the home column",
+      {"into its own column",
        4,
        {{"redPlayerI", 50}},
        3,
-       "Red token 1: 3 squares into the home column, then 4 to go",
+       "Red token 1: 3 squares into its own column, then 4 to go",
        "Red, to move: 3 in the yard; token 1, 7 to go."},
       {"the exact count into the house",
        4,
        {{"redPlayerI", 54}, {"redPlayerII", 57}},
        3,
        "Red token 1: 3 squares into the house",
-       "Red, to move: 2 in the yard; token 1, 3 to go, in the home column; 1 in the house."},
+       "Red, to move: 2 in the yard; token 1, 3 to go, in its own column; 1 in the house."},
       {"two players: the colours not in play are not counted",
        2,
        {{"redPlayerI", 4}, {"bluePlayerI", -6}},

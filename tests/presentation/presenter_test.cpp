@@ -109,7 +109,7 @@ const Situation kSituations[] = {
      "Red rolled 4, no move: the yard needs a 6, the house 1, 2 or 3. Blue to roll",
      "neutral; Red=red Blue=blue"},
     {"TokensOffered", "place redPlayerI 10\ndice 5\npress DiceRoll\nwait 1\ndump\n",
-     "Red rolled 5: choose a token", "red; Red=red"},
+     "Red rolled 5: only token 1 can move", "red; Red=red"},
     {"ASix", "dice 6\npress DiceRoll\nwait 1\npress redPlayerI_UI\nsettle\ndump\n",
      "Six! Red rolls again", "red; Red=red"},
     {"AnOrdinaryMove",
@@ -119,10 +119,11 @@ const Situation kSituations[] = {
     {"ACapture",
      "place redPlayerI 1\nplace bluePlayerI 42\ndice 2\npress DiceRoll\nwait 1\n"
      "press redPlayerI_UI\nsettle\ndump\n",
-     "Red sent Blue home: Red rolls again", "neutral; Red=red Blue=blue Red=red"},
+     "Red sent a Blue token back to its yard: Red rolls again",
+     "neutral; Red=red Blue=blue Red=red"},
     {"AHouseMove",
      "place redPlayerI 55\ndice 2\npress DiceRoll\nwait 1\npress redPlayerI_UI\nsettle\ndump\n",
-     "Red's token is home: Red rolls again", "red; Red=red Red=red"},
+     "A Red token reached the house: Red rolls again", "red; Red=red Red=red"},
 };
 
 class StatusLine : public ::testing::TestWithParam<Situation> {};
@@ -198,8 +199,8 @@ TEST(Places, GreenRedYellowFinishAndTheBannersAndTheListSaySo) {
                         finishColour("yellow", "Yellow", "YELLOW") + "settle\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;
   ASSERT_EQ(r.dumps.size(), 4u);
-  EXPECT_EQ(status(r.dumps[0]), "Green has finished: 1st, Yellow to roll");
-  EXPECT_EQ(status(r.dumps[1]), "Red has finished: 2nd, Blue to roll");
+  EXPECT_EQ(status(r.dumps[0]), "Green has finished: 1st. Yellow to roll");
+  EXPECT_EQ(status(r.dumps[1]), "Red has finished: 2nd. Blue to roll");
   EXPECT_EQ(status(r.dumps[2]), "Game over: 1st Green, 2nd Red, 3rd Yellow, 4th Blue");
   const json& end = r.dumps[3];
   EXPECT_EQ(end["fields"]["playerTurn"], "NONE");

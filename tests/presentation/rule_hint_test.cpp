@@ -39,12 +39,7 @@ class HintRun {
   plat::Engine& e_;
 };
 
-const std::string& hint(cb::RuleHint h) {
-  static const std::string texts[] = {cb::RuleHintScript::texts()[0],
-                                      cb::RuleHintScript::texts()[1],
-                                      cb::RuleHintScript::texts()[2]};
-  return texts[h];
-}
+std::string hint(cb::RuleHint h) { return cb::RuleHintScript::text(plat::Catalogue(), h); }
 
 bool ends(const std::string& s, const std::string& tail) {
   return s.size() > tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0 &&
@@ -73,7 +68,7 @@ TEST(RuleHints, EachRuleIsToldOnceInTheRunsFirstMatch) {
       << "told once";
 
   const std::string capture = r.after(kCapture);
-  EXPECT_NE(capture.find("sent Green home"), std::string::npos) << capture;
+  EXPECT_NE(capture.find("sent a Green token back to its yard"), std::string::npos) << capture;
   EXPECT_TRUE(ends(capture, hint(cb::HINT_CAPTURE))) << capture;
 
   const std::string star = r.after(kOntoStar);

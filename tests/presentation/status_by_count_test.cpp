@@ -150,36 +150,36 @@ const Situation kSituations[] = {
     {"PassEveryTokenHome", false,
      "place {m}PlayerI 57\nplace {m}PlayerII 57\nplace {m}PlayerIII 57\nplace {m}PlayerIV 57\n"
      "dice 3\npress DiceRoll\nwait 1\ndump\n",
-     "{M} rolled 3, no move: every token is home. {N} to roll", ""},
+     "{M} rolled 3, no move: every token is in the house. {N} to roll", ""},
     {"Offer", false, "place {m}PlayerII 10\ndice 5\npress DiceRoll\nwait 1\ndump\n",
-     "{M} rolled 5: choose a token", "{m}"},
+     "{M} rolled 5: only token 2 can move", "{m}"},
     {"YardExitWhileItWalks", false, "dice 6\npress DiceRoll\nwait 1\npress {m}PlayerI_UI\ndump\n",
-     "{M} leaves the yard", "{m}"},
+     "{M} token 1 leaves the yard", "{m}"},
     {"YardExitDone", false, "dice 6\npress DiceRoll\nwait 1\npress {m}PlayerI_UI\nsettle\ndump\n",
      "Six! {M} rolls again", "{m}"},
     {"MoveWhileItWalks", false,
      "place {m}PlayerI 10\ndice 3\npress DiceRoll\nwait 1\npress {m}PlayerI_UI\ndump\n",
-     "{M} moves 3", "{m}"},
+     "{M}'s only move: token 1 moves 3", "{m}"},
     {"MoveDone", false,
      "place {m}PlayerI 10\ndice 3\npress DiceRoll\nwait 1\npress {m}PlayerI_UI\nsettle\ndump\n",
      "{N}: roll the die", "{n}"},
     {"ToTheLastSquareBeforeTheHouseWhileItWalks", false,
      "place {m}PlayerI 53\ndice 3\npress DiceRoll\nwait 1\npress {m}PlayerI_UI\ndump\n",
-     "{M} moves 3", "{m}"},
+     "{M}'s only move: token 1 moves 3", "{m}"},
     {"IntoTheHouseWhileItWalks", false,
      "place {m}PlayerI 55\ndice 2\npress DiceRoll\nwait 1\npress {m}PlayerI_UI\ndump\n",
-     "{M} moves into the house", "{m}"},
+     "{M}'s only move: token 1 moves into the house", "{m}"},
     {"IntoTheHouseDone", false,
      "place {m}PlayerI 55\ndice 2\npress DiceRoll\nwait 1\npress {m}PlayerI_UI\nsettle\ndump\n",
-     "{M}'s token is home: {M} rolls again", "{m}"},
+     "A {M} token reached the house: {M} rolls again", "{m}"},
     {"CaptureOne", false,
      "place {m}PlayerI {from}\nplace {v}PlayerI {vs}\ndice 3\npress DiceRoll\nwait 1\n"
      "press {m}PlayerI_UI\nsettle\ndump\n",
-     "{M} sent {V} home: {M} rolls again", ""},
+     "{M} sent a {V} token back to its yard: {M} rolls again", ""},
     {"CaptureTwoTokensOfOneColour", false,
      "place {m}PlayerI {from}\nplace {v}PlayerI {vs}\nplace {v}PlayerIII {vs}\ndice 3\n"
      "press DiceRoll\nwait 1\npress {m}PlayerI_UI\nsettle\ndump\n",
-     "{M} sent {V} home: {M} rolls again", ""},
+     "{M} sent a {V} token back to its yard: {M} rolls again", ""},
     {"CaptureTwoColours", true,
      "place {m}PlayerI {from}\nplace {v}PlayerII {vs}\nplace {w}PlayerIV {ws}\ndice 3\n"
      "press DiceRoll\nwait 1\npress {m}PlayerI_UI\nsettle\ndump\n",
@@ -194,7 +194,9 @@ std::string expectedStatus(const Situation& s, const Count& c) {
   for (const char* o : order)
     if (o == std::string(c.v) || o == std::string(c.w))
       named.push_back(o == std::string(c.v) ? c.V : c.W);
-  return fill("{M} sent " + named[0] + " and " + named[1] + " home: {M} rolls again", c);
+  return fill(
+      "{M} sent " + named[0] + " and " + named[1] + " tokens back to their yards: {M} rolls again",
+      c);
 }
 
 TEST(StatusByCount, EverySituationForEveryCount) {
@@ -249,11 +251,11 @@ const Ending kEndings[] = {
     {2, {"green"}, {"Game over: 1st Green, 2nd Red"}, {"green", "red"}},
     {3,
      {"blue", "yellow"},
-     {"Blue has finished: 1st, Yellow to roll", "Game over: 1st Blue, 2nd Yellow, 3rd Red"},
+     {"Blue has finished: 1st. Yellow to roll", "Game over: 1st Blue, 2nd Yellow, 3rd Red"},
      {"blue", "yellow", "red"}},
     {4,
      {"yellow", "blue", "red"},
-     {"Yellow has finished: 1st, Red to roll", "Blue has finished: 2nd, Green to roll",
+     {"Yellow has finished: 1st. Red to roll", "Blue has finished: 2nd. Green to roll",
       "Game over: 1st Yellow, 2nd Blue, 3rd Red, 4th Green"},
      {"yellow", "blue", "red", "green"}},
 };

@@ -432,9 +432,9 @@ struct Measure {
 const char* kLongest[] = {
     "Yellow rolled 5, no move: the yard needs a 6, the house 1, 2 or 4. Green to roll",
     "Yellow rolled 5, no move: the house needs 1, 2, 3 or 4. Green to roll",
-    "Yellow sent Red, Green and Blue home: Yellow rolls again",
+    "Yellow sent Red, Green and Blue tokens back to their yards: Yellow rolls again",
     "Game over: 1st Yellow, 2nd Green, 3rd Blue, 4th Red",
-    "Yellow has finished: 3rd, Green to roll",
+    "Yellow has finished: 3rd. Green to roll",
 };
 
 TEST(Room, TheStatusLineIsAtLeast16CssPixelsUprightAndTwoLinesAtMostAt360) {

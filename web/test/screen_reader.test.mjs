@@ -203,7 +203,7 @@ describe('a player who cannot see the board', () => {
         }
         const spoken = await reader.spoken();
         assert.ok(spoken.some((s) => /^Red rolled 3, no move: /.test(s)), 'a pass is told');
-        assert.ok(spoken.some((s) => /Red sent Green home/.test(s)), 'the capture is told');
+        assert.ok(spoken.some((s) => /Red sent a Green token back to its yard/.test(s)), 'the capture is told');
         assert.deepEqual(spoken.filter((s) => SIGHTED.test(s)), [], 'the live region speaks to every player');
         // Esc answers No: back to the menu.
         await page.keyboard.press('Escape');
