@@ -1,4 +1,5 @@
-// Captures: the mover lookup and the victims by player count, matched by landing-block name.
+// Captures: the mover lookup and the victims, every colour in play but the mover's, matched by
+// landing-block name.
 #include "match/captures.h"
 
 #include "frontend/main_menu_script.h"
@@ -17,22 +18,23 @@ constexpr std::array<Colour, COLOUR_NB> kLookupOrder = {RED, BLUE, GREEN, YELLOW
 // Only red and green movers are written to the log when looked up.
 constexpr std::array<bool, COLOUR_NB> kLookupLogged = {true, true, false, false};
 
-struct CaptureRow {
-  int32_t players;
-  Colour mover;        // tested as its colour word in currentPlayerName; the turn after a capture
-  ColourList victims;  // whose tokens on the mover's block go home
-};
-constexpr std::array<CaptureRow, 9> kCaptures = {{
-    {4, RED, colourList({GREEN, BLUE, YELLOW})},
-    {4, GREEN, colourList({RED, BLUE, YELLOW})},
-    {4, BLUE, colourList({RED, GREEN, YELLOW})},
-    {4, YELLOW, colourList({RED, GREEN, BLUE})},
-    {3, RED, colourList({YELLOW, BLUE})},
-    {3, YELLOW, colourList({RED, BLUE})},
-    {3, BLUE, colourList({RED, YELLOW})},
-    {2, RED, colourList({GREEN})},
-    {2, GREEN, colourList({RED})},
-}};
+// Every colour in play but the mover, in turn order from the one after it.
+constexpr ColourList victimsOf(int32_t players, Colour mover) {
+  ColourList l;
+  if (!inPlay(players, mover)) return l;
+  for (Colour c = successor(players, mover); c != mover && l.n < COLOUR_NB;
+       c = successor(players, c))
+    l.items[size_t(l.n++)] = c;
+  return l;
+}
+constexpr auto kVictims = [] {
+  std::array<std::array<ColourList, COLOUR_NB>, kCounts> t{};
+  for (int32_t p = kMinPlayers; p <= kMaxPlayers; ++p)
+    for (int c = 0; c < COLOUR_NB; ++c)
+      t[size_t(p - kMinPlayers)][size_t(c)] = victimsOf(p, Colour(c));
+  return t;
+}();
+static_assert(kVictims[2][RED].n == 3 && kVictims[1][GREEN].n == 0 && kVictims[0][GREEN].n == 1);
 
 bool contains(std::string_view s, std::string_view word) {
   return s.find(word) != std::string::npos;
@@ -53,22 +55,25 @@ void GameScript::lookUpMover() {
 }
 
 namespace {
-const CaptureRow* captureRow(int32_t players, std::string_view moverName) {
-  for (const CaptureRow& r : kCaptures)
-    if (r.players == players && contains(moverName, kColourWords[r.mover])) return &r;
-  return nullptr;
+// The mover's colour, found by its word in the token name; COLOUR_NB when none in play is.
+Colour moverColour(int32_t players, std::string_view moverName) {
+  if (!isPlayerCount(players)) return COLOUR_NB;
+  for (int c = 0; c < COLOUR_NB; ++c)
+    if (inPlay(players, Colour(c)) && contains(moverName, kColourWords[c])) return Colour(c);
+  return COLOUR_NB;
 }
 }  // namespace
 
 const ColourList* victimColours(int32_t players, std::string_view moverName) {
-  const CaptureRow* row = captureRow(players, moverName);
-  return row ? &row->victims : nullptr;
+  const Colour mover = moverColour(players, moverName);
+  return mover == COLOUR_NB ? nullptr : &kVictims[size_t(players - kMinPlayers)][mover];
 }
 
 void GameScript::resolveCaptures() {
-  const CaptureRow* row = captureRow(MainMenuScript::howManyPlayers, currentPlayerName);
-  if (!row) return;
-  for (Colour v : row->victims)
+  const int32_t players = MainMenuScript::howManyPlayers;
+  const Colour mover = moverColour(players, currentPlayerName);
+  if (mover == COLOUR_NB) return;
+  for (Colour v : kVictims[size_t(players - kMinPlayers)][mover])
     for (int t : tokensOf(v)) {
       std::string& landing = TokenScript::landing[size_t(t)];
       if (!sendsHome(currentPlayer, landing)) continue;
@@ -77,7 +82,7 @@ void GameScript::resolveCaptures() {
       landing = kNoBlock;
       if (tokens[t].steps > 0) handOver_.sentHome.push_back(t);
       tokens[t].steps = 0;
-      rollAgain(row->mover);
+      rollAgain(mover);
     }
 }
 

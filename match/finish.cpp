@@ -1,5 +1,5 @@
 // Finish detection: winner screens, skipping finished colours, and the end of the match.
-// Each player count has its table of rows.
+// Each player count has its table of rows; the turn order decides the rest.
 #include <span>
 
 #include "frontend/main_menu_script.h"
@@ -20,61 +20,51 @@ constexpr ColourSet colourSet(std::initializer_list<Colour> cs) {
   for (Colour c : cs) s = ColourSet(s | bit(c));
   return s;
 }
-constexpr ColourSet kAnyTurn = 0xFF;  // the row applies whatever playerTurn holds, "NONE" too
-constexpr Colour kEnds = COLOUR_NB;   // playerTurn becomes "NONE"
+constexpr int count(ColourSet s) {
+  int n = 0;
+  for (int c = 0; c < COLOUR_NB; ++c) n += (s >> c) & 1;
+  return n;
+}
 
+// A row names the colours finished and what is shown and logged. The rest follows from the turn
+// order: a row that leaves one colour in play ends the match, whatever playerTurn holds, and
+// starts GameCompletedRoutine; any other applies in the turn of one of its finished colours and
+// gives the turn to the first colour after it that has not finished.
 struct FinishRow {
   ColourSet finished;  // the colours in play whose counts exceed 3 (exactly these, but see below)
-  ColourSet turns;     // the playerTurn values (at the start of the check) the row needs
   ColourList screens;  // winner screens shown, in this order
-  bool routine;        // starts GameCompletedRoutine
   std::string_view log;
-  Colour after;
 };
 
 constexpr FinishRow kFour[] = {
-    {colourSet({RED}), colourSet({RED}), colourList({RED}), false, "Red Player WON", BLUE},
-    {colourSet({BLUE}), colourSet({BLUE}), colourList({BLUE}), false, "Blue Player WON", GREEN},
-    {colourSet({GREEN}), colourSet({GREEN}), colourList({GREEN}), false, "Green Player WON",
-     YELLOW},
-    {colourSet({YELLOW}), colourSet({YELLOW}), colourList({YELLOW}), false, "Yellow Player WON",
-     RED},
-    {colourSet({RED, BLUE}), colourSet({RED, BLUE}), colourList({RED, BLUE}), false,
-     "RED & BLUE - ALREADY WON", GREEN},
-    {colourSet({BLUE, GREEN}), colourSet({BLUE, GREEN}), colourList({BLUE, GREEN}), false,
-     "GREEN & BLUE - ALREADY WON", YELLOW},
-    {colourSet({GREEN, YELLOW}), colourSet({GREEN, YELLOW}), colourList({GREEN, YELLOW}), false,
-     "GREEN & YELLOW - ALREADY WON", RED},
-    {colourSet({YELLOW, RED}), colourSet({YELLOW, RED}), colourList({RED, YELLOW}), false,
-     "YELLOW & RED - ALREADY WON", BLUE},
-    {colourSet({RED, GREEN}), colourSet({RED}), colourList({RED, GREEN}), false,
-     "RED & GREEN - ALREADY WON", BLUE},
-    {colourSet({RED, GREEN}), colourSet({GREEN}), colourList({RED, GREEN}), false,
-     "RED & GREEN - ALREADY WON", YELLOW},
-    {colourSet({BLUE, YELLOW}), colourSet({BLUE}), colourList({YELLOW, BLUE}), false,
-     "BLUE & YELLOW - ALREADY WON", GREEN},
-    {colourSet({BLUE, YELLOW}), colourSet({YELLOW}), colourList({YELLOW, BLUE}), false,
-     "BLUE & YELLOW - ALREADY WON", RED},
-    {colourSet({GREEN, BLUE, YELLOW}), kAnyTurn, colourList({BLUE, GREEN, YELLOW}), true, "",
-     kEnds},
-    {colourSet({RED, BLUE, YELLOW}), kAnyTurn, colourList({BLUE, RED, YELLOW}), true, "", kEnds},
-    {colourSet({RED, GREEN, YELLOW}), kAnyTurn, colourList({RED, GREEN, YELLOW}), true, "", kEnds},
-    {colourSet({RED, GREEN, BLUE}), kAnyTurn, colourList({RED, GREEN, BLUE}), true, "", kEnds},
+    {colourSet({RED}), colourList({RED}), "Red Player WON"},
+    {colourSet({BLUE}), colourList({BLUE}), "Blue Player WON"},
+    {colourSet({GREEN}), colourList({GREEN}), "Green Player WON"},
+    {colourSet({YELLOW}), colourList({YELLOW}), "Yellow Player WON"},
+    {colourSet({RED, BLUE}), colourList({RED, BLUE}), "RED & BLUE - ALREADY WON"},
+    {colourSet({BLUE, GREEN}), colourList({BLUE, GREEN}), "GREEN & BLUE - ALREADY WON"},
+    {colourSet({GREEN, YELLOW}), colourList({GREEN, YELLOW}), "GREEN & YELLOW - ALREADY WON"},
+    {colourSet({YELLOW, RED}), colourList({RED, YELLOW}), "YELLOW & RED - ALREADY WON"},
+    {colourSet({RED, GREEN}), colourList({RED, GREEN}), "RED & GREEN - ALREADY WON"},
+    {colourSet({BLUE, YELLOW}), colourList({YELLOW, BLUE}), "BLUE & YELLOW - ALREADY WON"},
+    {colourSet({GREEN, BLUE, YELLOW}), colourList({BLUE, GREEN, YELLOW}), ""},
+    {colourSet({RED, BLUE, YELLOW}), colourList({BLUE, RED, YELLOW}), ""},
+    {colourSet({RED, GREEN, YELLOW}), colourList({RED, GREEN, YELLOW}), ""},
+    {colourSet({RED, GREEN, BLUE}), colourList({RED, GREEN, BLUE}), ""},
 };
 
 constexpr FinishRow kThree[] = {
-    {colourSet({RED}), colourSet({RED}), colourList({RED}), false, "Red Player WON", BLUE},
-    {colourSet({BLUE}), colourSet({BLUE}), colourList({BLUE}), false, "Blue Player WON", YELLOW},
-    {colourSet({YELLOW}), colourSet({YELLOW}), colourList({YELLOW}), false, "Yellow Player WON",
-     RED},
-    {colourSet({RED, BLUE}), kAnyTurn, colourList({RED, BLUE}), true, "GAME ENDED", kEnds},
-    {colourSet({RED, YELLOW}), kAnyTurn, colourList({RED, YELLOW}), true, "GAME ENDED", kEnds},
-    {colourSet({BLUE, YELLOW}), kAnyTurn, colourList({YELLOW, BLUE}), true, "GAME ENDED", kEnds},
+    {colourSet({RED}), colourList({RED}), "Red Player WON"},
+    {colourSet({BLUE}), colourList({BLUE}), "Blue Player WON"},
+    {colourSet({YELLOW}), colourList({YELLOW}), "Yellow Player WON"},
+    {colourSet({RED, BLUE}), colourList({RED, BLUE}), "GAME ENDED"},
+    {colourSet({RED, YELLOW}), colourList({RED, YELLOW}), "GAME ENDED"},
+    {colourSet({BLUE, YELLOW}), colourList({YELLOW, BLUE}), "GAME ENDED"},
 };
 
 constexpr FinishRow kTwo[] = {
-    {colourSet({RED}), kAnyTurn, colourList({RED}), true, "", kEnds},
-    {colourSet({GREEN}), kAnyTurn, colourList({GREEN}), true, "", kEnds},
+    {colourSet({RED}), colourList({RED}), ""},
+    {colourSet({GREEN}), colourList({GREEN}), ""},
 };
 
 struct FinishTable {
@@ -91,6 +81,31 @@ constexpr std::array<FinishTable, kCounts> kFinish = {{
     {kFour, false, false},
 }};
 
+constexpr bool endsMatch(int32_t players, const FinishRow& row) {
+  return count(row.finished) == players - 1;
+}
+
+// Each row names colours in play only, and every count's rows end the match once just one
+// colour is left.
+constexpr bool rowsInPlay() {
+  for (int32_t p = kMinPlayers; p <= kMaxPlayers; ++p)
+    for (const FinishRow& row : kFinish[size_t(p - kMinPlayers)].rows)
+      for (int c = 0; c < COLOUR_NB; ++c)
+        if ((row.finished & bit(Colour(c))) && !inPlay(p, Colour(c))) return false;
+  return true;
+}
+static_assert(rowsInPlay());
+
+// The first colour after `turn` in turn order that has not finished.
+constexpr Colour nextUnfinished(int32_t players, Colour turn, ColourSet finished) {
+  Colour c = successor(players, turn);
+  for (int n = 0; n < COLOUR_NB && c != COLOUR_NB && (finished & bit(c)); ++n)
+    c = successor(players, c);
+  return c;
+}
+static_assert(nextUnfinished(4, RED, colourSet({RED, BLUE})) == GREEN);
+static_assert(nextUnfinished(3, BLUE, colourSet({BLUE})) == YELLOW);
+
 }  // namespace
 
 void GameScript::checkFinish() {
@@ -106,13 +121,14 @@ void GameScript::checkFinish() {
     const bool applies =
         table.rowsByThemselves ? (done & row.finished) == row.finished : done == row.finished;
     if (!applies) continue;
-    if (row.turns != kAnyTurn && !(turn && (row.turns & bit(*turn)))) continue;
+    const bool ends = endsMatch(players, row);
+    if (!ends && !(turn && (row.finished & bit(*turn)))) continue;
     for (Colour c : row.screens)
       if (table.soundEveryTime || !isShown(colours[c].screen)) SoundManagerScript::play(SFX_WIN);
     for (Colour c : row.screens) setShown(colours[c].screen, true);
-    if (row.routine) engine().startRoutine(*this, "GameCompletedRoutine");
+    if (ends) engine().startRoutine(*this, "GameCompletedRoutine");
     if (!row.log.empty()) engine().log(std::string(row.log));
-    giveTurn(row.after);
+    giveTurn(ends ? COLOUR_NB : nextUnfinished(players, *turn, row.finished));
   }
 }
 

@@ -104,7 +104,6 @@ class GameScript : public plat::Component {
   void yardExit(int token);
   void ordinaryMove(int token, int32_t d);
   void houseMove(int token, int32_t d);
-  void overshoot(int token, int32_t d);
   std::vector<plat::Vec3> route(Colour c, int32_t from, int32_t count) const;
   void sendTween(int token, std::vector<plat::Vec3> points);
 

@@ -11,23 +11,6 @@
 
 namespace cb {
 
-namespace {
-
-struct PresentRow {
-  ColourList presented;  // the colours whose turn is presented (the one playerTurn names)
-  ColourList locked;     // whose four tap buttons stop taking taps
-  ColourList unmarked;   // whose four borders are hidden
-};
-constexpr std::array<PresentRow, kCounts> kPresent = {{
-    {colourList({RED, GREEN}), colourList({GREEN, RED}), colourList({RED, GREEN})},
-    {colourList({RED, YELLOW, BLUE}), colourList({RED, YELLOW, BLUE}),
-     colourList({RED, YELLOW, BLUE})},
-    {colourList({RED, GREEN, BLUE, YELLOW}), colourList({RED, GREEN, BLUE, YELLOW}),
-     colourList({RED, YELLOW, BLUE, GREEN})},
-}};
-
-}  // namespace
-
 void GameScript::InitializeDice() {
   recordHandOver();
   setInteractable(DiceRollButton, true);
@@ -84,17 +67,19 @@ void GameScript::checkHandOver() const {
 void GameScript::presentTurn() {
   const int32_t players = MainMenuScript::howManyPlayers;
   if (!isPlayerCount(players)) return;
-  const PresentRow& row = kPresent[size_t(players - kMinPlayers)];
-  for (Colour c : row.presented) {
+  // The colour to move is presented; every colour in play has its tokens locked and unmarked.
+  const ColourList inPlay = turnCycle(players);
+  for (Colour c : inPlay) {
     if (playerTurn != kColourIds[c]) continue;
     moveDieTo(c);
     for (int f = 0; f < COLOUR_NB; ++f) setShown(colours[f].frame, f == c);
     break;
   }
-  for (Colour c : row.locked)
-    for (int t : tokensOf(c)) setInteractable(tokens[t].button, false);
-  for (Colour c : row.unmarked)
-    for (int t : tokensOf(c)) setShown(tokens[t].border, false);
+  for (Colour c : inPlay)
+    for (int t : tokensOf(c)) {
+      setInteractable(tokens[t].button, false);
+      setShown(tokens[t].border, false);
+    }
 }
 
 void GameScript::moveDieTo(Colour c) {

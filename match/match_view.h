@@ -42,7 +42,7 @@ class MatchWatcher {
 struct HandOver {
   int64_t count = 0;             // hand-overs since the board loaded: a new one has a new count
   bool passed = false;           // no token moved: the turn passed
-  std::vector<int> sentHome;     // tokens captured in it, I to IV of each colour in rule order
+  std::vector<int> sentHome;     // tokens captured in it, I to IV of each colour in turn order
   std::vector<Colour> finished;  // colours whose last token came home in it, in turn order
 };
 

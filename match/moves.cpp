@@ -1,7 +1,8 @@
 // Token moves: one tap handler for all sixteen tokens, each move ending in a tween.
-// Yard exit, ordinary move, house move or overshoot; the tween's completion is the hand-over.
+// Yard exit, ordinary move or house move, as moveOf says; the tween's completion is the hand-over.
 #include "frontend/sound_manager_script.h"
 #include "match/game_script.h"
+#include "match/move_rule.h"
 #include "match/refs.h"
 #include "platform/engine.h"
 #include "platform/tween.h"
@@ -9,10 +10,9 @@
 namespace cb {
 
 namespace {
-// The tween as every move asks for it; the speed decides the duration, the time is unused,
-// and the engine knows no "elastic" (it warns and eases out).
+// The tween as every move asks for it: the speed decides the duration. The ease is the board's
+// own name for it, which the engine does not know: it logs so and eases out.
 constexpr float kTweenSpeed = 125;
-constexpr float kTweenTime = 2.0f;
 constexpr const char* kTweenEase = "elastic";
 constexpr const char* kHandOver = "InitializeDice";
 }  // namespace
@@ -32,20 +32,25 @@ void GameScript::tapToken(int token) {
     return;
   }
   const int64_t s = tokens[token].steps;
-  const int64_t left = int64_t(length(c)) - s;
-  const bool myTurn = playerTurn == kColourIds[c];
-  if (myTurn && d < left) {
-    if (s >= 1)
-      ordinaryMove(token, d);
-    else if (s == 0 && d == kSix)
+  const Move move = moveOf(s, length(c), d);
+  if (playerTurn != kColourIds[c] || move == Move::TooFar || move == Move::InHouse) {
+    engine().log("You need " + std::to_string(int64_t(length(c)) - s) +
+                 " to enter into the house.");
+    return;
+  }
+  switch (move) {
+    case Move::LeavesYard:
       yardExit(token);
-    return;
+      break;
+    case Move::Moves:
+      ordinaryMove(token, d);
+      break;
+    case Move::IntoHouse:
+      houseMove(token, d);
+      break;
+    default:  // in the yard without a six, or a counter below zero: the token stays
+      break;
   }
-  if (myTurn && left == d) {
-    houseMove(token, d);
-    return;
-  }
-  overshoot(token, d);
 }
 
 void GameScript::yardExit(int token) {
@@ -85,20 +90,6 @@ void GameScript::houseMove(int token, int32_t d) {
   setEnabled(t.button, false);
 }
 
-void GameScript::overshoot(int token, int32_t d) {
-  const Colour c = colourOf(token);
-  const int64_t left = int64_t(length(c)) - tokens[token].steps;
-  engine().log("You need " + std::to_string(left) + " to enter into the house.");
-  int64_t siblings = 0;
-  for (int t : tokensOf(c))
-    if (t != token) siblings += tokens[t].steps;
-  if (siblings == 0 && d != kSix) {
-    passTurn(c);
-    passing_ = true;
-    InitializeDice();
-  }
-}
-
 std::vector<plat::Vec3> GameScript::route(Colour c, int32_t from, int32_t count) const {
   std::vector<plat::Vec3> points;
   points.reserve(size_t(count));
@@ -121,7 +112,6 @@ void GameScript::sendTween(int token, std::vector<plat::Vec3> points) {
   r.target = tokens[token].object;
   r.points = std::move(points);
   r.speed = kTweenSpeed;
-  r.time = kTweenTime;
   r.ease = kTweenEase;
   r.loop = plat::Loop::None;
   r.loops = 1;

@@ -1,4 +1,5 @@
 // Capture tests: victims by player count, star squares, sounds and the capturer's extra roll.
+#include "match/captures.h"
 #include "match/support/board_fixture.h"
 
 namespace {
@@ -120,6 +121,38 @@ INSTANTIATE_TEST_SUITE_P(Names, SafeSquares,
                                            SquareCase{6, "Ring Safe House 6", true},
                                            SquareCase{5, "Ring 5", true}),
                          [](const auto& row) { return "ring" + std::to_string(row.param.ring); });
+
+// The colours each mover may send home: every colour in play but its own, in turn order from
+// the one after it; none for a count the mover does not play in, or no count at all.
+TEST(Captures, TheVictimsOfEachMoverFollowTheTurnOrder) {
+  using cb::BLUE, cb::GREEN, cb::RED, cb::YELLOW;
+  const struct {
+    int players;
+    const char* mover;
+    std::vector<cb::Colour> victims;  // empty: no row
+  } rows[] = {
+      {2, "RED PLAYER I", {GREEN}},
+      {2, "GREEN PLAYER IV", {RED}},
+      {2, "BLUE PLAYER I", {}},
+      {3, "RED PLAYER II", {BLUE, YELLOW}},
+      {3, "BLUE PLAYER I", {YELLOW, RED}},
+      {3, "YELLOW PLAYER III", {RED, BLUE}},
+      {3, "GREEN PLAYER I", {}},
+      {4, "RED PLAYER I", {BLUE, GREEN, YELLOW}},
+      {4, "GREEN PLAYER I", {YELLOW, RED, BLUE}},
+      {4, "BLUE PLAYER I", {GREEN, YELLOW, RED}},
+      {4, "YELLOW PLAYER I", {RED, BLUE, GREEN}},
+      {5, "RED PLAYER I", {}},
+      {4, "none", {}},
+  };
+  for (const auto& row : rows) {
+    const cb::ColourList* v = cb::victimColours(row.players, row.mover);
+    EXPECT_EQ(v ? std::vector<cb::Colour>(v->begin(), v->end()) : std::vector<cb::Colour>{},
+              row.victims)
+        << row.players << " players, " << row.mover;
+    EXPECT_EQ(v != nullptr, !row.victims.empty()) << row.players << " players, " << row.mover;
+  }
+}
 
 TEST(Captures, AMoveByFourOntoAnOpponentGivesAnotherRoll) {
   Game g(4);

@@ -1,4 +1,6 @@
 // Move tests: yard exit, ordinary, house and overshoot moves, checked through real tweens.
+#include <cmath>
+
 #include "match/support/board_fixture.h"
 
 namespace {
@@ -11,17 +13,25 @@ const plat::Tween* pendingTween(Game& g) {
   return ts.empty() ? nullptr : &ts.front();
 }
 
-void expectRequest(Game& g, const plat::Tween& t, const std::string& token,
-                   const std::vector<plat::Vec3>& points) {
-  const plat::TweenRequest& r = t.request;
-  EXPECT_EQ(r.target, g.token(token).object);
-  EXPECT_EQ(r.points, points);
-  EXPECT_EQ(r.speed, 125);
-  EXPECT_EQ(r.time, 2.0f);
-  EXPECT_EQ(r.ease, "elastic");
-  EXPECT_EQ(r.loop, plat::Loop::None);
-  EXPECT_EQ(r.complete, "InitializeDice");
-  EXPECT_EQ(r.completeTarget, &g.obj("game"));
+// What a player sees of a move just tapped (the tap took one frame): the token walks from `from`
+// through the squares at about 125 units a second (the straight lines between them are the floor
+// of its curve), and the turn is handed over when it stands on the last.
+void expectArrival(Game& g, const std::string& token, plat::Vec3 from,
+                   const std::vector<plat::Vec3>& squares) {
+  double length = 0;
+  for (plat::Vec3 at = from; const plat::Vec3& p : squares) {
+    length += std::hypot(p.x - at.x, p.y - at.y, p.z - at.z);
+    at = p;
+  }
+  const double promised = length / 125 * plat::kStepsPerSecond;
+  const plat::Object& die = *g.gs().DiceRollButton.object;
+  EXPECT_FALSE(fixture::near(g.token(token).object->position(), squares.back()))
+      << token << " is there at once";
+  int64_t frames = 1;
+  for (; !die.button->interactable && frames < 30 * 10; ++frames) g.engine().step();
+  EXPECT_GE(double(frames), promised - 1) << token;
+  EXPECT_LE(double(frames), promised * 1.1 + 2) << token;
+  EXPECT_TRUE(fixture::near(g.token(token).object->position(), squares.back())) << token;
 }
 
 TEST(Moves, ASixBringsAYardTokenToTheFirstSquareInAStraightLine) {
@@ -39,9 +49,8 @@ TEST(Moves, ASixBringsAYardTokenToTheFirstSquareInAStraightLine) {
   }
   const plat::Tween* t = pendingTween(g);
   ASSERT_NE(t, nullptr);
-  expectRequest(g, *t, "redPlayerIII", {g.square(cb::RED, 1)});
-  // The hand-over waits for the tween: 0.8 s for 100 units at 125 a second.
   EXPECT_EQ(g.gs().selectDiceNumAnimation, 6);
+  expectArrival(g, "redPlayerIII", g.token("redPlayerIII").yardPos, {g.square(cb::RED, 1)});
   g.settle();
   EXPECT_EQ(g.token("redPlayerIII").object->position(), g.square(cb::RED, 1));
   EXPECT_EQ(g.landing("redPlayerIII"), "Star");
@@ -68,10 +77,10 @@ TEST_P(OrdinaryMove, WalksTheListEntriesAfterItsSquare) {
   for (int i = k.from; i < k.from + k.value; ++i) route.push_back(g.square(cb::RED, i + 1));
   const plat::Tween* t = pendingTween(g);
   ASSERT_NE(t, nullptr);
-  expectRequest(g, *t, "redPlayerII", route);
   EXPECT_EQ(t->pathForm, k.value > 1);
   EXPECT_EQ(g.gs().playerTurn, k.turnAfter);  // settled before the token arrives
   EXPECT_EQ(g.gs().currentPlayerName, "RED PLAYER II");
+  expectArrival(g, "redPlayerII", g.square(cb::RED, k.from), route);
   g.settle();
   const int to = k.from + k.value;
   EXPECT_EQ(g.token("redPlayerII").steps, to);
@@ -134,17 +143,17 @@ INSTANTIATE_TEST_SUITE_P(Values, HouseMove,
                                            HouseCase{kL - 6, 6}),
                          [](const auto& row) { return "by" + std::to_string(row.param.value); });
 
-// Taps the rules never offer: the handler still runs when a test lets the tap through.
+// Taps the rules never offer: the handler still runs when a test lets the tap through, says what
+// the token needs and leaves the board as the tap left it, whatever the other tokens hold.
 struct OvershootCase {
   int steps;
   int value;
   std::array<int, 3> siblings;  // red II, III, IV
-  bool passes;
 };
 
 class Overshoot : public ::testing::TestWithParam<OvershootCase> {};
 
-TEST_P(Overshoot, LogsWhatIsNeededAndMayPassTheTurn) {
+TEST_P(Overshoot, LogsWhatIsNeededAndTheTokenStays) {
   const OvershootCase& k = GetParam();
   Game g(4);
   g.place("redPlayerI", k.steps);
@@ -159,19 +168,17 @@ TEST_P(Overshoot, LogsWhatIsNeededAndMayPassTheTurn) {
                                                " to enter into the house."});
   EXPECT_EQ(g.token("redPlayerI").steps, k.steps);
   EXPECT_TRUE(g.scene().tweens().tweens().empty());
-  EXPECT_EQ(g.gs().playerTurn, k.passes ? "BLUE" : "RED");
-  // A pass hands over at once; otherwise the board stays as the tap left it.
-  EXPECT_EQ(g.gs().selectDiceNumAnimation, k.passes ? 0 : k.value);
-  EXPECT_EQ(g.gs().DiceRollButton.object->button->interactable, k.passes);
+  EXPECT_EQ(g.gs().playerTurn, "RED");
+  EXPECT_EQ(g.gs().selectDiceNumAnimation, k.value);
+  EXPECT_FALSE(g.gs().DiceRollButton.object->button->interactable);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Overshoot,
-                         ::testing::Values(OvershootCase{kL - 2, 5, {0, 0, 0}, true},
-                                           OvershootCase{kL - 2, 6, {0, 0, 0}, false},
-                                           OvershootCase{kL - 2, 5, {0, 3, 0}, false},
-                                           OvershootCase{kL - 2, 5, {0, 0, kL}, false},
-                                           OvershootCase{kL - 1, 3, {0, 0, 0}, true}),
-                         [](const auto& row) { return "case" + std::to_string(row.index); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Overshoot,
+    ::testing::Values(OvershootCase{kL - 2, 5, {0, 0, 0}}, OvershootCase{kL - 2, 6, {0, 0, 0}},
+                      OvershootCase{kL - 2, 5, {0, 3, 0}}, OvershootCase{kL - 2, 5, {0, 0, kL}},
+                      OvershootCase{kL - 1, 3, {0, 0, 0}}, OvershootCase{kL, 2, {0, 0, 0}}),
+    [](const auto& row) { return "case" + std::to_string(row.index); });
 
 TEST(Moves, OvershootOnAnotherColoursTurnFollowsTheSameRule) {
   Game g(2);
