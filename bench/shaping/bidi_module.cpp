@@ -1,0 +1,25 @@
+// FriBiDi alone as a module of its own (measured): what a page that shapes its texts at build
+// time still needs at run time, since a line's order depends on its arguments and its breaks.
+#include <emscripten/emscripten.h>
+#include <fribidi.h>
+
+#include <vector>
+
+extern "C" {
+// Levels and the visual order (visual place -> character) of `n` characters of one line.
+EMSCRIPTEN_KEEPALIVE int cbb_order(const FriBidiChar* text, int n, int rightToLeft,
+                                   FriBidiLevel* levels, FriBidiStrIndex* visual);
+}
+
+int cbb_order(const FriBidiChar* text, int n, int rightToLeft, FriBidiLevel* levels,
+              FriBidiStrIndex* visual) {
+  std::vector<FriBidiCharType> types(static_cast<size_t>(n));
+  std::vector<FriBidiBracketType> brackets(static_cast<size_t>(n));
+  fribidi_get_bidi_types(text, n, types.data());
+  fribidi_get_bracket_types(text, n, types.data(), brackets.data());
+  FriBidiParType base = rightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
+  if (!fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base, levels))
+    return 0;
+  for (int i = 0; i < n; ++i) visual[i] = i;
+  return fribidi_reorder_line(0, types.data(), n, 0, base, levels, nullptr, visual) != 0;
+}
