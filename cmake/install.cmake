@@ -14,8 +14,8 @@ install(TARGETS crossboard RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The program looks for these at ../share/crossboard beside its own folder.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/scenes ${CMAKE_SOURCE_DIR}/assets/sounds
         DESTINATION ${CMAKE_INSTALL_DATADIR}/crossboard)
-install(FILES ${CMAKE_SOURCE_DIR}/assets/fonts/DejaVuSans-Bold.atlas
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/crossboard/fonts)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/fonts/ DESTINATION ${CMAKE_INSTALL_DATADIR}/crossboard/fonts
+        FILES_MATCHING PATTERN "*.atlas")
 
 install(FILES ${PKG}/crossboard.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 foreach(size 16 24 32 48 64 128 256 512)

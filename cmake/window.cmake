@@ -10,7 +10,7 @@ set(WINDOW_SOURCES audio_openal frame_clock input openal_loader png_write render
 list(TRANSFORM WINDOW_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/platform/backend/)
 list(TRANSFORM WINDOW_SOURCES APPEND .cpp)
 include(${CMAKE_CURRENT_LIST_DIR}/embed_atlas.cmake)
-crossboard_embed_atlas(${CMAKE_SOURCE_DIR}/assets/fonts/DejaVuSans-Bold.atlas
+crossboard_embed_atlas(${CMAKE_SOURCE_DIR}/assets/fonts/base.atlas
                        ${CMAKE_BINARY_DIR}/embedded_atlas.cpp)
 add_library(crossboard_window STATIC ${WINDOW_SOURCES} ${CMAKE_BINARY_DIR}/embedded_atlas.cpp)
 # OpenAL's headers only: openal_loader.cpp opens the library when a device is first asked for.

@@ -46,6 +46,7 @@ struct Visual {
   Colour textColour{0, 0, 0, 255};
   std::vector<TextSpan> spans;  // parts of the text in other colours than textColour
   float fontSize = 0;           // world units; 0 means no text
+  float fontFloor = 0;          // CSS pixels text shrinks to at most; 0: the batch's own floor
   std::string
       mark;  // a small symbol drawn inside (colour-blind aid): "dot", "bar", "cross", "ring"
   // A symbol drawn from shapes in the text's colour at the left of the text, which then takes

@@ -159,7 +159,7 @@ Visual visual(const Ctx& c, const json& j) {
   c.expect(j.is_object(), "visual", "an object", j);
   onlyKeys(c, j,
            {"shape", "colour", "outline", "outlineWidth", "radius", "rotation", "pips", "text",
-            "textColour", "fontSize", "mark"},
+            "textColour", "fontSize", "fontFloor", "mark"},
            "visual.");
   Visual v;
   if (j.contains("shape")) {
@@ -184,6 +184,11 @@ Visual visual(const Ctx& c, const json& j) {
   if (j.contains("text")) v.text = text(c, j["text"], "visual.text");
   if (j.contains("textColour")) v.textColour = colour(c, j["textColour"], "visual.textColour");
   if (j.contains("fontSize")) v.fontSize = number(c, j["fontSize"], "visual.fontSize");
+  if (j.contains("fontFloor")) {
+    v.fontFloor = number(c, j["fontFloor"], "visual.fontFloor");
+    if (!(v.fontFloor >= 0 && v.fontFloor <= 200))
+      c.error("visual.fontFloor", "expected CSS pixels, 0 to 200");
+  }
   if (j.contains("mark")) {
     v.mark = text(c, j["mark"], "visual.mark");
     if (v.mark != "dot" && v.mark != "bar" && v.mark != "cross" && v.mark != "ring" &&

@@ -8,7 +8,7 @@ core=(build-essential cmake ninja-build pkg-config nlohmann-json3-dev libstb-dev
       libgtest-dev libgmock-dev libbenchmark-dev python3 sox clang-format git
       libharfbuzz-dev libfribidi-dev gettext)
 window=(libglfw3-dev libgles-dev libegl-dev libopenal-dev libopenal1 libgl1-mesa-dri
-        xvfb xauth xdotool libx11-dev fonts-dejavu-core python3-fonttools)
+        xvfb xauth xdotool libx11-dev fonts-dejavu-core fonts-noto-core fonts-noto-cjk)
 # The page is tested in chromium, Firefox ESR and WebKitGTK (its WebDriver drives MiniBrowser);
 # Firefox runs audio only with an output device: pulseaudio gives it a null sink.
 web=(emscripten chromium firefox-esr webkit2gtk-driver pulseaudio clang-14 libclang-rt-14-dev pngquant zopfli)

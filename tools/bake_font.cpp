@@ -1,6 +1,14 @@
-// Bakes a TrueType font into the game's signed-distance glyph atlas (the format font_atlas.h
-// reads), so the game never parses a font at run time.
-// Usage: bake_font FONT.ttf OUT.atlas
+// Bakes glyphs of a TrueType or OpenType font into the game's signed-distance glyph atlas (the
+// format font_atlas.h reads), so the game never parses a font at run time.
+// Usage: bake_font [options] FONT OUT.atlas
+//   --face N       face N of a font collection (.ttc)
+//   --chars FILE   bake every character of this UTF-8 file (repeatable; default: printable ASCII)
+//   --except ATLAS leave out what that atlas already holds (an atlas looked up before this one)
+//   --glyph-ids FILE  bake these glyph ids (decimal, one a line) instead, keyed by id
+//   --height PX, --padding PX, --step N, --width PX  bake height, distance reach, distance
+//                  rounding, atlas width
+//   --no-kerning   no kerning pairs
+// A character the font lacks fails the bake, naming it.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,16 +28,9 @@
 
 namespace {
 
-constexpr float kBakeHeight = 30.f;  // glyph pixel height the distances are baked at
-constexpr int kPadding = 2;       // distance field reach outside the outline: enough for small text
 constexpr float kOnEdge = 128.f;  // stored value on the outline
-
-// What the game draws: printable ASCII and the few symbols the font subset keeps.
-bool wanted(uint32_t cp) {
-  return (cp >= 0x20 && cp <= 0x7E) || cp == 0xB7 || cp == 0xD7 || cp == 0x2013 || cp == 0x2014 ||
-         cp == 0x2022 || cp == 0x2026 || (cp >= 0x2190 && cp <= 0x2193) || cp == 0x2605 ||
-         cp == 0x2606;
-}
+// The game's text sizes measure a line box of 1.164 em: the em is this share of the bake height.
+constexpr float kEmPerSize = 1 / 1.164f;
 
 struct Out {
   std::vector<uint8_t> bytes;
@@ -47,38 +49,121 @@ struct Out {
 };
 
 struct Baked {
-  uint32_t cp = 0;
+  uint32_t key = 0;  // code point, or glyph id
+  int index = 0;     // the font's glyph
   int x = 0, y = 0, w = 0, h = 0, xoff = 0, yoff = 0;
   float advance = 0;
   std::vector<uint8_t> sdf;
 };
 
+std::string hex(uint32_t cp) {
+  char b[16];
+  std::snprintf(b, sizeof b, "U+%04X", unsigned(cp));
+  return b;
+}
+
+bool readAll(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), {});
+  return true;
+}
+
+int fail(const std::string& why) {
+  std::fprintf(stderr, "bake_font: %s\n", why.c_str());
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 && argc != 5) {
-    std::fprintf(stderr, "usage: bake_font FONT.ttf OUT.atlas [HEIGHT PADDING]\n");
+  float height = 30;
+  int padding = 2, step = 4, width = 256, face = 0;
+  bool kerning = true, byId = false;
+  std::vector<std::string> charFiles, exceptFiles;
+  std::string idFile;
+  std::vector<std::string> positional;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    const bool more = i + 1 < argc;
+    if (a == "--face" && more)
+      face = std::atoi(argv[++i]);
+    else if (a == "--chars" && more)
+      charFiles.push_back(argv[++i]);
+    else if (a == "--except" && more)
+      exceptFiles.push_back(argv[++i]);
+    else if (a == "--glyph-ids" && more)
+      idFile = argv[++i], byId = true;
+    else if (a == "--height" && more)
+      height = float(std::atof(argv[++i]));
+    else if (a == "--padding" && more)
+      padding = std::atoi(argv[++i]);
+    else if (a == "--step" && more)
+      step = std::atoi(argv[++i]);
+    else if (a == "--width" && more)
+      width = std::atoi(argv[++i]);
+    else if (a == "--no-kerning")
+      kerning = false;
+    else if (a.rfind("--", 0) == 0)
+      return fail("unknown option " + a);
+    else
+      positional.push_back(a);
+  }
+  if (positional.size() != 2 || !(height >= 4 && height <= 256) || padding < 1 || padding > 32 ||
+      step < 1 || step > 64 || width < 16 || width > plat::FontAtlas::kMaxSide) {
+    std::fprintf(stderr, "usage: bake_font [options] FONT OUT.atlas (see tools/bake_font.cpp)\n");
     return 2;
   }
-  const float height = argc == 5 ? float(std::atof(argv[3])) : kBakeHeight;
-  const int padding = argc == 5 ? std::atoi(argv[4]) : kPadding;
+  const std::string fontPath = positional[0], outPath = positional[1];
   const float distScale = kOnEdge / float(padding);
-  std::ifstream in(argv[1], std::ios::binary);
-  std::vector<unsigned char> font((std::istreambuf_iterator<char>(in)), {});
+
+  std::string fontBytes;
+  if (!readAll(fontPath, fontBytes)) return fail("cannot read " + fontPath);
+  const auto* font = reinterpret_cast<const unsigned char*>(fontBytes.data());
   stbtt_fontinfo info{};
-  const int offset = font.empty() ? -1 : stbtt_GetFontOffsetForIndex(font.data(), 0);
-  if (offset < 0 || !stbtt_InitFont(&info, font.data(), offset)) {
-    std::fprintf(stderr, "bake_font: %s is not a TrueType font\n", argv[1]);
-    return 1;
+  const int offset = fontBytes.empty() ? -1 : stbtt_GetFontOffsetForIndex(font, face);
+  if (offset < 0 || !stbtt_InitFont(&info, font, offset))
+    return fail(fontPath + " face " + std::to_string(face) + " is not a TrueType/OpenType font");
+
+  // What to bake: code points from the character files, or glyph ids.
+  std::set<uint32_t> keys;
+  if (byId) {
+    std::ifstream in(idFile);
+    if (!in) return fail("cannot read " + idFile);
+    for (long id; in >> id;)
+      if (id >= 0 && id < info.numGlyphs) keys.insert(uint32_t(id));
+  } else if (charFiles.empty()) {
+    for (uint32_t cp = 0x20; cp <= 0x7E; ++cp) keys.insert(cp);
   }
-  const float scale = stbtt_ScaleForPixelHeight(&info, height);
+  for (const std::string& f : charFiles) {
+    std::string text;
+    if (!readAll(f, text)) return fail("cannot read " + f);
+    for (size_t i = 0; i < text.size();) {
+      const uint32_t cp = plat::nextCodepoint(text, i);
+      if (cp == 0xFFFD) return fail(f + " is not UTF-8");
+      if (cp >= 0x20 && cp != 0x7F && !(cp >= 0x80 && cp < 0xA0)) keys.insert(cp);
+    }
+  }
+  for (const std::string& f : exceptFiles) {
+    plat::FontAtlas before;
+    std::string error;
+    if (!before.loadFile(f, error)) return fail(error);
+    for (auto it = keys.begin(); it != keys.end();)
+      it = before.has(*it) ? keys.erase(it) : std::next(it);
+  }
+
+  const float scale = stbtt_ScaleForMappingEmToPixels(&info, height * kEmPerSize);
   std::vector<Baked> glyphs;
-  for (uint32_t cp = 0x20; cp < 0x10000; ++cp) {
-    if (!wanted(cp)) continue;
-    const int index = stbtt_FindGlyphIndex(&info, int(cp));
-    if (index == 0 && cp != ' ') continue;
+  std::string lacking;
+  for (const uint32_t key : keys) {
+    const int index = byId ? int(key) : stbtt_FindGlyphIndex(&info, int(key));
+    if (index == 0 && !byId) {
+      lacking += " " + hex(key);
+      continue;
+    }
     Baked g;
-    g.cp = cp;
+    g.key = key;
+    g.index = index;
     int adv = 0, lsb = 0;
     stbtt_GetGlyphHMetrics(&info, index, &adv, &lsb);
     g.advance = float(adv) * scale;
@@ -93,12 +178,13 @@ int main(int argc, char** argv) {
     }
     glyphs.push_back(std::move(g));
   }
+  if (!lacking.empty()) return fail(fontPath + " has no glyph for" + lacking);
+
   // Shelves, tallest glyphs first, so the atlas wastes little height.
   std::vector<Baked*> order;
   for (Baked& g : glyphs) order.push_back(&g);
   std::stable_sort(order.begin(), order.end(),
                    [](const Baked* a, const Baked* b) { return a->h > b->h; });
-  const int width = 256;
   int penX = 1, penY = 1, row = 0;
   for (Baked* g : order) {
     if (g->w == 0) continue;
@@ -113,42 +199,68 @@ int main(int argc, char** argv) {
     row = std::max(row, g->h);
   }
   const int atlasHeight = penY + row + 1;
-  // Distances to the nearest 4 of the 8-bit steps (1/16 of a pixel at 2 pixels of reach): finer
-  // than any edge shows, and the atlas compresses a quarter smaller.
+  if (atlasHeight > plat::FontAtlas::kMaxSide)
+    return fail("the glyphs need " + std::to_string(atlasHeight) + " rows; give a wider --width");
+  // Distances rounded to `step` of the 8-bit values (at 4: 1/16 of a pixel at 2 pixels of
+  // reach, finer than any edge shows), so the atlas compresses smaller.
+  const int top = 255 / step * step;
   std::vector<uint8_t> pixels(size_t(width) * size_t(atlasHeight), 0);
   for (const Baked& g : glyphs)
     for (int r = 0; r < g.h; ++r)
       for (int c = 0; c < g.w; ++c)
         pixels[size_t(g.y + r) * width + size_t(g.x + c)] =
-            uint8_t(std::min(252, (g.sdf[size_t(r) * g.w + c] + 2) / 4 * 4));
+            uint8_t(std::min(top, (g.sdf[size_t(r) * g.w + c] + step / 2) / step * step));
 
+  // Pairs among these glyphs, and with the glyphs of the atlases before this one: a pair is
+  // looked up in the atlas of its second glyph, then of its first.
   struct Kern {
     uint32_t a, b;
     float k;
   };
   std::vector<Kern> kerns;
-  for (const Baked& a : glyphs)
-    for (const Baked& b : glyphs) {
-      const int k = stbtt_GetCodepointKernAdvance(&info, int(a.cp), int(b.cp));
-      if (k != 0) kerns.push_back({a.cp, b.cp, float(k) * scale});
+  if (kerning && !byId) {
+    std::set<uint32_t> others;
+    for (const std::string& f : exceptFiles) {
+      plat::FontAtlas before;
+      std::string error;
+      if (before.loadFile(f, error))
+        for (const uint32_t cp : before.keys()) others.insert(cp);
     }
+    std::vector<std::pair<uint32_t, int>> all;
+    for (const Baked& g : glyphs) all.emplace_back(g.key, g.index);
+    for (const uint32_t cp : others)
+      if (const int index = stbtt_FindGlyphIndex(&info, int(cp))) all.emplace_back(cp, index);
+    std::sort(all.begin(), all.end());
+    for (const auto& [a, ia] : all)
+      for (const auto& [b, ib] : all) {
+        if (others.count(a) && others.count(b)) continue;
+        const int k = stbtt_GetGlyphKernAdvance(&info, ia, ib);
+        if (k != 0) kerns.push_back({a, b, float(k) * scale});
+      }
+  }
 
+  // The line box is the bake height, shared between ascent and descent as the font shares its own.
   int ascent = 0, descent = 0, gap = 0;
   stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
+  const float box = float(ascent - descent);
+  const std::string name = fontPath.substr(fontPath.find_last_of('/') + 1);
   Out o;
   o.bytes.assign(plat::FontAtlas::kMagic, plat::FontAtlas::kMagic + 8);
   o.u16(uint32_t(width));
   o.u16(uint32_t(atlasHeight));
   o.f32(height);
-  o.f32(float(ascent) * scale);
-  o.f32(float(descent) * scale);
-  o.f32(float(gap) * scale);
+  o.f32(height * float(ascent) / box);
+  o.f32(height * float(descent) / box);
+  o.f32(height * float(gap) / box);
   o.f32(kOnEdge);
   o.f32(distScale);
   o.u32(uint32_t(glyphs.size()));
   o.u32(uint32_t(kerns.size()));
+  o.u32(byId ? 1u : 0u);
+  for (size_t i = 0; i < plat::FontAtlas::kFontNameBytes; ++i)
+    o.bytes.push_back(i < name.size() ? uint8_t(name[i]) : 0);
   for (const Baked& g : glyphs) {
-    o.u32(g.cp);
+    o.u32(g.key);
     o.u16(uint32_t(g.x));
     o.u16(uint32_t(g.y));
     o.u16(uint32_t(g.w));
@@ -171,13 +283,10 @@ int main(int argc, char** argv) {
       o.bytes.push_back(uint8_t(pixels[at] - (y > 0 ? pixels[at - width] : 0) + 128));
     }
   }
-  std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
+  std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(o.bytes.data()), std::streamsize(o.bytes.size()));
-  if (!out) {
-    std::fprintf(stderr, "bake_font: cannot write %s\n", argv[2]);
-    return 1;
-  }
-  std::printf("bake_font: %s: %zu glyphs, %zu kerning pairs, %dx%d atlas, %zu bytes\n", argv[2],
-              glyphs.size(), kerns.size(), width, atlasHeight, o.bytes.size());
+  if (!out) return fail("cannot write " + outPath);
+  std::printf("bake_font: %s: %zu glyphs, %zu kerning pairs, %dx%d atlas, %zu bytes\n",
+              outPath.c_str(), glyphs.size(), kerns.size(), width, atlasHeight, o.bytes.size());
   return 0;
 }

@@ -1,9 +1,19 @@
-# Bakes the font afresh and fails unless the committed atlas is the same, byte for byte.
-execute_process(COMMAND ${BAKE} ${FONT} ${OUT} RESULT_VARIABLE rc OUTPUT_QUIET)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "bake_font failed on ${FONT}")
+# Bakes every atlas afresh and fails unless the committed ones are the same, byte for byte, and
+# no other is committed.
+include(${CMAKE_CURRENT_LIST_DIR}/bake_fonts.cmake)
+file(GLOB fresh RELATIVE "${OUT_DIR}" "${OUT_DIR}/*.atlas")
+file(GLOB committed RELATIVE "${ATLAS_DIR}" "${ATLAS_DIR}/*.atlas")
+list(SORT fresh)
+list(SORT committed)
+if(NOT fresh STREQUAL committed)
+  message(FATAL_ERROR "assets/fonts holds ${committed} where the catalogues make ${fresh}: "
+                      "cmake --build build/release --target font_atlas")
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT} ${ATLAS} RESULT_VARIABLE same)
-if(NOT same EQUAL 0)
-  message(FATAL_ERROR "${ATLAS} is out of date: cmake --build build/release --target font_atlas")
-endif()
+foreach(f ${fresh})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT_DIR}/${f} ${ATLAS_DIR}/${f}
+                  RESULT_VARIABLE same)
+  if(NOT same EQUAL 0)
+    message(FATAL_ERROR "${ATLAS_DIR}/${f} is out of date: "
+                        "cmake --build build/release --target font_atlas")
+  endif()
+endforeach()

@@ -1,6 +1,7 @@
 // Baked glyph atlas: reads and checks every field before anything uses it.
 #include "platform/backend/font_atlas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -10,7 +11,7 @@ namespace plat {
 
 namespace {
 
-constexpr size_t kHeaderBytes = 44, kGlyphBytes = 24, kKernBytes = 12;
+constexpr size_t kHeaderBytes = 80, kGlyphBytes = 24, kKernBytes = 12;
 constexpr uint32_t kMaxGlyphs = 65536, kMaxKerns = 1u << 20;
 
 // Little-endian fields at a cursor the size check has already proved in range.
@@ -81,6 +82,14 @@ bool FontAtlas::loadBytes(const uint8_t* data, size_t size, const std::string& n
     return bad("distance encoding out of range");
   const uint32_t glyphs = r.u32(), kerns = r.u32();
   if (glyphs > kMaxGlyphs || kerns > kMaxKerns) return bad("too many glyphs or kerning pairs");
+  const uint32_t keyKind = r.u32();
+  if (keyKind > 1) return bad("key kind " + std::to_string(keyKind) + ", expected 0 or 1");
+  std::string font;
+  for (size_t i = 0; i < kFontNameBytes; ++i, ++r.p) {
+    if (*r.p == 0) continue;
+    if (*r.p < 0x20 || *r.p > 0x7E || font.size() < i) return bad("font name is not plain text");
+    font.push_back(char(*r.p));
+  }
   const size_t expected = kHeaderBytes + size_t(glyphs) * kGlyphBytes + size_t(kerns) * kKernBytes +
                           size_t(w) * size_t(h);
   if (size != expected)
@@ -101,8 +110,8 @@ bool FontAtlas::loadBytes(const uint8_t* data, size_t size, const std::string& n
     g.advance = r.f32();
     g.present = true;
     const std::string which = "glyph " + std::to_string(i) + " (U+" + hex(cp) + ")";
-    if (cp > 0x10FFFF || (i > 0 && cp <= prev))
-      return bad(which + ": code points must rise and stay below U+110000");
+    if ((keyKind == 0 && cp > 0x10FFFF) || (i > 0 && cp <= prev))
+      return bad(which + ": keys must rise (code points below U+110000)");
     if (g.x + g.w > int(w) || g.y + g.h > int(h)) return bad(which + ": lies outside the atlas");
     if (!within(g.xoff, -reach, reach) || !within(g.yoff, -reach, reach) ||
         !within(g.advance, 0, reach))
@@ -138,7 +147,22 @@ bool FontAtlas::loadBytes(const uint8_t* data, size_t size, const std::string& n
   lineGap_ = gap;
   onEdge_ = onEdge;
   distScale_ = distScale;
+  keys_ = Keys(keyKind);
+  fontName_ = std::move(font);
   return true;
+}
+
+const Glyph* FontAtlas::find(uint32_t key) const {
+  const auto it = glyphs_.find(key);
+  return it != glyphs_.end() ? &it->second : nullptr;
+}
+
+std::vector<uint32_t> FontAtlas::keys() const {
+  std::vector<uint32_t> out;
+  out.reserve(glyphs_.size());
+  for (const auto& [key, g] : glyphs_) out.push_back(key);
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 const Glyph& FontAtlas::glyph(uint32_t codepoint) const {
@@ -152,6 +176,82 @@ const Glyph& FontAtlas::glyph(uint32_t codepoint) const {
 float FontAtlas::kerning(uint32_t a, uint32_t b) const {
   const auto it = kerning_.find(uint64_t(a) << 32 | b);
   return it != kerning_.end() ? it->second : 0.0f;
+}
+
+bool Fonts::addFile(const std::string& path, std::string& error) {
+  if (has(path)) return true;
+  FontAtlas a;
+  if (!a.loadFile(path, error)) return false;
+  add(std::move(a));
+  return true;
+}
+
+bool Fonts::addBytes(const uint8_t* data, size_t size, const std::string& name,
+                     std::string& error) {
+  if (has(name)) return true;
+  FontAtlas a;
+  if (!a.loadBytes(data, size, name, error)) return false;
+  add(std::move(a));
+  return true;
+}
+
+void Fonts::add(FontAtlas atlas) {
+  if (!atlas.loaded()) return;
+  const int top = pageHeight_;
+  const int width = std::max(pageWidth_, atlas.width());
+  std::vector<uint8_t> page(size_t(width) * size_t(top + atlas.height()), 0);
+  for (int y = 0; y < top; ++y)
+    std::copy_n(page_.begin() + long(y) * pageWidth_, pageWidth_, page.begin() + long(y) * width);
+  for (int y = 0; y < atlas.height(); ++y)
+    std::copy_n(atlas.pixels().begin() + long(y) * atlas.width(), atlas.width(),
+                page.begin() + long(top + y) * width);
+  page_ = std::move(page);
+  pageWidth_ = width;
+  pageHeight_ = top + atlas.height();
+  tops_.push_back(top);
+  atlases_.push_back(std::move(atlas));
+  ++version_;
+}
+
+bool Fonts::has(const std::string& name) const {
+  return std::any_of(atlases_.begin(), atlases_.end(),
+                     [&](const FontAtlas& a) { return a.path() == name; });
+}
+
+void Fonts::clear() {
+  atlases_.clear();
+  tops_.clear();
+  page_.clear();
+  pageWidth_ = pageHeight_ = 0;
+  ++version_;
+}
+
+Fonts::Found Fonts::found(size_t i, const Glyph* g) const {
+  return {g, &atlases_[i], tops_[i], atlases_.front().bakeHeight() / atlases_[i].bakeHeight()};
+}
+
+Fonts::Found Fonts::find(uint32_t codepoint) const {
+  for (size_t i = 0; i < atlases_.size(); ++i)
+    if (atlases_[i].keyKind() == FontAtlas::Keys::Codepoints)
+      if (const Glyph* g = atlases_[i].find(codepoint)) return found(i, g);
+  return {};
+}
+
+Fonts::Found Fonts::findGlyph(const std::string& font, uint32_t id) const {
+  for (size_t i = 0; i < atlases_.size(); ++i)
+    if (atlases_[i].keyKind() == FontAtlas::Keys::GlyphIds && atlases_[i].fontName() == font)
+      if (const Glyph* g = atlases_[i].find(id)) return found(i, g);
+  return {};
+}
+
+float Fonts::kerning(uint32_t a, uint32_t b) const {
+  for (const uint32_t side : {b, a}) {
+    const Found f = find(side);
+    if (f.atlas) {
+      if (const float k = f.atlas->kerning(a, b); k != 0) return k * f.unit;
+    }
+  }
+  return 0;
 }
 
 uint32_t nextCodepoint(const std::string& text, size_t& i) {

@@ -61,7 +61,6 @@ precision highp float;
 precision mediump float;
 #endif
 uniform sampler2D uAtlas;
-uniform vec2 uSdf;
 varying vec2 vLocal;
 varying vec4 vShape;
 varying float vKind;
@@ -102,7 +101,7 @@ void main() {
   vec4 fill = vec4(vFill.rgb * vFill.a, vFill.a);
   if (vKind > 4.5) {
     float v = texture2D(uAtlas, vLocal).a;
-    float dt = (v - uSdf.x) / uSdf.y * vShape.x;
+    float dt = (v - vShape.z) / vShape.w * vShape.x;
     gl_FragColor = fill * clamp(dt + 0.5, 0.0, 1.0);
     return;
   }
@@ -148,22 +147,6 @@ GLuint compile(GLenum type, const char* source, std::string& error) {
   return s;
 }
 
-// Through dirent, not std::filesystem: the browser build would carry all of it for this loop.
-std::string firstAtlasIn(const std::string& assetsDir) {
-  const std::string dir = assetsDir + "/fonts";
-  std::vector<std::string> found;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (const dirent* e = readdir(d)) {
-      const std::string name = e->d_name;
-      if (name.size() > 6 && name.compare(name.size() - 6, 6, ".atlas") == 0)
-        found.push_back(dir + "/" + name);
-    }
-    closedir(d);
-  }
-  std::sort(found.begin(), found.end());
-  return found.empty() ? std::string() : found.front();
-}
-
 constexpr char kProgramMagic[9] = "CBPROG01";
 constexpr size_t kMaxProgramBytes = size_t(16) << 20;
 
@@ -201,12 +184,22 @@ struct Renderer::Impl {
   PFNGLPROGRAMBINARYOESPROC putBinary = nullptr;
   bool compiledThisRun = false;
   bool markerPending = false;  // the cache's load marker is there, ours to remove
-  FontAtlas atlas;
+  Fonts fonts;
+  unsigned uploaded = 0;  // the fonts' version in the texture
   bool fontWarned = false;
   GLuint program = 0, vbo = 0, ibo = 0, texture = 0;
-  GLint uViewport = -1, uAtlas = -1, uSdf = -1;
+  GLint uViewport = -1, uAtlas = -1;
   RenderStats stats;
-  ShapeBatch batch{atlas, [this](const std::vector<Vertex>& verts) { drawQuads(verts); }};
+  ShapeBatch batch{fonts, [this](const std::vector<Vertex>& verts) { drawQuads(verts); }};
+
+  void uploadFonts() {
+    uploaded = fonts.version();
+    if (fonts.empty()) return;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, fonts.pageWidth(), fonts.pageHeight(), 0, GL_ALPHA,
+                 GL_UNSIGNED_BYTE, fonts.page().data());
+  }
 
   // The linked program from the cache file, when this driver made it for these shaders.
   bool loadCachedProgram() {
@@ -306,27 +299,45 @@ Renderer::~Renderer() { release(false); }
 
 void Renderer::loadFont(const std::string& assetsDir, EmbeddedAtlas fallback) {
   std::string error;
-  const std::string path = firstAtlasIn(assetsDir);
-  if (!path.empty() && loadFontFile(path, error)) return;
+  const std::string path = assetsDir + "/" + kBaseAtlas;
+  if (loadFontFile(path, error)) return;
+  const bool there = ::access(path.c_str(), F_OK) == 0;
   std::string fallbackError = "this build has no built-in font";
-  if (fallback.data &&
-      impl_->atlas.loadBytes(fallback.data, fallback.size, "(built in)", fallbackError)) {
-    if (!path.empty()) impl_->say("crossboard: " + error + "; using the built-in font");
+  FontAtlas built;
+  if (fallback.data && built.loadBytes(fallback.data, fallback.size, "(built in)", fallbackError)) {
+    impl_->fonts.clear();
+    impl_->fonts.add(std::move(built));
+    if (there) impl_->say("crossboard: " + error + "; using the built-in font");
     return;
   }
   if (!impl_->fontWarned) {
     impl_->fontWarned = true;
-    impl_->say("crossboard: no font (" +
-               (path.empty() ? "no fonts/*.atlas in " + assetsDir : error) + "; " + fallbackError +
-               "); drawing without text");
+    impl_->say("crossboard: no font (" + error + "; " + fallbackError + "); drawing without text");
   }
 }
 
 bool Renderer::loadFontFile(const std::string& path, std::string& error) {
-  return impl_->atlas.loadFile(path, error);
+  FontAtlas a;
+  if (!a.loadFile(path, error)) return false;
+  impl_->fonts.clear();
+  impl_->fonts.add(std::move(a));
+  return true;
 }
 
-const std::string& Renderer::fontPath() const { return impl_->atlas.path(); }
+bool Renderer::addFontFile(const std::string& path, std::string& error) {
+  if (impl_->fonts.empty()) {
+    error = "font atlas " + path + ": no built-in font to add it to";
+    return false;
+  }
+  return impl_->fonts.addFile(path, error);
+}
+
+Fonts& Renderer::fonts() { return impl_->fonts; }
+
+const std::string& Renderer::fontPath() const {
+  static const std::string none;
+  return impl_->fonts.empty() ? none : impl_->fonts.primary().path();
+}
 
 void Renderer::setProgramCache(ProgramCache cache) { impl_->cache = std::move(cache); }
 
@@ -408,7 +419,6 @@ bool Renderer::finishInit(std::string& error) {
   Impl& m = *impl_;
   m.uViewport = glGetUniformLocation(m.program, "uViewport");
   m.uAtlas = glGetUniformLocation(m.program, "uAtlas");
-  m.uSdf = glGetUniformLocation(m.program, "uSdf");
 
   std::vector<uint16_t> indices(size_t(kMaxQuads) * 6);
   for (int q = 0; q < kMaxQuads; ++q) {
@@ -429,10 +439,7 @@ bool Renderer::finishInit(std::string& error) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  if (m.atlas.loaded())
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, m.atlas.width(), m.atlas.height(), 0, GL_ALPHA,
-                 GL_UNSIGNED_BYTE, m.atlas.pixels().data());
+  m.uploadFonts();
   if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
     error = "GL error " + std::to_string(e) + " while creating the renderer's objects";
     release(false);
@@ -483,9 +490,9 @@ void Renderer::draw(Engine& engine, int fbWidth, int fbHeight) {
   glUseProgram(m.program);
   glUniform2f(m.uViewport, float(fbWidth), float(fbHeight));
   glUniform1i(m.uAtlas, 0);
-  glUniform2f(m.uSdf, m.atlas.onEdge() / 255.f, m.atlas.distScale() / 255.f);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, m.texture);
+  if (m.uploaded != m.fonts.version()) m.uploadFonts();
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_DEPTH_TEST);
@@ -517,6 +524,7 @@ void Renderer::draw(Engine& engine, int fbWidth, int fbHeight) {
   }
   m.batch.flush();
   m.stats.quads = m.batch.quads();
+  m.stats.missingGlyphs = m.batch.missingGlyphs();
   glDisable(GL_SCISSOR_TEST);
 }
 

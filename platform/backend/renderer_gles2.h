@@ -26,6 +26,7 @@ struct RenderStats {
   int objects = 0;  // shown objects drawn
   int quads = 0;    // shapes, marks, pips and glyphs
   int drawCalls = 0;
+  int missingGlyphs = 0;  // code points no loaded atlas has, drawn as '?'
 };
 
 class Renderer {
@@ -36,13 +37,19 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // CPU side, once: the first baked atlas assets/fonts/*.atlas (by name), else `fallback` (the
-  // atlas built into the program) after one log line when a file was there but is damaged.
-  // Without a usable atlas everything but text is drawn, after one log line. Before init().
+  static constexpr const char* kBaseAtlas = "fonts/base.atlas";
+  // CPU side, once: the baked atlas kBaseAtlas in the assets folder, else `fallback` (the atlas
+  // built into the program) after one log line when a file was there but is damaged. Without a
+  // usable atlas everything but text is drawn, after one log line. Before init().
   void loadFont(const std::string& assetsDir, EmbeddedAtlas fallback = embeddedAtlas());
-  // Or a given atlas file; false (and nothing changed) when it cannot be read or is damaged.
+  // Or a given atlas file in place of all; false (and nothing changed) when it cannot be read or
+  // is damaged.
   bool loadFontFile(const std::string& path, std::string& error);
-  const std::string& fontPath() const;
+  // An atlas looked up after those loaded (a language's own: atlasFileFor); drawn from the next
+  // frame on. False (and nothing changed) as loadFontFile, or before any font is loaded.
+  bool addFontFile(const std::string& path, std::string& error);
+  Fonts& fonts();  // what is loaded; atlases added here are drawn from the next frame on
+  const std::string& fontPath() const;  // the first atlas's
 
   // Where a window keeps the linked shader program between runs, in the driver's own binary
   // format (GL_OES_get_program_binary), and how to reach the GL calls for it. A run that finds

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <string_view>
 
 #include "platform/engine.h"
 
@@ -58,13 +59,20 @@ Colour faded(Colour c, float alpha) {
 
 }  // namespace
 
-ShapeBatch::ShapeBatch(const FontAtlas& atlas, Sink sink) : atlas_(atlas), sink_(std::move(sink)) {
+ShapeBatch::ShapeBatch(const Fonts& fonts, Sink sink) : fonts_(fonts), sink_(std::move(sink)) {
   verts_.reserve(1024);
 }
 
 void ShapeBatch::begin(const Letterbox& box) {
   box_ = box;
   quads_ = 0;
+  missing_ = 0;
+}
+
+float ShapeBatch::cssPixel(const Engine& engine, const Scene& scene) const {
+  const Vec2 view = engine.viewport(), screen = scene.screenSize;
+  if (!(view.x > 0 && view.y > 0 && screen.x > 0 && screen.y > 0)) return box_.scale;
+  return box_.scale / std::min(view.x / screen.x, view.y / screen.y);
 }
 
 ShapeBatch::Placed ShapeBatch::placed(const Engine& engine, const Scene& scene, const Object& o,
@@ -103,7 +111,9 @@ ShapeBatch::TextLayout ShapeBatch::textLayout(const Engine& engine, const Scene&
   const Placed p = placed(engine, scene, o, 1);
   const Visual& v = o.visual;
   if (!(v.fontSize > 0)) return {};
-  return layOut(v.text, p.textCentre, p.textWidth, p.textHeight, v.fontSize * p.s);
+  const float floorCss = v.fontFloor > 0 ? v.fontFloor : kFontFloorCss;
+  return layOutText(fonts_, v.text, p.textCentre, p.textWidth, p.textHeight, v.fontSize * p.s,
+                    floorCss * cssPixel(engine, scene));
 }
 
 void ShapeBatch::object(const Engine& engine, const Scene& scene, const Object& o) {
@@ -167,8 +177,9 @@ void ShapeBatch::object(const Engine& engine, const Scene& scene, const Object& 
   if (v.shape != Shape::Label && v.shape != Shape::None) mark(v.mark, c, m, rot, fill);
   if (!v.icon.empty()) icon(v.icon, at.iconCentre, at.iconHalf, faded(v.textColour, alpha));
   if (v.fontSize > 0 && !v.text.empty())
-    text(v.text, v.spans, at.textCentre, at.textWidth, at.textHeight, v.fontSize * s, v.textColour,
-         alpha);
+    text(v.text, v.spans, at.textCentre, at.textWidth, at.textHeight, v.fontSize * s,
+         (v.fontFloor > 0 ? v.fontFloor : kFontFloorCss) * cssPixel(engine, scene) * grow,
+         v.textColour, alpha);
 }
 
 void ShapeBatch::wholeWindow(Colour colour, int fbWidth, int fbHeight) {
@@ -216,12 +227,14 @@ void ShapeBatch::quad(Vec2 c, float hw, float hh, float rot, Kind kind, float r,
   ++quads_;
 }
 
-void ShapeBatch::glyphQuad(float x0, float y0, float x1, float y1, const Glyph& g, float scale,
-                           Colour colour) {
+void ShapeBatch::glyphQuad(float x0, float y0, float x1, float y1, const Fonts::Found& f,
+                           float scale, Colour colour) {
   if (verts_.size() >= size_t(kMaxQuads) * 4) flush();
-  const float iw = 1.0f / float(atlas_.width()), ih = 1.0f / float(atlas_.height());
-  const float u0 = float(g.x) * iw, v0 = float(g.y) * ih;
-  const float u1 = float(g.x + g.w) * iw, v1 = float(g.y + g.h) * ih;
+  const Glyph& g = *f.glyph;
+  const float iw = 1.0f / float(fonts_.pageWidth()), ih = 1.0f / float(fonts_.pageHeight());
+  const float u0 = float(g.x) * iw, v0 = float(f.top + g.y) * ih;
+  const float u1 = float(g.x + g.w) * iw, v1 = float(f.top + g.y + g.h) * ih;
+  const float onEdge = f.atlas->onEdge() / 255.f, distScale = f.atlas->distScale() / 255.f;
   const std::array<std::array<float, 4>, 4> corners{
       {{x0, y0, u0, v0}, {x1, y0, u1, v0}, {x1, y1, u1, v1}, {x0, y1, u0, v1}}};
   for (const auto& k : corners) {
@@ -231,6 +244,8 @@ void ShapeBatch::glyphQuad(float x0, float y0, float x1, float y1, const Glyph& 
     v.lx = k[2];
     v.ly = k[3];
     v.hw = scale;
+    v.r = onEdge;
+    v.w = distScale;
     v.kind = float(kText);
     copyColour(v.fill, colour);
     verts_.push_back(v);
@@ -238,86 +253,204 @@ void ShapeBatch::glyphQuad(float x0, float y0, float x1, float y1, const Glyph& 
   ++quads_;
 }
 
-float ShapeBatch::lineWidth(const std::string& s, size_t begin, size_t end) const {
-  float w = 0;
-  uint32_t prev = 0;
-  for (size_t i = begin; i < end;) {
-    const uint32_t cp = nextCodepoint(s, i);
-    if (prev) w += atlas_.kerning(prev, cp);
-    w += atlas_.glyph(cp).advance;
-    prev = cp;
-  }
-  return w;
+namespace {
+
+// Characters of scripts written without spaces, between which a line may break.
+bool ideographic(uint32_t cp) {
+  return (cp >= 0x2E80 && cp <= 0x312F) || (cp >= 0x3190 && cp <= 0x9FFF) ||
+         (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFE30 && cp <= 0xFE4F) ||
+         (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x3FFFF);
 }
 
-// Lines centred in the box (pixels); wrapped at spaces (greedily; a word longer than the box
-// keeps a line) when the box has room for more lines, shrunk to the box when they would still
-// not fit.
-ShapeBatch::TextLayout ShapeBatch::layOut(const std::string& s, Vec2 c, float boxWidth,
-                                          float boxHeight, float sizePx) const {
-  TextLayout out;
-  if (!atlas_.loaded() || s.empty() || sizePx <= 0) return out;
-  float k = sizePx / atlas_.bakeHeight();
-  const bool wrap = boxWidth > 0 && boxHeight >= 2 * atlas_.lineHeight() * k;
-  const float limit = boxWidth / k;
-  for (size_t start = 0;;) {
-    const size_t nl = std::min(s.find('\n', start), s.size());
-    const float whole = lineWidth(s, start, nl);
-    if (!wrap || whole <= limit) {
-      out.lines.push_back({start, nl, whole});
+bool oneOf(uint32_t cp, std::u32string_view set) { return set.find(cp) != set.npos; }
+
+// No line starts with these, nor ends with the opening ones.
+constexpr std::u32string_view kClosing =
+    U",.:;!?)]}%\u3001\u3002\uFF0C\uFF0E\uFF1A\uFF1B\uFF01\uFF1F\uFF09\uFF3D\uFF5D\uFF05"
+    U"\u300D\u300F\u3011\u300B\u3009\u3015\u3017\u201D\u2019\u2026\u30FB\u30FC\u3005";
+constexpr std::u32string_view kOpening =
+    U"([{\uFF08\uFF3B\uFF5B\u300C\u300E\u3010\u300A\u3008\u3014\u3016\u201C\u2018";
+
+// A text's code points with their pen positions (the first atlas's baked units, kerning
+// included) and where its lines may break.
+struct Measured {
+  struct Point {
+    size_t at;  // byte
+    uint32_t cp;
+    float x;  // pen before it
+  };
+  std::vector<Point> points;  // and one past the end
+  float at(size_t i) const { return points[i].x; }
+};
+
+Measured measure(const Fonts& fonts, const std::string& s) {
+  Measured m;
+  float x = 0;
+  uint32_t prev = 0;
+  for (size_t i = 0; i < s.size();) {
+    const size_t at = i;
+    const uint32_t cp = nextCodepoint(s, i);
+    if (prev && cp != '\n') x += fonts.kerning(prev, cp);
+    m.points.push_back({at, cp, x});
+    Fonts::Found f = fonts.find(cp);
+    if (!f.glyph && cp != '\n') f = fonts.find('?');
+    if (f.glyph && cp != '\n') x += f.glyph->advance * f.unit;
+    prev = cp == '\n' ? 0 : cp;
+  }
+  m.points.push_back({s.size(), 0, x});
+  return m;
+}
+
+// Points [a, b) of the text: the advance width of a line (its own kerning only).
+float widthOf(const Measured& m, size_t a, size_t b) { return b > a ? m.at(b) - m.at(a) : 0; }
+
+// Lines of the measured text, each no wider than `limit` where breaks allow; `wrap` false:
+// only at the text's own newlines.
+std::vector<TextLine> wrapped(const Measured& m, float limit, bool wrap) {
+  std::vector<TextLine> lines;
+  const auto& p = m.points;
+  const size_t n = p.size() - 1;
+  const auto push = [&](size_t a, size_t b) {
+    lines.push_back({p[a].at, p[b].at, widthOf(m, a, b)});
+  };
+  size_t start = 0;
+  while (true) {
+    size_t nl = start;
+    while (nl < n && p[nl].cp != '\n') ++nl;
+    if (!wrap || widthOf(m, start, nl) <= limit) {
+      push(start, nl);
     } else {
-      size_t lineStart = start, lineEnd = start;
-      for (size_t word = start; word <= nl;) {
-        const size_t sp = std::min(s.find(' ', word), nl);
-        if (lineEnd > lineStart && lineWidth(s, lineStart, sp) > limit) {
-          out.lines.push_back({lineStart, lineEnd, lineWidth(s, lineStart, lineEnd)});
-          lineStart = word;
+      // Greedy: the last break before the line grows too wide ends it.
+      size_t lineStart = start, lastEnd = start, lastNext = start;
+      for (size_t i = start + 1; i <= nl; ++i) {
+        const bool space = i < nl && p[i].cp == ' ';
+        const bool end = i == nl || space || breakBetween(p[i - 1].cp, p[i].cp);
+        if (!end || (i < nl && p[i - 1].cp == ' ')) continue;
+        if (widthOf(m, lineStart, i) > limit && lastEnd > lineStart) {
+          push(lineStart, lastEnd);
+          lineStart = lastNext;
         }
-        lineEnd = sp;
-        word = sp + 1;
+        lastEnd = i;
+        lastNext = space ? i + 1 : i;
       }
-      out.lines.push_back({lineStart, lineEnd, lineWidth(s, lineStart, lineEnd)});
+      push(lineStart, nl);
     }
-    if (nl == s.size()) break;
+    if (nl >= n) break;
     start = nl + 1;
   }
-  float widest = 0;
-  for (const TextLine& l : out.lines) widest = std::max(widest, l.width);
-  if (boxWidth > 0 && widest * k > boxWidth) k = boxWidth / widest;
-  const float blockH = (atlas_.ascent() - atlas_.descent()) * k +
-                       float(out.lines.size() - 1) * atlas_.lineHeight() * k;
+  return lines;
+}
+
+}  // namespace
+
+bool breakBetween(uint32_t before, uint32_t after) {
+  if (before == ' ' || after == ' ') return false;
+  if (!ideographic(before) && !ideographic(after)) return false;
+  return !oneOf(after, kClosing) && !oneOf(before, kOpening);
+}
+
+TextLayout layOutText(const Fonts& fonts, const std::string& s, Vec2 c, float boxWidth,
+                      float boxHeight, float sizePx, float floorPx) {
+  TextLayout out;
+  if (fonts.empty() || s.empty() || !(sizePx > 0)) return out;
+  const FontAtlas& first = fonts.primary();
+  const float bake = first.bakeHeight(), lineH = first.lineHeight();
+  const float ink = first.ascent() - first.descent();
+  const Measured m = measure(fonts, s);
+  size_t own = 1;  // lines the text's newlines make
+  for (const auto& p : m.points) own += p.cp == '\n';
+  struct Try {
+    std::vector<TextLine> lines;
+    float widest = 0;
+    bool fits = false;
+  };
+  const auto at = [&](float k) {
+    Try t;
+    const bool wrap = boxWidth > 0 && boxHeight >= 2 * lineH * k;
+    t.lines = wrapped(m, boxWidth > 0 ? boxWidth / k : 0, wrap);
+    for (const TextLine& l : t.lines) t.widest = std::max(t.widest, l.width);
+    const float h = ink * k + float(t.lines.size() - 1) * lineH * k;
+    t.fits = (boxWidth <= 0 || t.widest * k <= boxWidth * 1.0001f) &&
+             (t.lines.size() <= own || h <= boxHeight * 1.0001f);
+    return t;
+  };
+  const float k0 = sizePx / bake;
+  const float kFloor = std::min(k0, std::max(0.0f, floorPx) / bake);
+  float k = k0;
+  Try best = at(k0);
+  // The largest size that fits, found by halving the range between one that fits and one that
+  // does not: first down to the floor, below it only when even the floor does not fit.
+  if (!best.fits) {
+    float lo = kFloor, hi = k0;
+    Try low = at(lo);
+    out.fits = low.fits;
+    if (!low.fits) {
+      hi = lo;
+      lo = best.widest > 0 ? std::min(lo, boxWidth / best.widest) : lo;
+      for (int i = 0; i < 4 && !(low = at(lo)).fits; ++i) lo *= 0.5f;
+    }
+    for (int i = 0; i < 12 && hi - lo > k0 * 0.005f; ++i) {
+      const float mid = (lo + hi) * 0.5f;
+      Try t = at(mid);
+      if (t.fits) {
+        lo = mid;
+        low = std::move(t);
+      } else {
+        hi = mid;
+      }
+    }
+    k = lo;
+    best = std::move(low);
+    if (!best.fits && boxWidth > 0 && best.widest * k > boxWidth) k = boxWidth / best.widest;
+  } else {
+    out.fits = true;
+  }
+  out.lines = std::move(best.lines);
+  const float widest = best.widest;
+  const float blockH = ink * k + float(out.lines.size() - 1) * lineH * k;
   out.scale = k;
+  out.size = k * bake;
   out.box = {c.x - widest * k * 0.5f, c.y - blockH * 0.5f, c.x + widest * k * 0.5f,
              c.y + blockH * 0.5f};
   return out;
 }
 
 void ShapeBatch::text(const std::string& s, const std::vector<TextSpan>& spans, Vec2 c,
-                      float boxWidth, float boxHeight, float sizePx, Colour colour, float alpha) {
+                      float boxWidth, float boxHeight, float sizePx, float floorPx, Colour colour,
+                      float alpha) {
   if (colour.a == 0 && spans.empty()) return;
-  const TextLayout t = layOut(s, c, boxWidth, boxHeight, sizePx);
-  const float k = t.scale, lineH = atlas_.lineHeight() * k;
+  const TextLayout t = layOutText(fonts_, s, c, boxWidth, boxHeight, sizePx, floorPx);
+  if (t.lines.empty()) return;
+  const FontAtlas& first = fonts_.primary();
+  const float k = t.scale, lineH = first.lineHeight() * k;
   const auto colourAt = [&](size_t i) {
     for (const TextSpan& span : spans)
       if (i >= span.begin && i < span.end) return faded(span.colour, alpha);
     return faded(colour, alpha);
   };
-  float baseline = t.box.y0 + atlas_.ascent() * k;
+  float baseline = t.box.y0 + first.ascent() * k;
   for (const TextLine& line : t.lines) {
     float x = c.x - line.width * k * 0.5f;
     uint32_t prev = 0;
     for (size_t i = line.begin; i < line.end;) {
       const size_t at = i;
       const uint32_t cp = nextCodepoint(s, i);
-      if (prev) x += atlas_.kerning(prev, cp) * k;
-      const Glyph& g = atlas_.glyph(cp);
+      if (prev) x += fonts_.kerning(prev, cp) * k;
+      Fonts::Found f = fonts_.find(cp);
+      if (!f.glyph) {
+        ++missing_;
+        f = fonts_.find('?');
+      }
+      prev = cp;
+      if (!f.glyph) continue;
+      const Glyph& g = *f.glyph;
+      const float gk = k * f.unit;  // pixels per pixel of this glyph's atlas
       const Colour ink = colourAt(at);
       if (g.w > 0 && ink.a > 0) {
-        const float gx = x + g.xoff * k, gy = baseline + g.yoff * k;
-        glyphQuad(gx, gy, gx + float(g.w) * k, gy + float(g.h) * k, g, k, ink);
+        const float gx = x + g.xoff * gk, gy = baseline + g.yoff * gk;
+        glyphQuad(gx, gy, gx + float(g.w) * gk, gy + float(g.h) * gk, f, gk, ink);
       }
-      x += g.advance * k;
-      prev = cp;
+      x += g.advance * gk;
     }
     baseline += lineH;
   }
@@ -389,6 +522,17 @@ void ShapeBatch::icon(const std::string& name, Vec2 c, float half, Colour ink) {
     quad(at, h * 0.42f, stroke, q, kBox, stroke, 0, ink, ink);
     quad(at, h * 0.42f, stroke, -q, kBox, stroke, 0, ink, ink);
   }
+}
+
+int missingGlyphs(const Engine& engine, const Fonts& fonts) {
+  const Scene* scene = engine.scene();
+  if (!scene || fonts.empty()) return 0;
+  ShapeBatch batch(fonts);
+  batch.begin(
+      Letterbox::fit(scene->screenSize, int(scene->screenSize.x), int(scene->screenSize.y)));
+  for (const auto& o : scene->objects())
+    if (o.drawn()) batch.object(engine, *scene, o);
+  return batch.missingGlyphs();
 }
 
 }  // namespace plat

@@ -14,6 +14,30 @@
 
 namespace plat {
 
+// Where a text goes: its lines (byte ranges of the text) and the pixels they cover.
+struct TextLine {
+  size_t begin, end;
+  float width;  // the first atlas's baked units
+};
+struct TextLayout {
+  std::vector<TextLine> lines;
+  float scale = 0;    // pixels per baked unit
+  float size = 0;     // pixels: the size drawn at (the bake height times scale)
+  Rect box;           // pixels: the lines' advance widths by the font's ascent and descent
+  bool fits = false;  // inside the box at a size no smaller than the floor
+};
+
+// Lays a text out in a box centred at `c` (pixels; a width of 0: no bound; a height under two
+// lines: one line). At `sizePx` when it fits, wrapped when the box has room for more lines;
+// else at the largest smaller size at which it fits, down to `floorPx` (not above `sizePx`);
+// below that only when it cannot fit at the floor (then `fits` is false). Lines break at spaces
+// and, in Chinese and Japanese text, between characters (never before closing punctuation or
+// after opening punctuation); a word longer than the box keeps a line.
+TextLayout layOutText(const Fonts& fonts, const std::string& text, Vec2 c, float boxWidth,
+                      float boxHeight, float sizePx, float floorPx);
+// Whether a line may break between these two code points (a space is a break of its own).
+bool breakBetween(uint32_t before, uint32_t after);
+
 class Engine;
 class Object;
 class Scene;
@@ -38,8 +62,11 @@ class ShapeBatch {
   // Receives the batch when it is full or flushed; the batch is emptied afterwards.
   using Sink = std::function<void(const std::vector<Vertex>&)>;
 
-  // Text is measured and placed with `atlas`; without a loaded one no text is drawn.
-  explicit ShapeBatch(const FontAtlas& atlas, Sink sink = {});
+  // Text is measured and placed with `fonts`; without a loaded atlas no text is drawn.
+  explicit ShapeBatch(const Fonts& fonts, Sink sink = {});
+
+  // The smallest size text shrinks to before it wraps, CSS pixels, unless its object gives one.
+  static constexpr float kFontFloorCss = 16;
 
   // Starts a frame with the logical screen at `box` in the framebuffer.
   void begin(const Letterbox& box);
@@ -54,32 +81,25 @@ class ShapeBatch {
   // the bands beside the screen too, or the board's surroundings would stay lit around it.
   static bool backdrop(const Engine& engine, const Object& o, Vec2 screen);
 
-  // Where an object's text goes: its lines (byte ranges of the text) and the pixels they cover.
-  struct TextLine {
-    size_t begin, end;
-    float width;  // baked units
-  };
-  struct TextLayout {
-    std::vector<TextLine> lines;
-    float scale = 0;  // pixels per baked unit
-    Rect box;         // pixels: the lines' advance widths by the font's ascent and descent
-  };
+  using TextLine = plat::TextLine;
+  using TextLayout = plat::TextLayout;
   // The layout of `o`'s text as object() would draw it; no lines without an atlas or a text.
   TextLayout textLayout(const Engine& engine, const Scene& scene, const Object& o) const;
+  // Framebuffer pixels in a CSS pixel (window point) for the engine's viewport.
+  float cssPixel(const Engine& engine, const Scene& scene) const;
 
   int quads() const { return quads_; }  // since begin()
+  // Code points drawn since begin() that no loaded atlas has (each drawn as '?').
+  int missingGlyphs() const { return missing_; }
   const std::vector<Vertex>& pending() const { return verts_; }
 
  private:
   void quad(Vec2 c, float hw, float hh, float rot, Kind kind, float r, float ow, Colour fill,
             Colour line);
-  void glyphQuad(float x0, float y0, float x1, float y1, const Glyph& g, float scale,
+  void glyphQuad(float x0, float y0, float x1, float y1, const Fonts::Found& f, float scale,
                  Colour colour);
-  float lineWidth(const std::string& s, size_t begin, size_t end) const;
-  TextLayout layOut(const std::string& s, Vec2 c, float boxWidth, float boxHeight,
-                    float sizePx) const;
   void text(const std::string& s, const std::vector<TextSpan>& spans, Vec2 c, float boxWidth,
-            float boxHeight, float sizePx, Colour colour, float alpha);
+            float boxHeight, float sizePx, float floorPx, Colour colour, float alpha);
   // Where object() puts o and how big: centre (pixels), half size (pixels), scale of its text;
   // and the box its text goes in (the whole of it, or the room beside its icon).
   struct Placed {
@@ -95,11 +115,16 @@ class ShapeBatch {
   void mark(const std::string& name, Vec2 c, float half, float rot, Colour fill);
   void icon(const std::string& name, Vec2 c, float half, Colour ink);
 
-  const FontAtlas& atlas_;
+  const Fonts& fonts_;
   Sink sink_;
   Letterbox box_;
   std::vector<Vertex> verts_;
   int quads_ = 0;
+  int missing_ = 0;
 };
+
+// Code points that no loaded atlas has, of the shown objects' texts as the batch would draw them:
+// what a driver without a display reads.
+int missingGlyphs(const Engine& engine, const Fonts& fonts);
 
 }  // namespace plat

@@ -33,7 +33,7 @@ class ShapeBatchTest : public ::testing::Test {
  protected:
   fixture::World world{{{"S", kScene}}};
   std::unique_ptr<plat::Engine> engine = world.engine();
-  plat::FontAtlas atlas;
+  plat::Fonts atlas;
   std::vector<std::vector<Batch::Vertex>> sunk;
   Batch batch{atlas, [this](const std::vector<Batch::Vertex>& v) { sunk.push_back(v); }};
 
@@ -135,7 +135,7 @@ TEST_F(ShapeBatchTest, ADimmedObjectIsDrawnGreyed) {
 TEST_F(ShapeBatchTest, TextNeedsAnAtlasAndIsCentred) {
   EXPECT_TRUE(draw("word").empty()) << "no atlas: no glyphs, and no crash";
   std::string error;
-  ASSERT_TRUE(atlas.loadFile(CROSSBOARD_ASSETS_DIR "/fonts/DejaVuSans-Bold.atlas", error)) << error;
+  ASSERT_TRUE(atlas.addFile(CROSSBOARD_ASSETS_DIR "/fonts/base.atlas", error)) << error;
   const auto glyphs = draw("word");
   ASSERT_EQ(glyphs.size(), 2u);
   for (const auto& g : glyphs) EXPECT_EQ(g.kind, Batch::kText);
@@ -146,7 +146,7 @@ TEST_F(ShapeBatchTest, TextNeedsAnAtlasAndIsCentred) {
 
 TEST_F(ShapeBatchTest, RunsOfTextTakeTheirOwnColoursAndWrappingKeepsThem) {
   std::string error;
-  ASSERT_TRUE(atlas.loadFile(CROSSBOARD_ASSETS_DIR "/fonts/DejaVuSans-Bold.atlas", error)) << error;
+  ASSERT_TRUE(atlas.addFile(CROSSBOARD_ASSETS_DIR "/fonts/base.atlas", error)) << error;
   plat::Object& word = object("word");
   word.size = {50, 60};  // room for two lines, not for the two words on one
   word.visual.text = "AB CD";

@@ -331,9 +331,9 @@ std::string finishedMatch(int players) {
 }
 
 TEST(EndScreen, EveryPlaceIsDrawnOnTheScreenAndNoPanelCoversIt) {
-  plat::FontAtlas atlas;
+  plat::Fonts atlas;
   std::string error;
-  ASSERT_TRUE(atlas.loadFile(CROSSBOARD_ASSETS_DIR "/fonts/DejaVuSans-Bold.atlas", error)) << error;
+  ASSERT_TRUE(atlas.addFile(CROSSBOARD_ASSETS_DIR "/fonts/base.atlas", error)) << error;
   const Viewport sizes[] = {
       kViewports[0], kViewports[1], kViewports[2], kViewports[3], {"small phone", 360, 740}};
   const char* colours[] = {"red", "green", "blue", "yellow"};
@@ -390,7 +390,7 @@ TEST(EndScreen, EveryPlaceIsDrawnOnTheScreenAndNoPanelCoversIt) {
         for (const Box& other : badgeBoxes) EXPECT_FALSE(box.overlaps(other)) << c << ", " << where;
         badgeBoxes.push_back(box);
         const float css = std::min(v.w / sc.screenSize.x, v.h / sc.screenSize.y);
-        EXPECT_GE(batch.textLayout(e, sc, *badge).scale * atlas.bakeHeight() * css, 14)
+        EXPECT_GE(batch.textLayout(e, sc, *badge).scale * atlas.primary().bakeHeight() * css, 14)
             << c << ", " << where;
       }
       EXPECT_EQ(banners, players - 1) << where;
@@ -410,11 +410,10 @@ namespace {
 
 // Text the layout draws, measured as the shape batch lays it out, at phone and tablet widths.
 struct Measure {
-  plat::FontAtlas atlas;
+  plat::Fonts atlas;
   Measure() {
     std::string error;
-    EXPECT_TRUE(atlas.loadFile(CROSSBOARD_ASSETS_DIR "/fonts/DejaVuSans-Bold.atlas", error))
-        << error;
+    EXPECT_TRUE(atlas.addFile(CROSSBOARD_ASSETS_DIR "/fonts/base.atlas", error)) << error;
   }
   plat::ShapeBatch::TextLayout of(plat::Engine& e, const plat::Object& o) const {
     const plat::Scene& sc = *e.scene();
@@ -424,7 +423,7 @@ struct Measure {
   }
   float cssPx(plat::Engine& e, const plat::ShapeBatch::TextLayout& t, const Viewport& v) const {
     const plat::Vec2 s = e.scene()->screenSize;
-    return t.scale * atlas.bakeHeight() * std::min(v.w / s.x, v.h / s.y);
+    return t.scale * atlas.primary().bakeHeight() * std::min(v.w / s.x, v.h / s.y);
   }
 };
 
@@ -493,7 +492,7 @@ TEST(Room, ControlsKeepOffTheEdgesAndTheSoundSwitchFitsItsButton) {
         const plat::Vec2 c = e.screenOf(*sw), size = e.drawnSize(*sw);
         EXPECT_GE(t.box.x0, c.x - size.x / 2 + size.y * 0.5f) << "beside the icon, " << where;
         EXPECT_LE(t.box.x1, c.x + size.x / 2) << where;
-        EXPECT_GE(t.scale * m.atlas.bakeHeight(),
+        EXPECT_GE(t.scale * m.atlas.primary().bakeHeight(),
                   0.88f * sw->visual.fontSize * sc.mappingOf(*sw).ts)
             << "shrunk to fit, " << where;
       }

@@ -594,8 +594,8 @@ TEST_F(EndToEnd, APassIsToldOnTheStatusLineInTheColourToMove) {
   EXPECT_EQ(passed["fields"]["playerTurn"], "BLUE");
   const Shot shot(docShot("pass.png"));
   ASSERT_TRUE(shot.ok());
-  // "Red" in red on the first line, "Blue" in blue on the second, the rest in the neutral ink;
-  // the die that passed still shows its four on red's pad.
+  // "Red" in red, then "Blue" in blue (after it on its line, or on the line below), the rest in
+  // the neutral ink; the die that passed still shows its four on red's pad.
   const wtest::Rgba red = hex(objectIn(board_, "redRankText")["visual"]["textColour"]);
   const wtest::Rgba blue = hex(objectIn(board_, "blueRankText")["visual"]["textColour"]);
   const wtest::Rgba ink = hex(objectIn(board_, "statusText")["visual"]["textColour"]);
@@ -603,18 +603,26 @@ TEST_F(EndToEnd, APassIsToldOnTheStatusLineInTheColourToMove) {
   const json& box = objectIn(board_, "statusText");
   const float bx = status["screen"][0], by = status["screen"][1];
   const float hw = box["size"][0].get<float>() / 2, hh = box["size"][1].get<float>() / 2;
-  int redUpper = 0, blueLower = 0, blueUpper = 0, inkPixels = 0;
+  int redPixels = 0, bluePixels = 0, inkPixels = 0;
+  struct {
+    float x = 0, y = 0;
+  } redAt, blueAt;  // sums, then centres
   for (float y = by - hh; y <= by + hh; y += 1)
     for (float x = bx - hw; x <= bx + hw; x += 1) {
       const wtest::Rgba p = shot.screen(x, y);
-      if (wtest::near(p, red, 60) && y < by) ++redUpper;
-      if (wtest::near(p, blue, 60)) ++(y < by ? blueUpper : blueLower);
+      if (wtest::near(p, red, 60)) ++redPixels, redAt.x += x, redAt.y += y;
+      if (wtest::near(p, blue, 60)) ++bluePixels, blueAt.x += x, blueAt.y += y;
       if (wtest::near(p, ink, 30)) ++inkPixels;
     }
-  EXPECT_GT(redUpper, 60) << "no red \"Red\" on the first line";
-  EXPECT_GT(blueLower, 60) << "no blue \"Blue\" on the second line";
-  EXPECT_LT(blueUpper, 10) << "the first line is not about blue";
-  EXPECT_GT(inkPixels, 2 * (redUpper + blueLower)) << "the rest is in the neutral ink";
+  ASSERT_GT(redPixels, 60) << "no red \"Red\"";
+  ASSERT_GT(bluePixels, 60) << "no blue \"Blue\"";
+  redAt.x /= float(redPixels), redAt.y /= float(redPixels);
+  blueAt.x /= float(bluePixels), blueAt.y /= float(bluePixels);
+  if (std::fabs(redAt.y - blueAt.y) < 6)
+    EXPECT_LT(redAt.x, blueAt.x) << "\"Blue\" after \"Red\" on their line";
+  else
+    EXPECT_LT(redAt.y, blueAt.y) << "\"Blue\" on a line below \"Red\"";
+  EXPECT_GT(inkPixels, 2 * (redPixels + bluePixels)) << "the rest is in the neutral ink";
   const json& kept = passed["objects"]["passedDie"];
   EXPECT_EQ(kept["position"], passed["objects"]["redDiceRollPos"]["position"]);
   // Four pips where the dump draws it: dark marks inside the face.

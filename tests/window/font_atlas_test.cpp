@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kAtlas = std::string(CROSSBOARD_ASSETS_DIR) + "/fonts/DejaVuSans-Bold.atlas";
+const std::string kAtlas = std::string(CROSSBOARD_ASSETS_DIR) + "/fonts/base.atlas";
 
 std::vector<uint8_t> readAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -65,7 +65,7 @@ TEST(FontAtlas, TheCommittedAtlasLoadsAndIsTheOneBuiltIn) {
   ASSERT_TRUE(a.loadFile(kAtlas, error)) << error;
   expectUsable(a, kAtlas);
   EXPECT_TRUE(a.glyph('A').present && a.glyph('A').w > 0);
-  EXPECT_TRUE(a.glyph(0x2605).present) << "the star symbol";
+  EXPECT_TRUE(a.glyph(0x2026).present) << "the ellipsis";
   EXPECT_EQ(a.glyph(0x4E00).x, a.glyph('?').x) << "a missing code point draws as '?'";
   EXPECT_LT(a.kerning('A', 'V'), 0.0f);
   EXPECT_EQ(a.kerning('I', 'I'), 0.0f);
@@ -150,7 +150,7 @@ TEST(FontAtlas, DamagedFilesAreRefusedByNameAndLeaveTheLoadedAtlasAlone) {
     mutants.emplace_back(good.begin(), good.begin() + long(n));
   const size_t truncated = mutants.size();
   // Every header byte, and each of the first glyph and kerning records, set to extremes.
-  for (size_t at = 8; at < 4096 && at < good.size(); at += (at < 44 ? 1 : 3))
+  for (size_t at = 8; at < 4096 && at < good.size(); at += (at < 80 ? 1 : 3))
     for (uint8_t v : {uint8_t(0x00), uint8_t(0x7F), uint8_t(0x80), uint8_t(0xFF)}) {
       auto m = good;
       m[at] = v;

@@ -261,7 +261,7 @@ TEST(Renderer, WithoutAnyFontSaysSoOnceAndDrawsTheRest) {
   const wtest::Pixels px = rig.draw();
   ASSERT_EQ(rig.logged.size(), 1u);
   EXPECT_NE(rig.logged[0].find("no font"), std::string::npos) << rig.logged[0];
-  EXPECT_NE(rig.logged[0].find("no fonts/*.atlas in " + rig.assets.dir()), std::string::npos)
+  EXPECT_NE(rig.logged[0].find(rig.assets.dir() + "/fonts/base.atlas"), std::string::npos)
       << rig.logged[0];
   EXPECT_EQ(px.darkBlobs(12, 152, 188, 248, 100), 0);
   EXPECT_TRUE(wtest::near(px.at(100, 200), Rgba{255, 255, 255, 255}));
@@ -273,10 +273,10 @@ TEST(Renderer, DamagedAtlasInTheAssetsFallsBackToTheBuiltInFont) {
   ])";
   Rig rig(objects, 200, 400);
   std::filesystem::create_directories(rig.assets.dir() + "/fonts");
-  std::ofstream(rig.assets.dir() + "/fonts/broken.atlas") << "CBATLAS2 but cut short";
+  std::ofstream(rig.assets.dir() + "/fonts/base.atlas") << "CBATLAS3 but cut short";
   ASSERT_TRUE(rig.init()) << rig.error;
   ASSERT_EQ(rig.logged.size(), 1u);
-  EXPECT_NE(rig.logged[0].find("fonts/broken.atlas"), std::string::npos) << rig.logged[0];
+  EXPECT_NE(rig.logged[0].find("fonts/base.atlas"), std::string::npos) << rig.logged[0];
   EXPECT_NE(rig.logged[0].find("using the built-in font"), std::string::npos) << rig.logged[0];
   EXPECT_EQ(rig.renderer.fontPath(), "(built in)");
   EXPECT_EQ(rig.draw().darkBlobs(12, 152, 188, 248, 100), 3);

@@ -1,0 +1,106 @@
+#!/usr/bin/env python3
+"""Lists the characters each glyph atlas must hold, from the message catalogues.
+
+Usage: font_chars.py PO_DIR OUT_DIR
+
+Writes OUT_DIR/base.txt: printable ASCII, a few symbols, and every character of every msgid in
+PO_DIR (the template and each language's file) and of en.po's translations; and OUT_DIR/LANG.txt
+for each other PO_DIR/LANG.po whose translations use characters base.txt lacks: those characters.
+Prints the languages that got a file, one a line. A language whose file is not UTF-8 fails, named.
+"""
+import os
+import re
+import sys
+
+# The game's own symbols beside ASCII: middle dot, times, dashes, bullet, ellipsis.
+SYMBOLS = "\u00b7\u00d7\u2013\u2014\u2022\u2026"
+ESCAPES = {"n": "\n", "t": "\t", '"': '"', "\\": "\\", "r": "\r", "a": "\a", "b": "\b", "f": "\f",
+           "v": "\v"}
+
+
+def unquote(s, where):
+    if len(s) < 2 or s[0] != '"' or s[-1] != '"':
+        raise ValueError(f"{where}: expected a quoted string")
+    out, i, body = [], 0, s[1:-1]
+    while i < len(body):
+        c = body[i]
+        if c == "\\" and i + 1 < len(body):
+            out.append(ESCAPES.get(body[i + 1], body[i + 1]))
+            i += 2
+        else:
+            out.append(c)
+            i += 1
+    return "".join(out)
+
+
+def entries(path):
+    """(msgids, msgstrs) of a PO file: each entry's source texts and its translations."""
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().splitlines()
+    result = []  # [(keyword, text)]
+    for n, raw in enumerate(lines, 1):
+        line = raw.strip()
+        if not line or line.startswith("#"):
+            continue
+        where = f"{path}:{n}"
+        if line.startswith('"'):
+            if not result:
+                raise ValueError(f"{where}: a string continues nothing")
+            key, text = result[-1]
+            result[-1] = (key, text + unquote(line, where))
+            continue
+        key, _, rest = line.partition(" ")
+        result.append((key, unquote(rest.strip(), where)))
+    ids, strs = [], []
+    current_id = None
+    for key, text in result:
+        if key == "msgid":
+            current_id = text
+            ids.append(text)
+        elif key == "msgid_plural":
+            ids.append(text)
+        elif key.startswith("msgstr"):
+            if current_id != "":  # the header entry is metadata, never drawn
+                strs.append(text)
+    return ids, strs
+
+
+def drawn(texts):
+    return {c for t in texts for c in t if c >= " " and c != "\x7f" and not "\x80" <= c < "\xa0"}
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit("usage: font_chars.py PO_DIR OUT_DIR")
+    po_dir, out_dir = sys.argv[1:]
+    base = {chr(c) for c in range(0x20, 0x7F)} | set(SYMBOLS)
+    langs = {}
+    names = sorted(os.listdir(po_dir)) if os.path.isdir(po_dir) else []
+    try:
+        for name in names:
+            if not name.endswith((".po", ".pot")):
+                continue
+            ids, strs = entries(os.path.join(po_dir, name))
+            base |= drawn(ids)
+            lang = name[:-3] if name.endswith(".po") else None
+            if lang and not re.fullmatch(r"[A-Za-z]{2,3}(-[A-Za-z0-9]{2,8})*", lang):
+                raise ValueError(f"{name}: not a language code (like de, pt-BR or zh-Hans)")
+            if lang == "en":
+                base |= drawn(strs)
+            elif lang:
+                langs[lang] = drawn(strs)
+    except (ValueError, UnicodeDecodeError) as e:
+        sys.exit(f"font_chars.py: {e}")
+    os.makedirs(out_dir, exist_ok=True)
+    with open(os.path.join(out_dir, "base.txt"), "w", encoding="utf-8") as f:
+        f.write("".join(sorted(base)))
+    for lang, chars in sorted(langs.items()):
+        extra = chars - base
+        if extra:
+            with open(os.path.join(out_dir, lang + ".txt"), "w", encoding="utf-8") as f:
+                f.write("".join(sorted(extra)))
+            print(lang)
+
+
+if __name__ == "__main__":
+    main()
