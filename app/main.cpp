@@ -68,10 +68,19 @@ int runHeadless(const app::Options& o, const std::string& assets) {
         recorder->command(line, ownFrame);
       };
     }
+    std::unique_ptr<app::ScriptTee> tee;
+    std::unique_ptr<std::istream> teed;
+    if (recorder && app::scriptIsPiped(*o.script)) {
+      recorder->guardPipedScript();
+      tee = std::make_unique<app::ScriptTee>(in->rdbuf(), *recorder);
+      teed = std::make_unique<std::istream>(tee.get());
+      in = teed.get();
+    }
     driver::ScriptRunner runner(engine, std::cout, std::cerr, hooks);
     const int status = recorder && !recorder->ok() ? driver::kOk : runner.run(*in);
     if (recorder && !recorder->finish()) {
       std::cerr << "crossboard: " << recorder->failure() << '\n';
+      if (recorder->keptBeside()) return driver::kBadScript;
       return status != driver::kOk ? status : driver::kEnvironment;
     }
     return status;

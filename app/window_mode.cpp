@@ -1,14 +1,18 @@
 // The game in a real window: play, record a replay, or run a script in real time.
 #include "app/window_mode.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <memory>
 
 #include "app/driver/key_bindings.h"
 #include "app/driver/recorder.h"
 #include "app/driver/script.h"
 #include "app/driver/toolkit.h"
+#include "app/line_feed.h"
 #include "platform/engine.h"
 #include "platform/quote.h"
 
@@ -53,12 +57,26 @@ int runWindowMode(const Options& o, const std::string& assets) {
     wo.fullscreen = o.fullscreen;
     // The replay file is replaced only once the window shows: without a display it stays.
     std::unique_ptr<Recorder> recorder;
+    // The script as the runner reads it: a piped one through its own reading thread, and through
+    // the recorder's guard when it records.
+    std::streambuf* source = nullptr;
+    const bool piped = o.script && scriptIsPiped(*o.script);
+    std::unique_ptr<LineFeed> feed;
+    std::unique_ptr<ScriptTee> tee;
+    std::unique_ptr<std::istream> in;
     if (o.record)
       wo.opened = [&] {
         recorder = std::make_unique<Recorder>(engine, *o.record);
-        if (recorder->ok()) return true;
-        std::cerr << "crossboard: " << recorder->failure() << '\n';
-        return false;
+        if (!recorder->ok()) {
+          std::cerr << "crossboard: " << recorder->failure() << '\n';
+          return false;
+        }
+        if (piped) {
+          recorder->guardPipedScript();
+          tee = std::make_unique<ScriptTee>(source, *recorder);
+          in = std::make_unique<std::istream>(tee.get());
+        }
+        return true;
       };
     wo.keyHandler = gameKeys(engine);
     wo.displayLost = [&] {
@@ -79,29 +97,53 @@ int runWindowMode(const Options& o, const std::string& assets) {
           return driver::kBadScript;
         }
       }
+      source = (*o.script == "-" ? std::cin : scriptFile).rdbuf();
       driver::ScriptHooks hooks;
+      if (piped) {
+        feed = std::make_unique<LineFeed>(source, [] { plat::wakeWindow(); });
+        source = feed.get();
+        hooks.moreToCome = [&] { return !feed->finished(); };
+      }
+      in = std::make_unique<std::istream>(source);
+      // A screenshot over the script being read would destroy it.
+      struct stat script {};
+      const bool known =
+          (*o.script == "-" ? ::fstat(0, &script) : ::stat(o.script->c_str(), &script)) == 0;
       hooks.realTime = true;
-      hooks.screenshot = [](const std::string& file, std::string& error) {
+      hooks.screenshot = [known, script](const std::string& file, std::string& error) {
+        struct stat target {};
+        if (known && ::stat(file.c_str(), &target) == 0 && target.st_dev == script.st_dev &&
+            target.st_ino == script.st_ino) {
+          error = "screenshot " + plat::quoted(file) +
+                  " is the --script file being read; writing it would destroy the script";
+          return false;
+        }
         return plat::saveScreenshot(file, error);
       };
       hooks.record = [&](const std::string& line, bool ownFrame) {
         if (recorder) recorder->command(line, ownFrame);
       };
       runner = std::make_unique<driver::ScriptRunner>(engine, std::cout, std::cerr, hooks);
-      std::istream& in = *o.script == "-" ? std::cin : scriptFile;
       wo.perFrame = [&] {
-        int r = runner->poll(in);
+        int r = runner->poll(*in);
         if (r < 0) return true;
         status = r;
         return false;
       };
-      // Between lines the window sleeps as in play, so a script sees what a player sees.
-      wo.perFrameDue = [&] { return runner->readyAt(); };
+      // Between lines the window sleeps as in play, so a script sees what a player sees; a pipe
+      // with no line yet wakes it when one comes.
+      wo.perFrameDue = [&] {
+        const int64_t at = runner->readyAt();
+        if (feed && at <= engine.frame() && !feed->lineReady() && !feed->finished())
+          return std::numeric_limits<int64_t>::max();
+        return at;
+      };
     }
     int w = plat::runWindow(engine, wo);
     if (recorder && !recorder->finish()) {
       std::cerr << "crossboard: " << recorder->failure() << '\n';
-      if (w == 0 && status == 0) w = driver::kEnvironment;
+      if (w == 0 && status == 0)
+        w = recorder->keptBeside() ? driver::kBadScript : driver::kEnvironment;
     }
     return w != 0 ? w : status;
   } catch (const plat::SceneError& e) {

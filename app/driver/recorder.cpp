@@ -27,14 +27,52 @@ namespace {
 char gTemp[4096];
 char gTarget[4096];
 volatile sig_atomic_t gActive = 0;
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+// Every signal whose default ends the program (SIGXFSZ is ignored: a write fails instead).
+constexpr int kSignals[] = {SIGHUP,    SIGINT,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT,
+                            SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE,
+                            SIGALRM,   SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS,
+#ifdef SIGSTKFLT
+                            SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+                            SIGPWR,
+#endif
+                            SIGIO};
+struct sigaction gPrevious[NSIG];
 
 // The program is ending: put what was recorded in place (whole lines: each is one write), then
-// end as the signal would have.
+// end as the signal would have, or as the handler before ours (a sanitizer's) has it end.
 extern "C" void onSignal(int sig) {
   if (gActive) ::rename(gTemp, gTarget);
-  std::signal(sig, SIG_DFL);
+  ::sigaction(sig, &gPrevious[sig], nullptr);
   std::raise(sig);
+}
+
+// A crash from a stack overflow still reaches the handler.
+void ensureSignalStack() {
+  static char stack[1 << 16];
+  stack_t now{};
+  if (::sigaltstack(nullptr, &now) != 0 || !(now.ss_flags & SS_DISABLE)) return;
+  stack_t ours{};
+  ours.ss_sp = stack;
+  ours.ss_size = sizeof stack;
+  ::sigaltstack(&ours, nullptr);
+}
+
+void catchSignals() {
+  ensureSignalStack();
+  for (int sig : kSignals) {
+    struct sigaction was {};
+    if (::sigaction(sig, nullptr, &was) != 0) continue;
+    if (was.sa_handler == SIG_IGN && !(was.sa_flags & SA_SIGINFO)) continue;  // nohup's choice
+    if (!(was.sa_flags & SA_SIGINFO) && was.sa_handler == onSignal) continue;
+    gPrevious[sig] = was;
+    struct sigaction ours {};
+    ours.sa_handler = onSignal;
+    sigemptyset(&ours.sa_mask);
+    ours.sa_flags = SA_ONSTACK;
+    ::sigaction(sig, &ours, nullptr);
+  }
 }
 
 bool copyPath(char (&to)[4096], const std::string& from) {
@@ -66,6 +104,43 @@ bool checkRecordTarget(const std::string& record, const std::string* script, std
   return true;
 }
 
+bool scriptIsPiped(const std::string& script) {
+  struct stat in {};
+  const int got = script == "-" ? ::fstat(0, &in) : ::stat(script.c_str(), &in);
+  return got == 0 && !S_ISREG(in.st_mode);
+}
+
+void Recorder::guardPipedScript() {
+  struct stat st {};
+  constexpr off_t kLongest = off_t(64) << 20;  // a script is far smaller
+  const int fd = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= kLongest) {
+    targetText_.resize(size_t(st.st_size));
+    size_t got = 0;
+    for (ssize_t n; got < targetText_.size() &&
+                    (n = ::read(fd, targetText_.data() + got, targetText_.size() - got)) > 0;)
+      got += size_t(n);
+    targetText_.resize(got);
+    mayBeScript_ = got > 0;
+  }
+  ::close(fd);
+  // A signal then leaves the replay beside the target.
+  if (mayBeScript_) gActive = 0;
+}
+
+void Recorder::scriptRead(char c) {
+  if (!mayBeScript_) return;
+  if (matched_ < targetText_.size() && targetText_[matched_] == c) {
+    ++matched_;
+    return;
+  }
+  mayBeScript_ = false;
+  targetText_.clear();
+  targetText_.shrink_to_fit();
+  if (armed_ && fd_ >= 0) gActive = 1;
+}
+
 Recorder::Recorder(plat::Engine& engine, const std::string& file) : engine_(engine), target_(file) {
   // A write beyond the file size limit fails with EFBIG instead of ending the program.
   std::signal(SIGXFSZ, SIG_IGN);
@@ -81,8 +156,8 @@ Recorder::Recorder(plat::Engine& engine, const std::string& file) : engine_(engi
   ::fchmod(fd_, 0666 & ~mask);
   if (copyPath(gTemp, temp_) && copyPath(gTarget, target_)) {
     gActive = 1;
-    for (int sig : kSignals)
-      if (std::signal(sig, onSignal) == SIG_IGN) std::signal(sig, SIG_IGN);  // keep nohup's choice
+    armed_ = true;
+    catchSignals();
   }
   line("# crossboard replay: run with crossboard --headless --script FILE");
   // The boards to come draw from a seed the file names, whatever the command line gave.
@@ -200,6 +275,11 @@ void Recorder::publish() {
     ::unlink(temp_.c_str());
     return;
   }
+  if (mayBeScript_ && matched_ > 0) {
+    keptBeside_ = true;
+    if (error_.empty()) error_ = "it is the script read through the pipe";
+    return;
+  }
   if (::rename(temp_.c_str(), target_.c_str()) != 0) {
     if (error_.empty()) error_ = std::strerror(errno);
     ::unlink(temp_.c_str());
@@ -207,6 +287,10 @@ void Recorder::publish() {
 }
 
 std::string Recorder::failure() const {
+  if (keptBeside_)
+    return "--record " + plat::quoted(target_) + " is not replaced: " + error_ +
+           " (the run read the start of its text); the replay is kept beside it in " +
+           plat::quoted(temp_);
   return "cannot write the replay file " + plat::quoted(target_) + ": " + error_ +
          (written_ > 0 ? "; it holds the match up to the failed write"
                        : "; the previous file, if any, is left as it was");

@@ -236,7 +236,11 @@ int ScriptRunner::poll(std::istream& in) {
   std::string line;
   while (!finished_ && ready()) {
     const LineRead got = readLine(in, line);
-    if (got == LineRead::End) return kOk;
+    if (got == LineRead::End) {
+      if (!hooks_.moreToCome || !hooks_.moreToCome()) return kOk;
+      in.clear();
+      return -1;
+    }
     ++lineNumber_;
     if (got == LineRead::TooLong) return tooLong();
     std::string error;

@@ -28,6 +28,8 @@ struct ScriptHooks {
   // A window moves time itself: commands that take time only set what to wait for, and the
   // caller runs the next line once ready() says so.
   bool realTime = false;
+  // Real time: the stream has no line now but more may come (a pipe): poll() waits for them.
+  std::function<bool()> moreToCome;
 };
 
 // Exit statuses of a run.

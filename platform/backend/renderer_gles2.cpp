@@ -8,6 +8,7 @@
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +28,17 @@
 namespace plat {
 
 namespace {
+
+// The cache's temporary file made new, never through what is already there: a FIFO would block
+// the first frame and a link would have the cache written into its target. One left by a process
+// of the same number that died is ours to replace, once.
+int createExclusive(const std::string& path) {
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::open(path.c_str(), kFlags, 0600);
+  if (fd < 0 && errno == EEXIST && ::unlink(path.c_str()) == 0)
+    fd = ::open(path.c_str(), kFlags, 0600);
+  return fd;
+}
 
 constexpr int kMaxQuads = ShapeBatch::kMaxQuads;
 using Vertex = ShapeBatch::Vertex;
@@ -366,11 +378,17 @@ void Renderer::saveProgramCache() {
   file += binary;
   // Beside the target, then renamed: a reader never sees half a file.
   const std::string tmp = m.cache.path + "." + std::to_string(getpid()) + ".tmp";
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) return;
-  const bool ok = std::fwrite(file.data(), 1, file.size(), f) == file.size();
+  const int fd = createExclusive(tmp);
+  if (fd < 0) return;
+  bool ok = true;
+  for (size_t done = 0; ok && done < file.size();) {
+    const ssize_t n = ::write(fd, file.data() + done, file.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += size_t(n);
+  }
   // A failed rename (a folder where the cache goes) leaves no temporary file either.
-  if (std::fclose(f) != 0 || !ok || std::rename(tmp.c_str(), m.cache.path.c_str()) != 0)
+  if (::close(fd) != 0 || !ok || std::rename(tmp.c_str(), m.cache.path.c_str()) != 0)
     std::remove(tmp.c_str());
 }
 

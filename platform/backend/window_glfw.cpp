@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,9 @@ struct Window {
 };
 
 Window* active = nullptr;
+// Whether glfwPostEmptyEvent may be called: GLFW is up and the loop runs.
+std::mutex wakeLock;
+bool looping = false;
 
 // Xlib ends the program when its connection to the display breaks (the server gone, the window
 // killed): the run is told first (a replay put in place), then it ends as any lost display does.
@@ -247,6 +251,10 @@ int runWindow(Engine& engine, const WindowOptions& options) {
       const bool exitAfterFirstFrame = firstOnly && std::string(firstOnly) == "1";
       const bool go = !options.opened || options.opened();
       if (!go) status = 1;
+      {
+        std::lock_guard<std::mutex> g(wakeLock);
+        looping = true;
+      }
       while (go && !glfwWindowShouldClose(handle)) {
         win.followSize();
         win.clock.advance(engine, glfwGetTime());
@@ -283,6 +291,10 @@ int runWindow(Engine& engine, const WindowOptions& options) {
         else
           glfwPollEvents();
       }
+      {
+        std::lock_guard<std::mutex> g(wakeLock);
+        looping = false;
+      }
       active = nullptr;
       win.renderer.release(false);
     }
@@ -290,6 +302,11 @@ int runWindow(Engine& engine, const WindowOptions& options) {
   glfwDestroyWindow(handle);
   glfwTerminate();
   return status;
+}
+
+void wakeWindow() {
+  std::lock_guard<std::mutex> g(wakeLock);
+  if (looping) glfwPostEmptyEvent();
 }
 
 bool saveScreenshot(const std::string& pngPath, std::string& error) {

@@ -41,6 +41,9 @@ struct WindowOptions {
 // display or a usable GL context it says so in one line and returns 1.
 int runWindow(Engine& engine, const WindowOptions& options);
 
+// From any thread: wakes runWindow's loop from its wait for events (a script's line came).
+void wakeWindow();
+
 // While runWindow runs: draws the current state and writes what the window shows as a PNG.
 bool saveScreenshot(const std::string& pngPath, std::string& error);
 

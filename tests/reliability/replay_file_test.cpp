@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -277,8 +278,12 @@ class Running {
   int in_ = -1;
 };
 
+// Every signal that ends the program: a kill, a crash, a CPU or timer limit.
 TEST(ReplayFile, ASignalMidRunLeavesTheRecordingSoFar) {
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGSEGV,
+                  SIGABRT, SIGBUS, SIGXCPU, SIGVTALRM, SIGPROF, SIGTRAP, SIGSYS, SIGILL, SIGFPE}) {
+    const rlimit noCore{0, 0};  // the crashes leave no core files behind
+    setrlimit(RLIMIT_CORE, &noCore);
     SCOPED_TRACE(strsignal(sig));
     Assets a;
     const fs::path replay = a.root() / "replay.txt";
@@ -294,6 +299,115 @@ TEST(ReplayFile, ASignalMidRunLeavesTheRecordingSoFar) {
     expectReplayablePrefix(a, replay);
     const Result replayed = run(a, "--headless --script - --assets {assets}", text + "dump\n");
     EXPECT_EQ(state(lastDump(replayed))["fields"], state(seen)["fields"]);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Each file a run writes besides its replay, and a replay target that is the run's own script
+// read through a pipe: what already sits there is never followed, blocked on or replaced, and
+// the file the run names replays with no option but --assets.
+TEST(ReplayFile, WhatARunWritesNeverGoesThroughAFifoALinkOrTheScriptItself) {
+  const auto lockTheWrongButton = [](json& board) {
+    board["objects"].push_back(
+        {{"id", "decoy"},
+         {"position", {0, -1000}},
+         {"size", {10, 10}},
+         {"button", {{"operation", "GameScript.redPlayerI_UI"}, {"interactable", false}}}});
+    object(board, "redPlayerI")["button"]["interactable"] = true;
+    gameFields(board)["RedPlayerI_Button"] = "decoy";
+  };
+  const auto completedAtOnce = [](json& board) {
+    gameFields(board)["gameCompletedScreen"] = gameFields(board)["DiceRollButton"];
+  };
+  struct Row {
+    const char* name;
+    std::function<void(json&)> board;
+    std::string planted;  // the old fixed name of the file, in TMPDIR
+    bool fifo;            // a FIFO there, else a link to a file of the test's
+    std::string command;  // {bin}, {assets}, {root}
+    int status;
+    std::string said;
+    std::string named;  // what comes before the path of the file it wrote
+  };
+  const std::string storm =
+      "TMPDIR={root} timeout 60 {bin} --simulate 1 --storm --players 4 --seed 1 --assets {assets}";
+  const std::string simulate =
+      "TMPDIR={root} timeout 60 {bin} --simulate 1 --players 2 --seed 1 "
+      "--auto-move --assets {assets}";
+  const std::string record = " --headless --assets {assets} --record {root}/s.txt";
+  const std::vector<Row> rows = {
+      {"a storm's failure, a FIFO at its old name", lockTheWrongButton,
+       "crossboard-storm-failure-1.txt", true, storm, 1, "storm 1 (seed 1) failed",
+       "script: crossboard --headless --script "},
+      {"a storm's failure, a link at its old name", lockTheWrongButton,
+       "crossboard-storm-failure-1.txt", false, storm, 1, "storm 1 (seed 1) failed",
+       "script: crossboard --headless --script "},
+      {"a match's failure, a FIFO at its old name", completedAtOnce, "crossboard-failure-1.txt",
+       true, simulate, 1, "match 1 (seed 1) failed", "replay: crossboard --headless --script "},
+      {"a match's failure, a link at its old name", completedAtOnce, "crossboard-failure-1.txt",
+       false, simulate, 1, "match 1 (seed 1) failed", "replay: crossboard --headless --script "},
+      {"the script through a pipe as the replay", nullptr, "", false,
+       "cat {root}/s.txt | timeout 60 {bin} --script -" + record, 2,
+       "is not replaced: it is the script read through the pipe", "kept beside it in \""},
+      {"the script through a FIFO as the replay", nullptr, "", false,
+       "mkfifo {root}/in && (cat {root}/s.txt > {root}/in &) && timeout 60 {bin} --script "
+       "{root}/in" +
+           record,
+       2, "is not replaced: it is the script read through the pipe", "kept beside it in \""},
+  };
+  const std::string script = "# the author's notes\npress four_player\nwait 1\n";
+  // A row at a time, so that one which fails leaves the others to run.
+  const auto check = [&](const Row& row) {
+    Assets a;
+    if (row.board) a.editBoard(row.board);
+    writeFile(a.root() / "s.txt", script);
+    writeFile(a.root() / "victim.txt", "victim");
+    const fs::path planted = a.root() / row.planted;
+    if (!row.planted.empty()) {
+      if (row.fifo)
+        ASSERT_EQ(mkfifo(planted.c_str(), 0600), 0);
+      else
+        fs::create_symlink(a.root() / "victim.txt", planted);
+    }
+    std::string cmd = row.command;
+    for (const auto& [key, value] :
+         {std::pair<std::string, std::string>{"{bin}", CROSSBOARD_BINARY},
+          {"{assets}", a.dir()},
+          {"{root}", a.root()}})
+      for (size_t at; (at = cmd.find(key)) != std::string::npos;)
+        cmd.replace(at, key.size(), value);
+    cmd +=
+        " > '" + (a.root() / "out.txt").string() + "' 2> '" + (a.root() / "err.txt").string() + "'";
+    const int rc = std::system(("bash -c \"" + cmd + "\"").c_str());
+    const std::string err = readFile(a.root() / "err.txt");
+    EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, row.status) << err;
+    EXPECT_NE(err.find(row.said), std::string::npos) << err;
+    EXPECT_EQ(readFile(a.root() / "s.txt"), script);
+    EXPECT_EQ(readFile(a.root() / "victim.txt"), "victim");
+    if (!row.planted.empty()) {
+      EXPECT_EQ(fs::symlink_status(planted).type(),
+                row.fifo ? fs::file_type::fifo : fs::file_type::symlink);
+    }
+    // The file it names: a new regular file that replays on its own.
+    const size_t at = err.find(row.named);
+    ASSERT_NE(at, std::string::npos) << err;
+    const size_t from = at + row.named.size();
+    const fs::path written = err.substr(from, err.find_first_of("\"\n", from) - from);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(written))) << written;
+    EXPECT_NE(written, planted);
+    const Result replayed =
+        run(a, "--headless --script - --assets {assets}", readFile(written) + "dump\n");
+    EXPECT_EQ(replayed.status, 0) << replayed.err;
+    if (row.command == simulate) {
+      EXPECT_EQ(lastDump(replayed)["fields"]["playerTurn"], "NONE") << "the match ends again";
+    }
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    check(row);
   }
 }
 

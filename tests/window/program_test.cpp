@@ -162,7 +162,8 @@ TEST_F(Program, AMouseClickReachesTheButtonUnderIt) {
 }
 
 // A screenshot goes only into a regular file: a FIFO no one reads must not freeze the window, and
-// a device, a socket or a link to one is refused with the reason, as a bad script line.
+// a device, a socket or a link to one is refused with the reason, as a bad script line; nor does
+// it go over the script being read.
 TEST_F(Program, AScreenshotOntoAnythingButARegularFileIsRefused) {
   const std::string fifo = dir_ + "/fifo.png", sock = dir_ + "/socket.png";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -173,20 +174,32 @@ TEST_F(Program, AScreenshotOntoAnythingButARegularFileIsRefused) {
   ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
   close(s);
   fs::create_symlink(fifo, dir_ + "/link.png");
+  const std::string script = dir_ + "/script.txt";  // run() writes it there
+  fs::create_symlink(script, dir_ + "/script-link.png");
+  const auto cannot = [](const std::string& path, const std::string& why) {
+    return "cannot write " + path + ": " + why;
+  };
+  const auto itself = [](const std::string& path) {
+    return "screenshot \"" + path +
+           "\" is the --script file being read; writing it would destroy the script";
+  };
   const std::pair<std::string, std::string> rows[] = {
-      {fifo, "a FIFO, not a regular file"},
-      {sock, "a socket, not a regular file"},
-      {dir_ + "/link.png", "a FIFO, not a regular file"},
-      {"/dev/null", "a device, not a regular file"},
+      {fifo, cannot(fifo, "a FIFO, not a regular file")},
+      {sock, cannot(sock, "a socket, not a regular file")},
+      {dir_ + "/link.png", cannot(dir_ + "/link.png", "a FIFO, not a regular file")},
+      {"/dev/null", cannot("/dev/null", "a device, not a regular file")},
+      {script, itself(script)},
+      {dir_ + "/script-link.png", itself(dir_ + "/script-link.png")},
   };
   for (const auto& [path, said] : rows) {
     SCOPED_TRACE(path);
     std::string out, err;
+    const std::string lines = "screenshot " + path + "\ndump\n";
     // Bounded: a window frozen in the write ends by the timeout's status, not a hung test.
-    EXPECT_EQ(run("screenshot " + path + "\ndump\n", "", out, err, "timeout -s KILL 60"), 2) << err;
-    EXPECT_NE(err.find("script line 1: cannot write " + path + ": " + said), std::string::npos)
-        << err;
+    EXPECT_EQ(run(lines, "", out, err, "timeout -s KILL 60"), 2) << err;
+    EXPECT_NE(err.find("script line 1: " + said), std::string::npos) << err;
     EXPECT_TRUE(dumps(out).empty()) << "the script stopped at the refused line";
+    EXPECT_EQ(slurp(script), lines);
   }
   EXPECT_TRUE(fs::is_fifo(fifo));
   EXPECT_TRUE(fs::is_socket(sock));

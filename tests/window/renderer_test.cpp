@@ -1,10 +1,13 @@
 // The renderer draws fixture scenes offscreen; pixels at known spots show the right thing.
 #include <GLFW/glfw3.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -494,4 +497,57 @@ TEST(Renderer, ACacheThatCannotBePutInPlaceLeavesNoTemporaryFile) {
     left.push_back(e.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>{"program.bin"});
   EXPECT_TRUE(std::filesystem::is_directory(dir + "/program.bin"));
+}
+
+// The cache's temporary file is made new: a FIFO there neither blocks the first frame nor takes
+// the program, a link there is not followed into its target.
+TEST(Renderer, TheCachesTemporaryFileIsNeverWrittenThroughAFifoOrALink) {
+  Rig rig(kShapes, 200, 400);
+  if (!rig.gl.ok()) GTEST_SKIP() << rig.gl.error();
+  namespace fs = std::filesystem;
+  const std::string dir = rig.assets.dir() + "/cache", cache = dir + "/program.bin";
+  const std::string temp = cache + "." + std::to_string(getpid()) + ".tmp";
+  const std::string victim = rig.assets.dir() + "/victim.txt";
+  const auto renderer = [&](plat::Renderer& r) {
+    r.setProgramCache(
+        {cache, [](const char* n) { return reinterpret_cast<void*>(glfwGetProcAddress(n)); }});
+    r.loadFont(rig.assets.dir());
+    std::string error;
+    EXPECT_TRUE(r.init(error)) << error;
+  };
+  struct Row {
+    const char* name;
+    bool fifo;
+    std::function<void()> plant;
+  };
+  const std::vector<Row> rows = {
+      {"a FIFO", true, [&] { ASSERT_EQ(mkfifo(temp.c_str(), 0600), 0); }},
+      {"a link to a file", false, [&] { fs::create_symlink(victim, temp); }},
+      {"a link to nothing yet", false, [&] { fs::create_symlink(dir + "/made-by-it", temp); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(victim) << "not the cache's";
+    row.plant();
+    // A reader on the FIFO, so that a write through it would go through rather than block.
+    const int drain = row.fifo ? open(temp.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    {
+      plat::Renderer r;
+      renderer(r);
+      r.saveProgramCache();
+    }
+    if (drain >= 0) {
+      char byte;
+      EXPECT_LE(read(drain, &byte, 1), 0) << "the program went into the FIFO";
+      close(drain);
+    }
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not the cache's");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(temp)));
+    EXPECT_FALSE(fs::exists(dir + "/made-by-it"));
+    if (!fs::exists(cache)) GTEST_SKIP() << "this driver keeps no program binaries";
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(cache))) << "saved all the same";
+  }
 }

@@ -126,6 +126,28 @@ TEST_F(WindowReplay, InputsThatCameInOneFrameReplayToTheSameEnd) {
   EXPECT_EQ(state(again), state(end)) << text;
 }
 
+// A script read through a pipe with no next line yet: the window plays on meanwhile (a key
+// starts the match before the next line comes), and what it did is recorded.
+TEST_F(WindowReplay, AScriptPipeWithNoLineYetLeavesTheWindowPlaying) {
+  auto p = start(true);
+  ASSERT_TRUE(p->started()) << p->error();
+  ASSERT_STATE(p->runAndDump("wait 0.2"), *p);
+  ASSERT_TRUE(p->send("wait 0.1\n")) << p->error();
+  usleep(300000);
+  ASSERT_TRUE(p->keys("4")) << p->error();
+  usleep(1000000);
+  // The dump is the next line: the key's match is already up when it comes.
+  const json board = p->runAndDump("");
+  ASSERT_STATE(board, *p);
+  EXPECT_EQ(board["scene"], "Crossboard");
+  EXPECT_EQ(board["fields"]["howManyPlayers"], 4);
+  ASSERT_EQ(p->finish(), 0) << p->error() << p->errorOutput();
+  int status = -1;
+  const json again = replayed(status);
+  ASSERT_EQ(status, 0) << slurp(dir_ / "err.txt");
+  EXPECT_EQ(again["scene"], "Crossboard");
+}
+
 // The window killed under the program (the display's connection breaks): Xlib ends the program,
 // and the replay is put in place first.
 TEST_F(WindowReplay, ALostDisplayStillPutsTheReplayInPlace) {
