@@ -2,8 +2,9 @@
 # Weighs the two ways the page could shape Hindi, Bengali and Arabic (gzip -9 bytes):
 #   run time:   HarfBuzz + FriBiDi compiled with emscripten from Debian's sources (one module),
 #               plus each language's font tables (cmap, GSUB, GPOS, hmtx: outlines dropped)
-#   build time: the texts' fixed parts shaped natively (tools/shape_text) into a table, plus
-#               FriBiDi alone for the lines' order at run time
+#   build time: the texts' words shaped natively (tools/shape_text) into the table the page
+#               draws from (platform/backend/word_shaper.h), plus FriBiDi alone for the lines'
+#               order at run time
 # The glyph atlas and the catalogue cost both the same and are left out.
 # Usage: bench/shaping_size.sh [PO_DIR]   (default po/: the languages of hi, bn, ar found there)
 set -euo pipefail
@@ -51,7 +52,7 @@ PY
   [ "$lang" = ar ] && rtl=--rtl
   build/release/tools/shape_text --lang "$lang" $rtl --font "$noto/NotoSans$script-Bold.ttf" \
     --font "$noto/NotoSans-Bold.ttf" --lines "$tmp/$lang.txt" --glyph-ids "$tmp/$lang.ids" \
-    --table "$tmp/$lang.bin"
+    --words "$tmp/$lang.words"
   glyphs=$(awk 'NR == 1 { print NF - 1 }' "$tmp/$lang.ids")
   "$py" -m fontTools.subset "$noto/NotoSans$script-Bold.ttf" --text-file="$tmp/$lang.txt" \
     --layout-features='*' --no-hinting --desubroutinize --name-IDs='' \
@@ -65,10 +66,10 @@ for g in f.getGlyphOrder():
     f["glyf"].glyphs[g] = Glyph()  # shaping reads no outline
 f.save(sys.argv[1])
 PY
-  table=$(gz "$tmp/$lang.bin") tables=$(gz "$tmp/$lang.ttf")
+  table=$(gz "$tmp/$lang.words") tables=$(gz "$tmp/$lang.ttf")
   needsBidi=0
   [ "$lang" = ar ] && needsBidi=$bidi
-  printf '  %s: %3d glyphs | run time: font tables %6d | build time: table %6d%s\n' "$lang" \
+  printf '  %s: %3d glyphs | run time: font tables %6d | build time: words %6d%s\n' "$lang" \
     "$glyphs" "$tables" "$table" "$([ "$needsBidi" -gt 0 ] && echo " + FriBiDi $bidi")"
 done
 printf 'Once for the first such language: run time %d (module); build time: none for hi/bn, %d for ar\n' \

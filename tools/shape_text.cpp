@@ -1,10 +1,11 @@
-// Shapes lines of text with the game's own shaper at build time: the glyph ids each font draws
-// for them (what a glyph-id atlas must hold), and optionally the shaped lines themselves.
+// Shapes a language's texts with the game's own shaper at build time: the glyph ids each font
+// draws for them (what a glyph-id atlas must hold), and the table of shaped words the page
+// draws from (platform/backend/word_shaper.h).
 // Usage: shape_text --lang L [--rtl] --font FONT [--font FONT...] --lines TEXT.txt
-//                   --glyph-ids OUT.txt [--table OUT.bin]
-// OUT.txt: one line a font, "FONT: id id ..." (ascending). OUT.bin, little-endian, per line: u16
-// glyph count, then per glyph u16 font, u16 glyph, u16 cluster, i16 x advance, x, y offsets in
-// font units.
+//                   --glyph-ids OUT.txt [--words OUT.words]
+// TEXT.txt: the texts, one a line (the fixed parts of the catalogue's messages and the words
+// their arguments take). OUT.txt: one line a font, "FONT: id id ..." (ascending).
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -22,17 +23,10 @@ int fail(const std::string& why) {
   return 1;
 }
 
-void put16(std::string& out, int v) {
-  out.push_back(char(v & 0xFF));
-  out.push_back(char((v >> 8) & 0xFF));
-}
-
-int toUnits(float v) { return int(v < 0 ? v - 0.5f : v + 0.5f); }
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string lang, linesPath, idsPath, tablePath;
+  std::string lang, linesPath, idsPath, wordsPath;
   std::vector<std::string> fonts;
   bool rtl = false;
   for (int i = 1; i < argc; ++i) {
@@ -46,13 +40,13 @@ int main(int argc, char** argv) {
     if (a == "--rtl") {
       rtl = true;
     } else if ((a == "--lang" && value(lang)) || (a == "--lines" && value(linesPath)) ||
-               (a == "--glyph-ids" && value(idsPath)) || (a == "--table" && value(tablePath))) {
+               (a == "--glyph-ids" && value(idsPath)) || (a == "--words" && value(wordsPath))) {
     } else if (a == "--font" && value(font)) {
       fonts.push_back(font);
     } else {
       return fail("unknown or incomplete option '" + a +
                   "' (expected --lang L, --rtl, --font FONT, --lines FILE, --glyph-ids FILE, "
-                  "--table FILE)");
+                  "--words FILE)");
     }
   }
   if (lang.empty() || fonts.empty() || linesPath.empty() || idsPath.empty())
@@ -69,33 +63,20 @@ int main(int argc, char** argv) {
   std::string text, error;
   if (!plat::readFile(linesPath, text, error)) return fail(error);
 
-  std::vector<std::set<uint32_t>> used(fonts.size());
-  std::string table;
-  size_t start = 0, lineNo = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    const std::string line = text.substr(start, end - start);
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = std::min(text.find('\n', start), text.size());
+    if (end > start) lines.push_back(text.substr(start, end - start));
     start = end + 1;
-    ++lineNo;
-    const float em = float(shaper.unitsPerEm(0));
-    const plat::ShapedLine shaped = shaper.shape(
-        line, em, rtl ? plat::BaseDirection::RightToLeft : plat::BaseDirection::LeftToRight);
+  }
+  const auto direction = rtl ? plat::BaseDirection::RightToLeft : plat::BaseDirection::LeftToRight;
+  std::vector<std::set<uint32_t>> used(fonts.size());
+  for (size_t n = 0; n < lines.size(); ++n) {
+    const plat::ShapedLine shaped = shaper.shape(lines[n], 32, direction);
     if (shaped.missing > 0)
-      return fail(linesPath + ":" + std::to_string(lineNo) + ": " + std::to_string(shaped.missing) +
-                  " characters no font given has: " + line);
-    put16(table, int(shaped.glyphs.size()));
-    float pen = 0;
-    for (const plat::ShapedGlyph& g : shaped.glyphs) {
-      used[g.font].insert(g.glyph);
-      put16(table, g.font);
-      put16(table, int(g.glyph));
-      put16(table, int(g.cluster));
-      put16(table, toUnits(g.advance));
-      put16(table, toUnits(g.x - pen));
-      put16(table, toUnits(g.y));
-      pen += g.advance;
-    }
+      return fail(linesPath + ":" + std::to_string(n + 1) + ": " + std::to_string(shaped.missing) +
+                  " characters no font given has: " + lines[n]);
+    for (const plat::ShapedGlyph& g : shaped.glyphs) used[g.font].insert(g.glyph);
   }
   std::ofstream ids(idsPath, std::ios::trunc);
   for (size_t f = 0; f < fonts.size(); ++f) {
@@ -104,10 +85,14 @@ int main(int argc, char** argv) {
     ids << '\n';
   }
   if (!ids) return fail("cannot write " + idsPath);
-  if (!tablePath.empty()) {
-    std::ofstream out(tablePath, std::ios::binary | std::ios::trunc);
+  if (!wordsPath.empty()) {
+    std::vector<std::string> names;
+    for (const std::string& f : fonts) names.push_back(f.substr(f.find_last_of('/') + 1));
+    std::string table;
+    if (!plat::shapeWords(shaper, names, lines, direction, table, error)) return fail(error);
+    std::ofstream out(wordsPath, std::ios::binary | std::ios::trunc);
     out.write(table.data(), std::streamsize(table.size()));
-    if (!out) return fail("cannot write " + tablePath);
+    if (!out) return fail("cannot write " + wordsPath);
   }
   return 0;
 }

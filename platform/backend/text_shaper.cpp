@@ -6,8 +6,11 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <cmath>
+#include <set>
 
 #include "platform/backend/font_atlas.h"
+#include "platform/backend/word_shaper.h"
 
 namespace plat {
 
@@ -83,28 +86,16 @@ ShapedLine TextShaper::shape(std::string_view utf8, float pixelsPerEm,
     byteAt.push_back(uint32_t(i));
     text.push_back(nextCodepoint(bytes, i));
   }
-  const auto n = static_cast<FriBidiStrIndex>(text.size());
   line.rightToLeft = direction == BaseDirection::RightToLeft;
-  if (n == 0 || impl_->fonts.empty()) return line;
+  if (text.empty() || impl_->fonts.empty()) return line;
 
-  std::vector<FriBidiCharType> types(text.size());
-  std::vector<FriBidiBracketType> brackets(text.size());
-  std::vector<FriBidiLevel> levels(text.size());
-  std::vector<FriBidiStrIndex> visual(text.size());
-  fribidi_get_bidi_types(text.data(), n, types.data());
-  fribidi_get_bracket_types(text.data(), n, types.data(), brackets.data());
-  FriBidiParType base = direction == BaseDirection::RightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
-  bool ordered = fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base,
-                                                     levels.data()) != 0;
-  for (FriBidiStrIndex i = 0; i < n; ++i) visual[size_t(i)] = i;
-  // No flags: HarfBuzz wants each run's marks after their letters and mirrors brackets itself.
-  ordered = ordered && fribidi_reorder_line(0, types.data(), n, 0, base, levels.data(), nullptr,
-                                            visual.data()) != 0;
-  if (!ordered) {  // out of memory inside FriBiDi: the line stays in logical order
-    std::fill(levels.begin(), levels.end(), FriBidiLevel(0));
-    for (FriBidiStrIndex i = 0; i < n; ++i) visual[size_t(i)] = i;
+  std::vector<uint8_t> levels;
+  std::vector<uint32_t> visual;
+  if (!bidiOrder(text, direction, levels, visual)) {  // FriBiDi out of memory: kept in order
+    levels.assign(text.size(), 0);
+    visual.resize(text.size());
+    for (size_t i = 0; i < text.size(); ++i) visual[i] = uint32_t(i);
   }
-  line.rightToLeft = ordered && FRIBIDI_IS_RTL(base);
 
   // Runs in the order they are drawn, left to right: stretches that read one way and are one
   // stretch of the text too (levels of one parity shape alike).
@@ -174,6 +165,79 @@ ShapedLine TextShaper::shape(std::string_view utf8, float pixelsPerEm,
   }
   line.width = pen;
   return line;
+}
+
+bool shapeWords(const TextShaper& shaper, const std::vector<std::string>& fontNames,
+                const std::vector<std::string>& texts, BaseDirection direction, std::string& table,
+                std::string& error) {
+  std::set<std::string> words{" "};
+  for (const std::string& t : texts) {
+    for (size_t i = 0; i < t.size();) {
+      const size_t end = std::min(t.find(' ', i), t.size());
+      if (end > i) words.insert(t.substr(i, end - i));
+      i = end + 1;
+    }
+    for (size_t i = 0; i < t.size();) {
+      const size_t from = i;
+      nextCodepoint(t, i);
+      if (t[from] != ' ') words.insert(t.substr(from, i - from));
+    }
+  }
+  bool rightToLeft = false;
+  std::vector<std::pair<std::string, std::vector<WordShaper::Glyph>>> shaped;
+  const float em = float(shaper.unitsPerEm(0));
+  for (const std::string& w : words) {
+    const ShapedLine line = shaper.shape(w, em, direction);
+    if (line.missing > 0) {
+      error = "no font given has every character of \"" + w + "\"";
+      return false;
+    }
+    std::vector<WordShaper::Glyph> glyphs;
+    float pen = 0;
+    for (const ShapedGlyph& g : line.glyphs) {
+      // Back to the glyph's own font units (the line was shaped at font 0's em).
+      const float units = float(shaper.unitsPerEm(g.font)) / em;
+      const auto round = [&](float v) { return int16_t(std::lround(v * units)); };
+      glyphs.push_back({uint8_t(g.font), uint16_t(g.glyph), uint16_t(g.cluster), round(g.advance),
+                        round(g.x - pen), round(g.y)});
+      pen += g.advance;
+    }
+    std::vector<uint8_t> levels;
+    std::vector<uint32_t> visual, cps;
+    for (size_t i = 0; i < w.size();) cps.push_back(nextCodepoint(w, i));
+    if (bidiOrder(cps, BaseDirection::LeftToRight, levels, visual))
+      for (uint8_t l : levels) rightToLeft = rightToLeft || (l & 1) != 0;
+    shaped.emplace_back(w, std::move(glyphs));
+  }
+  std::vector<WordShaper::Font> fonts;
+  for (size_t f = 0; f < fontNames.size() && f < shaper.fontCount(); ++f)
+    fonts.push_back({fontNames[f], shaper.unitsPerEm(f)});
+  table = WordShaper::write(fonts, shaped, rightToLeft || direction == BaseDirection::RightToLeft);
+  return true;
+}
+
+bool bidiOrder(const std::vector<uint32_t>& text, BaseDirection direction,
+               std::vector<uint8_t>& levels, std::vector<uint32_t>& visual) {
+  const auto n = static_cast<FriBidiStrIndex>(text.size());
+  std::vector<FriBidiCharType> types(text.size());
+  std::vector<FriBidiBracketType> brackets(text.size());
+  std::vector<FriBidiLevel> lv(text.size());
+  std::vector<FriBidiStrIndex> map(text.size());
+  levels.clear();
+  visual.clear();
+  if (n == 0) return true;
+  fribidi_get_bidi_types(text.data(), n, types.data());
+  fribidi_get_bracket_types(text.data(), n, types.data(), brackets.data());
+  FriBidiParType base = direction == BaseDirection::RightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
+  if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base, lv.data()) == 0)
+    return false;
+  for (FriBidiStrIndex i = 0; i < n; ++i) map[size_t(i)] = i;
+  // No flags: HarfBuzz wants each run's marks after their letters and mirrors brackets itself.
+  if (fribidi_reorder_line(0, types.data(), n, 0, base, lv.data(), nullptr, map.data()) == 0)
+    return false;
+  levels.assign(lv.begin(), lv.end());
+  visual.assign(map.begin(), map.end());
+  return true;
 }
 
 }  // namespace plat

@@ -1,6 +1,7 @@
 // One line of UTF-8 text shaped for drawing: ordered by the Unicode bidirectional algorithm
 // (FriBiDi) and shaped run by run with HarfBuzz, so conjuncts, vowel signs, reph, Arabic joining
-// and ligatures come out as the font means them. CPU only, no GL.
+// and ligatures come out as the font means them. CPU only, no GL; the window's and the build's
+// (the page draws what this shaped at build time: word_shaper.h).
 #pragma once
 
 #include <cstddef>
@@ -10,28 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/backend/shaped_text.h"
+
 namespace plat {
 
-// The direction of the language's lines (Arabic's run right to left, with numbers and Latin
-// names inside them left to right).
-enum class BaseDirection { LeftToRight, RightToLeft };
-
-struct ShapedGlyph {
-  uint16_t font = 0;     // index of the font that drew it, in the order the fonts were added
-  uint32_t glyph = 0;    // glyph id in that font
-  uint32_t cluster = 0;  // byte offset in the line of the first character it draws
-  float x = 0, y = 0;    // pen position on the baseline, from the line's left end, y up
-  float advance = 0;
-};
-
-struct ShapedLine {
-  std::vector<ShapedGlyph> glyphs;  // left to right, as drawn
-  float width = 0;
-  bool rightToLeft = false;  // the line's own direction: it aligns right
-  int missing = 0;           // characters no font has
-};
-
-class TextShaper {
+class TextShaper : public LineShaper {
  public:
   TextShaper();
   ~TextShaper();
@@ -48,12 +32,24 @@ class TextShaper {
   size_t fontCount() const;
   int unitsPerEm(size_t font) const;
 
-  // Positions are in pixels for a font drawn `pixelsPerEm` high (its em square).
-  ShapedLine shape(std::string_view utf8, float pixelsPerEm, BaseDirection direction) const;
+  ShapedLine shape(std::string_view utf8, float pixelsPerEm,
+                   BaseDirection direction) const override;
 
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// The table of shaped words the page draws from (word_shaper.h): each word (between spaces) of
+// `texts`, each of their characters and the space, shaped as a line of `direction` by `shaper`,
+// whose fonts are named `fontNames`. False (and `error`) when a font lacks a character.
+bool shapeWords(const TextShaper& shaper, const std::vector<std::string>& fontNames,
+                const std::vector<std::string>& texts, BaseDirection direction, std::string& table,
+                std::string& error);
+
+// The Unicode bidirectional algorithm (FriBiDi) over one line of code points: each one's level
+// and the visual order (visual[place from the left] = index). False when FriBiDi fails.
+bool bidiOrder(const std::vector<uint32_t>& text, BaseDirection direction,
+               std::vector<uint8_t>& levels, std::vector<uint32_t>& visual);
 
 }  // namespace plat

@@ -1,0 +1,39 @@
+// Text shaped for drawing: glyphs of given fonts at given places, left to right as drawn, and
+// what shapes a line (the window's HarfBuzz, text_shaper.h; the page's table of texts shaped at
+// build time, word_shaper.h).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+// The direction of the language's lines (Arabic's run right to left, with numbers and Latin
+// names inside them left to right).
+enum class BaseDirection { LeftToRight, RightToLeft };
+
+struct ShapedGlyph {
+  uint16_t font = 0;     // index of the font that drew it, in the order the fonts were added
+  uint32_t glyph = 0;    // glyph id in that font
+  uint32_t cluster = 0;  // byte offset in the line of the first character it draws
+  float x = 0, y = 0;    // pen position on the baseline, from the line's left end, y up
+  float advance = 0;
+};
+
+struct ShapedLine {
+  std::vector<ShapedGlyph> glyphs;  // left to right, as drawn
+  float width = 0;
+  bool rightToLeft = false;  // the line's own direction: it aligns right
+  int missing = 0;           // characters no font has
+};
+
+class LineShaper {
+ public:
+  virtual ~LineShaper() = default;
+  // Positions are in pixels for a font drawn `pixelsPerEm` high (its em square).
+  virtual ShapedLine shape(std::string_view utf8, float pixelsPerEm,
+                           BaseDirection direction) const = 0;
+};
+
+}  // namespace plat

@@ -1,0 +1,253 @@
+// Lines drawn word by word from a table shaped at build time; read and checked field by field.
+#include "platform/backend/word_shaper.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/backend/font_atlas.h"
+
+namespace plat {
+
+namespace {
+
+struct Reader {
+  const uint8_t* p;
+  const uint8_t* end;
+  bool ok = true;
+  bool has(size_t n) {
+    ok = ok && size_t(end - p) >= n;
+    return ok;
+  }
+  uint32_t u8() { return has(1) ? *p++ : 0; }
+  uint32_t u16() {
+    if (!has(2)) return 0;
+    const uint32_t v = uint32_t(p[0]) | uint32_t(p[1]) << 8;
+    p += 2;
+    return v;
+  }
+  uint32_t u32() {
+    const uint32_t lo = u16();
+    return lo | u16() << 16;
+  }
+  std::string bytes(size_t n) {
+    if (!has(n)) return {};
+    std::string s(reinterpret_cast<const char*>(p), n);
+    p += n;
+    return s;
+  }
+};
+
+struct Out {
+  std::string bytes;
+  void u8(uint32_t v) { bytes.push_back(char(v & 0xFF)); }
+  void u16(uint32_t v) {
+    u8(v);
+    u8(v >> 8);
+  }
+  void u32(uint32_t v) {
+    u16(v & 0xFFFF);
+    u16(v >> 16);
+  }
+};
+
+}  // namespace
+
+bool WordShaper::load(const uint8_t* data, size_t size, const std::string& name,
+                      std::string& error) {
+  const auto bad = [&](const std::string& why) {
+    error = "shaped words " + name + ": " + why;
+    return false;
+  };
+  if (size > kMaxFileBytes) return bad("larger than " + std::to_string(kMaxFileBytes) + " bytes");
+  if (size < 8 || std::memcmp(data, kMagic, 8) != 0)
+    return bad("not a table of shaped words (expected the header " + std::string(kMagic) + ")");
+  Reader r{data + 8, data + size};
+  const bool rtl = (r.u8() & 1) != 0;
+  const uint32_t fontCount = r.u8();
+  if (r.ok && fontCount == 0) return bad("no fonts");
+  std::vector<Font> fonts;
+  for (uint32_t f = 0; f < fontCount && r.ok; ++f) {
+    Font font;
+    font.unitsPerEm = int(r.u16());
+    font.name = r.bytes(r.u8());
+    if (r.ok && (font.unitsPerEm < 16 || font.unitsPerEm > 16384))
+      return bad("font " + std::to_string(f) + ": units per em out of range (16 to 16384)");
+    fonts.push_back(std::move(font));
+  }
+  const uint32_t count = r.u32();
+  std::unordered_map<std::string, std::vector<Glyph>> words;
+  size_t longest = 0;
+  std::string prev;
+  for (uint32_t w = 0; w < count && r.ok; ++w) {
+    std::string word = r.bytes(r.u16());
+    const uint32_t glyphs = r.u16();
+    if (!r.ok) break;
+    if (word.empty() || (w > 0 && word <= prev))
+      return bad("word " + std::to_string(w) + ": empty, or not after the one before it");
+    std::vector<Glyph> shaped;
+    for (uint32_t g = 0; g < glyphs && r.ok; ++g) {
+      Glyph glyph{};
+      glyph.font = uint8_t(r.u8());
+      glyph.glyph = uint16_t(r.u16());
+      glyph.cluster = uint16_t(r.u16());
+      glyph.advance = int16_t(r.u16());
+      glyph.xoff = int16_t(r.u16());
+      glyph.yoff = int16_t(r.u16());
+      if (r.ok && (glyph.font >= fontCount || glyph.cluster >= word.size()))
+        return bad("word " + std::to_string(w) + " (" + word + "): glyph " + std::to_string(g) +
+                   " names a font or a byte it does not have");
+      shaped.push_back(glyph);
+    }
+    longest = std::max(longest, word.size());
+    prev = word;
+    words.emplace(std::move(word), std::move(shaped));
+  }
+  if (!r.ok) return bad("ends early (" + std::to_string(size) + " bytes)");
+  if (r.p != r.end) return bad(std::to_string(r.end - r.p) + " bytes past the last word");
+  fonts_ = std::move(fonts);
+  words_ = std::move(words);
+  longest_ = longest;
+  rightToLeft_ = rtl;
+  return true;
+}
+
+void WordShaper::word(std::string_view text, uint32_t at,
+                      std::vector<std::pair<uint32_t, Glyph>>& out, int& missing) const {
+  if (const auto it = words_.find(std::string(text)); it != words_.end()) {
+    for (const Glyph& g : it->second) out.emplace_back(at, g);
+    return;
+  }
+  // The longest words of the table that begin it, in turn.
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t take = 0;
+    for (size_t n = std::min(longest_, text.size() - i); n > 0 && take == 0; --n) {
+      const bool boundary = i + n == text.size() || (uint8_t(text[i + n]) & 0xC0) != 0x80;
+      if (boundary && words_.count(std::string(text.substr(i, n)))) take = n;
+    }
+    if (take == 0) {  // no word has this character
+      size_t next = i;
+      nextCodepoint(std::string(text), next);
+      ++missing;
+      out.emplace_back(at + uint32_t(i), Glyph{0, 0, 0, 0, 0, 0});
+      i = next;
+      continue;
+    }
+    for (const Glyph& g : words_.at(std::string(text.substr(i, take))))
+      out.emplace_back(at + uint32_t(i), g);
+    i += take;
+  }
+}
+
+ShapedLine WordShaper::shape(std::string_view utf8, float pixelsPerEm,
+                             BaseDirection direction) const {
+  ShapedLine line;
+  line.rightToLeft = direction == BaseDirection::RightToLeft;
+  if (fonts_.empty() || utf8.empty()) return line;
+
+  // Pieces: each space, and each stretch between spaces; (piece start, glyph) in logical order.
+  struct Piece {
+    size_t begin, end;  // glyphs of it in `glyphs`
+    uint32_t byte;      // where it starts in the line
+  };
+  std::vector<std::pair<uint32_t, Glyph>> glyphs;
+  std::vector<Piece> pieces;
+  for (size_t i = 0; i < utf8.size();) {
+    const size_t end = utf8[i] == ' ' ? i + 1 : std::min(utf8.find(' ', i), utf8.size());
+    const size_t from = glyphs.size();
+    word(utf8.substr(i, end - i), uint32_t(i), glyphs, line.missing);
+    // A word spelled by several of the table's is several pieces: each goes where its letters do.
+    for (size_t k = from; k < glyphs.size(); ++k)
+      if (k == from || glyphs[k].first != glyphs[k - 1].first)
+        pieces.push_back({k, k + 1, glyphs[k].first});
+      else
+        pieces.back().end = k + 1;
+    i = end;
+  }
+
+  // Their order on the line: by the leftmost place the bidirectional algorithm gives any of
+  // their characters; a line with no right-to-left letters reads as written.
+  if (rightToLeft_ || line.rightToLeft) {
+    std::vector<uint32_t> text, byteAt, levelsVisual;
+    const std::string bytes(utf8);
+    for (size_t i = 0; i < bytes.size();) {
+      byteAt.push_back(uint32_t(i));
+      text.push_back(nextCodepoint(bytes, i));
+    }
+    std::vector<uint8_t> levels;
+    std::vector<uint32_t> visual;
+    if (bidi_ && bidi_(text, direction, levels, visual) && visual.size() == text.size()) {
+      std::vector<uint32_t> placeOf(text.size());
+      for (size_t v = 0; v < visual.size(); ++v)
+        if (visual[v] < text.size()) placeOf[visual[v]] = uint32_t(v);
+      std::vector<std::pair<uint32_t, size_t>> order;  // (leftmost place, piece)
+      for (size_t p = 0; p < pieces.size(); ++p) {
+        const uint32_t from = pieces[p].byte;
+        const uint32_t to = p + 1 < pieces.size() ? pieces[p + 1].byte : uint32_t(utf8.size());
+        uint32_t left = UINT32_MAX;
+        for (size_t c =
+                 size_t(std::lower_bound(byteAt.begin(), byteAt.end(), from) - byteAt.begin());
+             c < byteAt.size() && byteAt[c] < to; ++c)
+          left = std::min(left, placeOf[c]);
+        order.emplace_back(left, p);
+      }
+      std::stable_sort(order.begin(), order.end());
+      std::vector<Piece> sorted;
+      for (const auto& [left, p] : order) sorted.push_back(pieces[p]);
+      pieces = std::move(sorted);
+    }
+  }
+
+  float pen = 0;
+  for (const Piece& piece : pieces) {
+    for (size_t k = piece.begin; k < piece.end; ++k) {
+      const auto& [at, g] = glyphs[k];
+      const float scale = pixelsPerEm / float(fonts_[g.font].unitsPerEm);
+      ShapedGlyph out;
+      out.font = g.font;
+      out.glyph = g.glyph;
+      out.cluster = at + g.cluster;
+      out.x = pen + float(g.xoff) * scale;
+      out.y = float(g.yoff) * scale;
+      out.advance = float(g.advance) * scale;
+      pen += out.advance;
+      line.glyphs.push_back(out);
+    }
+  }
+  line.width = pen;
+  return line;
+}
+
+std::string WordShaper::write(const std::vector<Font>& fonts,
+                              const std::vector<std::pair<std::string, std::vector<Glyph>>>& words,
+                              bool rightToLeft) {
+  Out o;
+  o.bytes.assign(kMagic, 8);
+  o.u8(rightToLeft ? 1 : 0);
+  o.u8(uint32_t(fonts.size()));
+  for (const Font& f : fonts) {
+    o.u16(uint32_t(f.unitsPerEm));
+    o.u8(uint32_t(f.name.size()));
+    o.bytes += f.name;
+  }
+  auto sorted = words;
+  std::sort(sorted.begin(), sorted.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  o.u32(uint32_t(sorted.size()));
+  for (const auto& [word, glyphs] : sorted) {
+    o.u16(uint32_t(word.size()));
+    o.bytes += word;
+    o.u16(uint32_t(glyphs.size()));
+    for (const Glyph& g : glyphs) {
+      o.u8(g.font);
+      o.u16(g.glyph);
+      o.u16(g.cluster);
+      o.u16(uint16_t(g.advance));
+      o.u16(uint16_t(g.xoff));
+      o.u16(uint16_t(g.yoff));
+    }
+  }
+  return o.bytes;
+}
+
+}  // namespace plat
