@@ -3,6 +3,8 @@
 "use strict";
 const VERSION = "@VERSION@";
 const FILES = "@FILES@";
+// Fetched only when the page asks (a language's glyphs), then kept with the rest.
+const LATER = "@LATER@";
 const PREFIX = "crossboard-";
 const CACHE = PREFIX + VERSION;
 const BASE = new URL("./", self.location).href;
@@ -30,6 +32,14 @@ self.addEventListener("fetch", (event) => {
   if (request.method !== "GET" || !request.url.startsWith(BASE)) return;
   let file = request.url.slice(BASE.length).replace(/[?#].*$/, "");
   if (file === "" && request.mode === "navigate") file = "index.html";
+  if (LATER.includes(file)) {
+    event.respondWith(caches.open(CACHE).then((cache) => cache.match(file).then((hit) => hit ||
+      fetch(request).then((response) => {
+        if (response.ok) cache.put(file, response.clone());
+        return response;
+      }))));
+    return;
+  }
   if (!FILES.includes(file)) return;  // not the page's own: the network, as without us
   event.respondWith(caches.open(CACHE).then((cache) => cache.match(file))
     .then((hit) => hit || fetch(request)));

@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/backend/frame_clock.h"
@@ -303,7 +305,66 @@ EM_BOOL onContextRestored(int, const void*, void* p) {
 
 std::unique_ptr<Page> running;
 
+// Language atlases asked for, by the id their fetch carries; and those that arrived before the
+// page ran.
+struct AtlasAsk {
+  std::string file;
+  std::function<void(bool, const std::string&)> done;
+  bool fetched = false;
+};
+std::vector<AtlasAsk> atlasAsks;
+std::vector<std::pair<std::string, std::string>> atlasesEarly;
+
+EM_JS(void, pageFetchAtlas, (int id, const char* file), {
+  const name = UTF8ToString(file);
+  fetch(name)
+      .then((r) = > r.ok ? r.arrayBuffer() : Promise.reject(r.status))
+      .then((buf) = >
+                    {
+                      const bytes = new Uint8Array(buf);
+                      const at = _malloc(bytes.length);
+                      HEAPU8.set(bytes, at);
+                      _crossboard_atlas_arrived(id, at, bytes.length);
+                      _free(at);
+                    },
+            () = > _crossboard_atlas_arrived(id, 0, -1));
+});
+
+bool addAtlasBytes(Page& page, const std::string& file, const uint8_t* data, size_t size,
+                   std::string& error) {
+  if (page.renderer.fonts().empty()) {
+    error = "font atlas " + file + ": no built-in font to add it to";
+    return false;
+  }
+  if (!page.renderer.fonts().addBytes(data, size, file, error)) return false;
+  page.redraw = true;
+  page.wake();
+  return true;
+}
+
 }  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void crossboard_atlas_arrived(int id, const uint8_t* data,
+                                                              int size) {
+  if (id < 0 || size_t(id) >= atlasAsks.size()) return;
+  AtlasAsk& ask = atlasAsks[size_t(id)];
+  std::string error;
+  bool ok = false;
+  if (size < 0) {
+    error = "cannot fetch " + ask.file + " (not served, or offline before it was kept)";
+    ask.fetched = false;  // asked again, it is fetched again
+  } else if (running) {
+    ok = addAtlasBytes(*running, ask.file, data, size_t(size), error);
+  } else {
+    FontAtlas check;
+    ok = check.loadBytes(data, size_t(size), ask.file, error);
+    if (ok)
+      atlasesEarly.emplace_back(ask.file,
+                                std::string(reinterpret_cast<const char*>(data), size_t(size)));
+  }
+  if (!ok && running) running->say("crossboard: " + error);
+  if (auto done = std::exchange(ask.done, {})) done(ok, ok ? std::string() : error);
+}
 
 extern "C" EMSCRIPTEN_KEEPALIVE void crossboard_page_resized() {
   if (!running) return;
@@ -336,6 +397,13 @@ bool runPage(Engine& engine, const PageOptions& options, std::string& error) {
   auto page = std::make_unique<Page>(engine, options);
   page->gl = gl;
   page->renderer.loadFont(engine.assetsDir());
+  for (const auto& [file, bytes] : atlasesEarly) {
+    std::string why;
+    if (!addAtlasBytes(*page, file, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                       why))
+      page->say("crossboard: " + why);
+  }
+  atlasesEarly.clear();
   if (!page->renderer.init(error)) {
     error = "cannot draw with this browser's WebGL: " + error;
     return false;
@@ -368,6 +436,39 @@ std::optional<Engine::TapResult> tapPage(float x, float y) {
   page.redraw = true;
   page.wake();
   return result;
+}
+
+void addLanguageAtlas(const std::string& language,
+                      std::function<void(bool ok, const std::string& error)> done) {
+  const std::string file = atlasFileFor(language);
+  const bool here = file.empty() || (running && running->renderer.fonts().has(file)) ||
+                    std::any_of(atlasesEarly.begin(), atlasesEarly.end(),
+                                [&](const auto& early) { return early.first == file; });
+  if (here) {
+    if (done) done(true, "");
+    return;
+  }
+  for (size_t id = 0; id < atlasAsks.size(); ++id) {
+    AtlasAsk& ask = atlasAsks[id];
+    if (ask.file != file) continue;
+    if (ask.fetched) {  // on its way: the later caller is told too
+      if (done) {
+        auto before = std::move(ask.done);
+        ask.done = [before = std::move(before), done = std::move(done)](bool ok,
+                                                                        const std::string& e) {
+          if (before) before(ok, e);
+          done(ok, e);
+        };
+      }
+      return;
+    }
+    ask.done = std::move(done);
+    ask.fetched = true;
+    pageFetchAtlas(int(id), file.c_str());
+    return;
+  }
+  atlasAsks.push_back({file, std::move(done), true});
+  pageFetchAtlas(int(atlasAsks.size() - 1), file.c_str());
 }
 
 void callFromPage(const std::function<void()>& call) {

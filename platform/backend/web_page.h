@@ -43,6 +43,14 @@ bool runPage(Engine& engine, const PageOptions& options, std::string& error);
 // brought up to now, through the hit test. Nothing before the page runs.
 std::optional<Engine::TapResult> tapPage(float x, float y);
 
+// The glyphs `language` needs beside the built-in ones (atlasFileFor): fetched once from the
+// page's folder (the service worker keeps them for offline play), then drawn from the next frame
+// on. `done(true, "")` once they can be drawn (at once when the language needs none or they are
+// here); `done(false, why)` when they cannot be fetched or read (its text then draws '?' for what
+// is missing). Before the page runs too: added as it starts.
+void addLanguageAtlas(const std::string& language,
+                      std::function<void(bool ok, const std::string& error)> done = {});
+
 // Anything else the page's script asks of the game: game time brought up to now first, and a
 // frame asked for after, which draws whatever the call changed.
 void callFromPage(const std::function<void()>& call);

@@ -26,6 +26,7 @@ namespace plat {
 namespace {
 
 std::string glfwLastError;
+std::vector<std::string> languagesAsked;  // before the window opened
 
 void onGlfwError(int code, const char* description) {
   glfwLastError = std::string(description ? description : "unknown error") + " (GLFW error " +
@@ -238,6 +239,12 @@ int runWindow(Engine& engine, const WindowOptions& options) {
     glfwSetWindowRefreshCallback(handle, onRefresh);
     glfwSetFramebufferSizeCallback(handle, onFramebufferSize);
     win.renderer.loadFont(engine.assetsDir());
+    for (const std::string& language : languagesAsked) {
+      std::string error;
+      if (!win.renderer.addFontFile(engine.assetsDir() + "/" + atlasFileFor(language), error))
+        win.say("crossboard: " + error);
+    }
+    languagesAsked.clear();
     win.renderer.setProgramCache({programCachePath(), [](const char* n) {
                                     return reinterpret_cast<void*>(glfwGetProcAddress(n));
                                   }});
@@ -307,6 +314,20 @@ int runWindow(Engine& engine, const WindowOptions& options) {
 void wakeWindow() {
   std::lock_guard<std::mutex> g(wakeLock);
   if (looping) glfwPostEmptyEvent();
+}
+
+bool addLanguageAtlas(Engine& engine, const std::string& language, std::string& error) {
+  const std::string file = atlasFileFor(language);
+  if (file.empty()) return true;
+  const std::string path = engine.assetsDir() + "/" + file;
+  if (!active) {
+    FontAtlas check;
+    if (!check.loadFile(path, error)) return false;
+    languagesAsked.push_back(language);
+    return true;
+  }
+  active->redraw = true;
+  return active->renderer.addFontFile(path, error);
 }
 
 bool saveScreenshot(const std::string& pngPath, std::string& error) {

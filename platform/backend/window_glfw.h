@@ -47,4 +47,10 @@ void wakeWindow();
 // While runWindow runs: draws the current state and writes what the window shows as a PNG.
 bool saveScreenshot(const std::string& pngPath, std::string& error);
 
+// The glyphs `language` needs beside the built-in ones (atlasFileFor), read from the engine's
+// assets folder now, or as the window opens when it is not open yet; drawn from the next frame
+// on. True when that language needs none or they are read (or will be, as the window opens);
+// false with the file and what is wrong with it (its text then draws '?' for what is missing).
+bool addLanguageAtlas(Engine& engine, const std::string& language, std::string& error);
+
 }  // namespace plat
