@@ -11,6 +11,7 @@
 #include "app/driver/simulate.h"
 #include "app/driver/storm.h"
 #include "app/driver/toolkit.h"
+#include "app/languages.h"
 #include "app/options.h"
 #include "app/window_mode.h"
 #include "platform/engine.h"
@@ -55,9 +56,14 @@ int runHeadless(const app::Options& o, const std::string& assets) {
     }
     in = &file;
   }
+  app::answerLanguageRequests(cfg);
   try {
     driver::GameEngine game(cfg, o.dice, o.autoMove);
     plat::Engine& engine = *game;
+    if (std::string why; !app::startLanguage(engine, o.lang, false, why)) {
+      std::cerr << "crossboard: --lang: " << why << '\n';
+      return driver::kBadScript;
+    }
     engine.start();
     // Only a run that started well replaces the replay file.
     std::unique_ptr<app::Recorder> recorder;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <set>
 
+#include "platform/language.h"
 #include "platform/quote.h"
 
 namespace app {
@@ -22,7 +23,9 @@ const char* usage() {
          "                  (a script in a real window)\n"
          "       crossboard --headless --script FILE|- [--seed N] [--dice 6,3,5] [--auto-move]\n"
          "       crossboard --simulate N [--players 2|3|4] [--seed S] [--storm] [--auto-move]\n"
-         "options: --assets DIR (where scenes/, sounds/ and fonts/ are), --version, --help\n";
+         "options: --lang CODE (de, pt-BR, zh-Hans...: the language, else the locale's in a\n"
+         "         window and English headless), --assets DIR (where scenes/, sounds/ and fonts/\n"
+         "         are), --version, --help\n";
 }
 
 bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -99,6 +102,14 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
       o.assetsDir = *v;
     } else if (a == "--log") {
       o.log = true;
+    } else if (a == "--lang") {
+      auto v = value("a language code like de or pt-BR");
+      if (!v) return false;
+      if (plat::normaliseTag(*v).empty()) {
+        error = "--lang expects a language code like de, pt-BR or zh-Hans, got " + plat::quoted(*v);
+        return false;
+      }
+      o.lang = plat::normaliseTag(*v);
     } else if (a == "--auto-move") {
       o.autoMove = true;
     } else if (a == "--fullscreen") {

@@ -23,8 +23,10 @@ struct Options {
   bool mute = false;
   int windowWidth = 0, windowHeight = 0;
   std::optional<std::string> record;
-  bool log = false;       // the window echoes the game's log lines on standard output
-  bool autoMove = false;  // headless and scripted runs: lone choices move by themselves
+  bool log = false;  // the window echoes the game's log lines on standard output
+  bool autoMove = false;
+  std::optional<std::string> lang;  // a BCP 47 code; none: the locale's (window) or English  //
+                                    // headless and scripted runs: lone choices move by themselves
 };
 
 // The smallest window where the board, its pads and the status line still fit (screen

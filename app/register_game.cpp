@@ -5,6 +5,7 @@
 
 #include "frontend/board_look_script.h"
 #include "frontend/how_to_play_script.h"
+#include "frontend/language_script.h"
 #include "frontend/main_menu_script.h"
 #include "frontend/sound_manager_script.h"
 #include "frontend/sound_switch_script.h"
@@ -27,6 +28,7 @@ void registerGame(plat::ComponentRegistry& registry, std::shared_ptr<cb::AutoMov
                [autoMove] { return std::make_unique<cb::AutoMoveScript>(autoMove); });
   registry.add("RuleHintScript", [hints] { return std::make_unique<cb::RuleHintScript>(hints); });
   registry.add("HowToPlayScript", [] { return std::make_unique<cb::HowToPlayScript>(); });
+  registry.add("LanguageScript", [] { return std::make_unique<cb::LanguageScript>(); });
   registry.add("BoardLookScript", [] { return std::make_unique<cb::BoardLookScript>(); });
   for (int t = 0; t < cb::kTokenNb; ++t)
     registry.add(cb::tokenNames()[t].script, [t] { return std::make_unique<cb::TokenScript>(t); });

@@ -12,6 +12,7 @@
 #include "app/driver/recorder.h"
 #include "app/driver/script.h"
 #include "app/driver/toolkit.h"
+#include "app/languages.h"
 #include "app/line_feed.h"
 #include "platform/engine.h"
 #include "platform/quote.h"
@@ -43,8 +44,14 @@ int runWindowMode(const Options& o, const std::string& assets) {
   if (o.log) cfg.echo = [](const std::string& line) { std::cout << line << '\n'; };
   try {
     // In play the aid is on; a script runs as it would headless, unless it asks.
+    answerLanguageRequests(cfg);
     driver::GameEngine game(cfg, o.dice, !o.script || o.autoMove);
     plat::Engine& engine = *game;
+    // In play the device's language; a script runs in English unless it asks, as headless.
+    if (std::string why; !startLanguage(engine, o.lang, !o.script, why)) {
+      std::cerr << "crossboard: --lang: " << why << '\n';
+      return driver::kBadScript;
+    }
     engine.start();
 
     plat::WindowOptions wo;

@@ -115,6 +115,9 @@ def scene_strings():
             scene = json.load(f)
         for o in scene.get("objects", []):
             text = o.get("visual", {}).get("text", "")
+            # Languages are listed by their own names, in no one language.
+            if o["id"].startswith("language") and o["id"] != "languagesBack" and o["id"] != "languagesTitle":
+                continue
             if text and text not in NOT_WORDS and re.search(r"[A-Za-z]", text):
                 found.append((text, "assets/scenes/%s:%s" % (name, o["id"])))
     return found

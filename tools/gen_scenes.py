@@ -252,6 +252,9 @@ def menu_regions():
         region("menuAutoMove", [-122, 584, -122, 584],
                place(["left", AUTO_LEFT], ["middle", -584], 1),
                place(["left", AUTO_LEFT], ["top", 56], 1)),
+        region("menuLanguage", [230, 584, 230, 584],
+               place(["right", -116], ["middle", -584], 1),
+               place(["right", -116], ["top", 56], 1)),
     ]
 
 
@@ -637,11 +640,13 @@ def menu_scene():
                          "#77778a"))
     objects.append(sound_switch([-272, 584]))
     objects.append(auto_move_switch([-122, 584]))
+    objects.append(language_button([230, 584]))
     for o in objects:
         if "visual" in o:
             o["region"] = ("menuNote" if o["id"] in ("note", "version") else
                            "menuSound" if o["id"] == "soundSwitch" else
                            "menuAutoMove" if o["id"] == "autoMoveSwitch" else
+                           "menuLanguage" if o["id"] == "languageButton" else
                            "menuButtons" if "button" in o else "menuHead")
     return {"scene": "Main Menu", "screen": SCREEN, "background": BACKGROUND,
             "layout": {"portrait": {"above": 640, "below": 640},
@@ -795,6 +800,68 @@ def rules_scene():
             "regions": rules_regions(), "objects": objects}
 
 
+# ---- the language screen ----
+# Every language by its own name, from the catalogues' list (tools/catalogue.py writes it).
+
+LANG_ROW = 100
+
+
+def language_list():
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "lang",
+                        "languages.txt")
+    with open(path, encoding="utf-8") as f:
+        return [tuple(line.rstrip("\n").split("\t", 1)) for line in f if line.strip()]
+
+
+def language_field():
+    return "|".join("%s %s" % cn for cn in language_list())
+
+
+def language_button(pos):
+    """The menu's language control: it names the language in use, by its own name."""
+    return button("languageButton", pos, [200, 72], "English", 28, "LanguageScript.showLanguages",
+                  "#33334a", components=[{"type": "LanguageScript", "fields": {
+                      "languages": language_field(), "current": "languageButton"}}])
+
+
+def languages_regions(rows):
+    top = 440
+    bottom = top - (rows - 1) * LANG_ROW
+    return [
+        region("langHead", [-340, 570, 340, 630],
+               place(["centre", -340, "centre", 340], ["middle", -550, "middle", -490], 1),
+               place(["centre", -340, "centre", 340], ["middle", -335, "middle", -275], 1)),
+        region("langList", [-340, bottom - 44, 340, top + 44],
+               place(["centre", -340, "centre", 340], ["middle", -460, "middle", 400], 1),
+               place(["centre", -340, "centre", 340], ["middle", -255, "middle", 195], 1)),
+        region("langBack", [0, -560, 0, -560],
+               place(["centre", 0], ["middle", 500], 1),
+               place(["centre", 0], ["middle", 280], 1)),
+    ]
+
+
+def languages_scene():
+    langs = language_list()
+    assert len(langs) <= 16, "LanguageScript takes at most 16 languages"
+    rows = (len(langs) + 1) // 2
+    objects = [obj("languages", components=[{"type": "LanguageScript",
+                                             "fields": {"languages": language_field()}}]),
+               sound_manager(),
+               label("languagesTitle", [0, 600], [680, 60], "Language", 52, region="langHead")]
+    for i, (code, name) in enumerate(langs):
+        x = -170 if i < rows else 170
+        y = 440 - (i % rows) * LANG_ROW
+        objects.append(button("language%d" % i, [x, y], [320, 84], name, 34,
+                              "LanguageScript.pick%d" % i,
+                              "#33334a", region="langList"))
+    objects.append(button("languagesBack", [0, -560], [240, 88], "Back", 36,
+                          "LanguageScript.closeLanguages", "#33334a", region="langBack"))
+    return {"scene": "Languages", "screen": SCREEN, "background": BACKGROUND,
+            "layout": {"portrait": {"above": 600, "below": 600},
+                       "landscape": {"left": 760, "right": 760}},
+            "regions": languages_regions(rows), "objects": objects}
+
+
 # ---- output ----
 
 def dump(v):
@@ -839,12 +906,14 @@ def emit_scene(scene):
 def generate():
     index = {"scenes": [{"name": "Main Menu", "file": "main-menu.json"},
                         {"name": "Crossboard", "file": "crossboard.json"},
-                        {"name": "How to Play", "file": "how-to-play.json"}]}
+                        {"name": "How to Play", "file": "how-to-play.json"},
+                        {"name": "Languages", "file": "languages.json"}]}
     files = {
         "index.json": json.dumps(index, indent=1) + "\n",
         "main-menu.json": emit_scene(menu_scene()),
         "crossboard.json": emit_scene(board_scene()),
         "how-to-play.json": emit_scene(rules_scene()),
+        "languages.json": emit_scene(languages_scene()),
     }
     for name, text in files.items():
         json.loads(text)  # the emitter must write valid JSON

@@ -4,7 +4,9 @@
 #include <charconv>
 
 #include "app/driver/json_out.h"
+#include "app/languages.h"
 #include "frontend/sound_switch_script.h"
+#include "match/match_view.h"
 #include "platform/engine.h"
 #include "platform/quote.h"
 #include "presentation/auto_move_script.h"
@@ -41,6 +43,7 @@ RunSettings settingsOf(const plat::Engine& engine) {
   const auto aids = componentsOf<cb::AutoMoveScript>(engine);
   if (!aids.empty()) s.autoMove = aids.front()->on();
   s.sound = !engine.muted();
+  s.language = engine.language();
   return s;
 }
 
@@ -54,12 +57,12 @@ std::string settingLines(const RunSettings& s) {
   if (s.viewport.x > 0 && s.viewport.y > 0) out += viewportLine(s.viewport) + "\n";
   if (s.autoMove) out += std::string("automove ") + (*s.autoMove ? "on" : "off") + "\n";
   out += std::string("sound ") + (s.sound ? "on" : "off") + "\n";
-  // The language's line joins these once a run can choose one.
+  out += "language " + s.language + "\n";
   return out;
 }
 
 bool isSettingCommand(const std::string& command) {
-  return command == "seed" || command == "automove" || command == "sound";
+  return command == "seed" || command == "automove" || command == "sound" || command == "language";
 }
 
 bool applySetting(plat::Engine& engine, const std::string& command,
@@ -88,6 +91,15 @@ bool applySetting(plat::Engine& engine, const std::string& command,
     if (!onOff(command, args, on, error)) return false;
     engine.setMuted(!on);
     for (cb::SoundSwitchScript* s : componentsOf<cb::SoundSwitchScript>(engine)) s->refresh();
+  } else if (command == "language") {
+    // As a pick on the language screen does: the words change, the screen is built again in them.
+    if (args.size() != 1) {
+      error = "language expects one code like de or pt-BR";
+      return false;
+    }
+    if (!app::useLanguage(engine, args[0], error)) return false;
+    // A match in play keeps its board; the next screen comes in the new words.
+    if (engine.scene() && !cb::findMatch(*engine.scene())) engine.loadNow(engine.scene()->name());
   } else {
     error = "unknown setting " + plat::quoted(command);
     return false;

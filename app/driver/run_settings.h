@@ -21,6 +21,7 @@ struct RunSettings {
   plat::Vec2 viewport{};         // unset (0 x 0): the scene's own screen size
   std::optional<bool> autoMove;  // none on a scene without the aid's switch
   bool sound = true;
+  std::string language = "en";
 };
 
 // The run as it stands now.
@@ -32,7 +33,7 @@ std::string viewportLine(plat::Vec2 css);
 // One script line a setting, in the order a replay needs them.
 std::string settingLines(const RunSettings& settings);
 
-// `seed`, `automove` and `sound`: the script commands that set them.
+// `seed`, `automove`, `sound` and `language`: the script commands that set them.
 bool isSettingCommand(const std::string& command);
 
 // Runs `seed N`, `automove on|off` or `sound on|off` (command and its arguments); false with the

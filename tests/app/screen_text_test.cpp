@@ -73,7 +73,7 @@ struct Screen : ::testing::Test {
 TEST_F(Screen, TheMenuOffersItsButtonsByTheirText) {
   EXPECT_EQ(labels(),
             (std::vector<std::string>{"2 Players", "3 Players", "4 Players", "How to play", "Quit",
-                                      "Sound on", "Auto-move: off"}));
+                                      "Sound on", "Auto-move: off", "English"}));
   EXPECT_EQ(app::describeScreen(*engine).status, "Choose the number of players.");
   EXPECT_EQ(activate("four_player"), plat::Engine::TapResult::Delivered);
   EXPECT_EQ(lastTap(), "four_player");

@@ -414,7 +414,7 @@ TEST(Menu, OffersTheThreePlayerCountsTheRulesQuitAndTheSwitches) {
   for (auto& o : menu.scene().objects())
     if (o.button) ops[o.button->operation] = &o;
   for (const char* op : {"two_player", "three_player", "four_player", "showRules", "quit",
-                         "toggleSound", "toggleAutoMove"}) {
+                         "toggleSound", "toggleAutoMove", "showLanguages"}) {
     ASSERT_TRUE(ops.count(op)) << op;
     Object& b = *ops[op];
     EXPECT_TRUE(b.shown() && b.button->takesTaps()) << op;
@@ -423,7 +423,7 @@ TEST(Menu, OffersTheThreePlayerCountsTheRulesQuitAndTheSwitches) {
     EXPECT_GE(b.size.y, 64) << op;
     EXPECT_FALSE(b.visual.text.empty()) << op;
   }
-  EXPECT_EQ(ops.size(), 7u);
+  EXPECT_EQ(ops.size(), 8u);
   checkSoundClips(menu);
 }
 
