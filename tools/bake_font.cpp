@@ -4,7 +4,8 @@
 //   --face N       face N of a font collection (.ttc)
 //   --chars FILE   bake every character of this UTF-8 file (repeatable; default: printable ASCII)
 //   --except ATLAS leave out what that atlas already holds (an atlas looked up before this one)
-//   --glyph-ids FILE  bake these glyph ids (decimal, one a line) instead, keyed by id
+//   --glyph-ids FILE  bake these glyph ids instead, keyed by id: decimal ids, or lines
+//                  "FONT: ids" (tools/shape_text) of which this font's
 //   --height PX, --padding PX, --step N, --width PX  bake height, distance reach, distance
 //                  rounding, atlas width
 //   --no-kerning   no kerning pairs
@@ -128,10 +129,31 @@ int main(int argc, char** argv) {
   // What to bake: code points from the character files, or glyph ids.
   std::set<uint32_t> keys;
   if (byId) {
-    std::ifstream in(idFile);
-    if (!in) return fail("cannot read " + idFile);
-    for (long id; in >> id;)
-      if (id >= 0 && id < info.numGlyphs) keys.insert(uint32_t(id));
+    // Ids, or lines "FONT: ids" of which those for this font (by file name) are taken.
+    std::string text;
+    if (!readAll(idFile, text)) return fail("cannot read " + idFile);
+    const std::string base = fontPath.substr(fontPath.find_last_of('/') + 1);
+    size_t at = 0;
+    while (at < text.size()) {
+      const size_t end = std::min(text.find('\n', at), text.size());
+      std::string line = text.substr(at, end - at);
+      at = end + 1;
+      if (const size_t colon = line.find(':'); colon != std::string::npos) {
+        const std::string named = line.substr(0, colon);
+        if (named.substr(named.find_last_of('/') + 1) != base) continue;
+        line = line.substr(colon + 1);
+      }
+      for (const char* p = line.c_str(); *p;) {
+        char* next = nullptr;
+        const long id = std::strtol(p, &next, 10);
+        if (next == p) return fail(idFile + ": expected glyph ids, found \"" + line + "\"");
+        if (id < 0 || id >= info.numGlyphs)
+          return fail(idFile + ": glyph " + std::to_string(id) + " is not in " + fontPath);
+        keys.insert(uint32_t(id));
+        p = next;
+        while (*p == ' ' || *p == '\t' || *p == '\r') ++p;
+      }
+    }
   } else if (charFiles.empty()) {
     for (uint32_t cp = 0x20; cp <= 0x7E; ++cp) keys.insert(cp);
   }
