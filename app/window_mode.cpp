@@ -85,7 +85,9 @@ int runWindowMode(const Options& o, const std::string& assets) {
         }
         return true;
       };
-    wo.keyHandler = gameKeys(engine);
+    const auto focus = std::make_shared<DialogFocus>(true);
+    wo.keyHandler = gameKeys(engine, focus);
+    wo.beforeDraw = [&engine, focus] { focus->follow(engine); };
     wo.displayLost = [&] {
       if (recorder && !recorder->finish())
         std::cerr << "crossboard: " << recorder->failure() << '\n';

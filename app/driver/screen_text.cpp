@@ -184,6 +184,7 @@ ScreenText describeScreen(plat::Engine& engine) {
     c.rect = engine.hitRect(o);
     c.pressable = pressable;
     c.turn = isDie || token;
+    c.start = backdrop && o.button->operation == "noMethod";
     if (token && board) {
       c.label = cb::tokenButtonWords(w, *board, *token);
       anyToken = anyToken || pressable;
@@ -260,6 +261,7 @@ std::string screenTextJson(const ScreenText& text) {
         .key("turn")
         .boolean(c.turn);
     if (c.says) j.key("says").str(*c.says);
+    if (c.start) j.key("start").boolean(true);
     j.endObject();
   }
   j.endArray().endObject();

@@ -22,6 +22,9 @@ struct Control {
   plat::Rect rect;    // logical screen, where it is drawn; empty for words drawn nowhere
   bool pressable = false;
   bool turn = false;  // the die or a token: what a turn is played with
+  // The answer an open dialog's focus starts on: the leave-match dialog's No, as leaving cannot
+  // be undone.
+  bool start = false;
   // A press reads these into the live region instead of tapping ("Where everyone stands").
   std::optional<std::string> says;
 };
@@ -50,7 +53,7 @@ class BuzzWatch {
 };
 
 // The screen text as one JSON object for the page: {"status", "dialog", "controls": [{id, label,
-// x, y, w, h, pressable, says?}]}, the rectangles in logical units.
+// x, y, w, h, pressable, turn, says?, start?}]}, the rectangles in logical units.
 std::string screenTextJson(const ScreenText& text);
 
 }  // namespace app

@@ -213,7 +213,8 @@ int main() {
     return 0;
   }
   game->page.audio = &game->audio;
-  game->page.keyHandler = app::gameKeys(*game->engine);
+  // The page shows its own focus on its controls.
+  game->page.keyHandler = app::gameKeys(*game->engine, std::make_shared<app::DialogFocus>(false));
   game->page.shown = [] { pageShown(); };
   game->page.changed = screenChanged;
   game->page.onSceneStart = hideWhatThePageCannotDo;

@@ -14,6 +14,12 @@ namespace plat {
 inline constexpr int kKeyEnter = 13;
 inline constexpr int kKeyEscape = 27;
 inline constexpr int kKeySpace = 32;
+inline constexpr int kKeyTab = 9;
+// Not ASCII: above every printable code.
+inline constexpr int kKeyLeft = 0x101;
+inline constexpr int kKeyRight = 0x102;
+inline constexpr int kKeyUp = 0x103;
+inline constexpr int kKeyDown = 0x104;
 
 // Receives every key; what a key does is the program's business, not the engine's.
 using KeyHandler = std::function<void(int key)>;

@@ -73,6 +73,7 @@ struct Window {
   void framebufferSize(int& w, int& h) const { glfwGetFramebufferSize(handle, &w, &h); }
 
   void drawNow() {
+    if (options.beforeDraw) options.beforeDraw();
     int w = 0, h = 0;
     framebufferSize(w, h);
     renderer.draw(engine, w, h);
@@ -142,6 +143,11 @@ int keyCode(int key) {
   if (key == GLFW_KEY_SPACE) return kKeySpace;
   if (key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER) return kKeyEnter;
   if (key == GLFW_KEY_ESCAPE) return kKeyEscape;
+  if (key == GLFW_KEY_TAB) return kKeyTab;
+  if (key == GLFW_KEY_LEFT) return kKeyLeft;
+  if (key == GLFW_KEY_RIGHT) return kKeyRight;
+  if (key == GLFW_KEY_UP) return kKeyUp;
+  if (key == GLFW_KEY_DOWN) return kKeyDown;
   if (key >= GLFW_KEY_0 && key <= GLFW_KEY_9) return '0' + (key - GLFW_KEY_0);
   if (key >= GLFW_KEY_KP_0 && key <= GLFW_KEY_KP_9) return '0' + (key - GLFW_KEY_KP_0);
   if (key >= GLFW_KEY_A && key <= GLFW_KEY_Z) return 'A' + (key - GLFW_KEY_A);

@@ -20,7 +20,7 @@ struct WindowOptions {
   bool fullscreen = false;
   bool visible = true;  // false: a hidden window, for tests
   std::string title = "Crossboard";
-  // Every key: Space, Enter, Escape, digits and letters (upper-case ASCII).
+  // Every key: Space, Enter, Escape, Tab, the arrows, digits and letters (upper-case ASCII).
   KeyHandler keyHandler;
   // Once the window is open and can draw, before the first frame; returning false ends the run
   // (status 1).
@@ -30,6 +30,8 @@ struct WindowOptions {
   // The game frame by which perFrame next has work (it also runs after every input);
   // INT64_MAX: only the game's own work or input. Empty: every frame.
   std::function<int64_t()> perFrameDue;
+  // Right before each frame is drawn (what the program draws beyond the scene's own state).
+  std::function<void()> beforeDraw;
   // The connection to the display broke: called before the program ends with status 1 (the
   // back end cannot go on), to put in place what must outlive the run.
   std::function<void()> displayLost;

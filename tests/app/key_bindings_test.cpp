@@ -8,6 +8,7 @@
 
 #include "app/driver/key_bindings.h"
 #include "app/driver/script.h"
+#include "app/driver/toolkit.h"
 #include "app/register_game.h"
 #include "platform/backend/input.h"
 #include "platform/engine.h"
@@ -57,13 +58,13 @@ const Case kCases[] = {
     {"board", kBoard, 'N', ""},
     {"rolled six", kRolledSix, '1', "redPlayerI_UI"},
     {"rolled six", kRolledSix, '4', "redPlayerIV_UI"},
-    {"rolled six", kRolledSix, kSpace, ""},  // the die waits for the move
-    {"exit dialog", kAsked, kSpace, ""},
+    {"rolled six", kRolledSix, kSpace, ""},       // the die waits for the move
+    {"exit dialog", kAsked, kSpace, "noMethod"},  // the focus starts on No
     {"exit dialog", kAsked, '1', ""},
     {"exit dialog", kAsked, '2', ""},
     {"exit dialog", kAsked, '3', ""},
     {"exit dialog", kAsked, '4', ""},
-    {"exit dialog", kAsked, kEnter, "yesMethod"},
+    {"exit dialog", kAsked, kEnter, "noMethod"},
     {"exit dialog", kAsked, 'Y', "yesMethod"},
     {"exit dialog", kAsked, kEsc, "noMethod"},
     {"exit dialog", kAsked, 'N', "noMethod"},
@@ -126,9 +127,66 @@ TEST(Keys, AfterNoTheBoardTakesItsKeysAgain) {
   std::istringstream setup(kBoard);
   ASSERT_EQ(runner.run(setup), 0) << err.str();
   EXPECT_EQ(app::pressKey(engine, kEsc), "ExitMethod");
-  EXPECT_EQ(app::pressKey(engine, kSpace), "");
+  EXPECT_EQ(app::pressKey(engine, '1'), "");
   EXPECT_EQ(app::pressKey(engine, 'N'), "noMethod");
   EXPECT_EQ(app::pressKey(engine, kSpace), "DiceRoll");
+}
+
+// Leaving cannot be undone: the dialog's focus starts on No each time it opens, Space and Enter
+// take the answer it is on, Tab and the arrows move it, Y leaves and N and Esc stay; the focused
+// answer is drawn ringed.
+TEST(Keys, TheLeaveDialogsFocusStartsOnNo) {
+  plat::ComponentRegistry registry;
+  app::registerGame(registry);
+  constexpr int kTab = plat::kKeyTab, kLeft = plat::kKeyLeft, kRight = plat::kKeyRight,
+                kUp = plat::kKeyUp, kDown = plat::kKeyDown;
+  struct Row {
+    const char* name;
+    std::vector<int> keys;
+    bool leaves;
+  };
+  const std::vector<Row> rows = {
+      {"Esc, Space", {kEsc, kSpace}, false},
+      {"Esc, Enter", {kEsc, kEnter}, false},
+      {"Esc, Y", {kEsc, 'Y'}, true},
+      {"Esc, N", {kEsc, 'N'}, false},
+      {"Esc, Esc", {kEsc, kEsc}, false},
+      {"Esc, Tab, Enter", {kEsc, kTab, kEnter}, true},
+      {"Esc, Tab, Space", {kEsc, kTab, kSpace}, true},
+      {"Esc, Right, Enter", {kEsc, kRight, kEnter}, true},
+      {"Esc, Left, Enter", {kEsc, kLeft, kEnter}, true},
+      {"Esc, Up, Enter", {kEsc, kUp, kEnter}, true},
+      {"Esc, Down, Enter", {kEsc, kDown, kEnter}, true},
+      {"Esc, Tab, Tab, Enter", {kEsc, kTab, kTab, kEnter}, false},
+      // Opened again, it starts on No again.
+      {"Esc, Tab, N, Esc, Enter", {kEsc, kTab, 'N', kEsc, kEnter}, false},
+      {"Tab on the board, then Esc, Enter", {kTab, kEsc, kEnter}, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    plat::EngineConfig cfg;
+    cfg.assetsDir = CROSSBOARD_ASSETS_DIR;
+    plat::Engine engine(registry, cfg);
+    engine.start();
+    std::ostringstream out, err;
+    driver::ScriptRunner runner(engine, out, err, {});
+    std::istringstream setup(kBoard);
+    ASSERT_EQ(runner.run(setup), 0) << err.str();
+    app::DialogFocus focus(true);
+    const plat::Object* no = driver::buttonFor(*engine.scene(), "noMethod");
+    const plat::Object* yes = driver::buttonFor(*engine.scene(), "yesMethod");
+    ASSERT_TRUE(no && yes);
+    const plat::Colour plain = no->visual.outline;
+    for (int key : row.keys) {
+      app::pressKey(engine, key, &focus);
+      // The ring is on the answer Space and Enter would take, and only while the dialog is up.
+      const std::string on = focus.answer(engine);
+      EXPECT_EQ(no->visual.outline != plain, on == "noMethod");
+      EXPECT_EQ(yes->visual.outline != plain, on == "yesMethod");
+    }
+    engine.step();
+    EXPECT_EQ(engine.scene()->name(), row.leaves ? "Main Menu" : "Crossboard");
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // press of one lands where a tap reaches it, and the buzz of a capture.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <vector>
 
@@ -305,6 +307,13 @@ TEST_F(Screen, AnOpenDialogOffersItsAnswersAloneAtEverySize) {
     EXPECT_TRUE(text.dialog);
     EXPECT_EQ(labels(), (std::vector<std::string>{"Yes", "No"}));
     EXPECT_EQ(text.status, "Leave this match?");
+    // Leaving cannot be undone: the page's focus starts on No.
+    std::vector<std::string> starts;
+    for (const app::Control& c : text.controls)
+      if (c.start) starts.push_back(c.label);
+    EXPECT_EQ(starts, std::vector<std::string>{"No"});
+    for (const auto& c : nlohmann::json::parse(app::screenTextJson(text))["controls"])
+      EXPECT_EQ(c.value("start", false), c["label"] == "No") << c.dump();
     for (const char* beneath : {"diceRoll", "exitButton", "soundSwitch", "redPlayerI"})
       EXPECT_EQ(activate(beneath), plat::Engine::TapResult::Missed) << beneath;
     ASSERT_EQ(activate("confirmScreenNo"), plat::Engine::TapResult::Delivered);

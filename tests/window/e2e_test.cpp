@@ -788,4 +788,64 @@ TEST_F(EndToEnd, TheGameCompletedScreenShowsEveryPlaceAtPhoneAndTabletSizes) {
     }
 }
 
+// Escape by mistake, then a key: Space and Enter keep the match (the focus starts on No, drawn
+// ringed), Y leaves, and Tab or an arrow takes the focus (and the ring) to Yes first; real keys,
+// at phone and tablet size.
+TEST_F(EndToEnd, AfterEscapeTheLeaveDialogStartsOnNoAtPhoneAndTabletSizes) {
+  struct Row {
+    const char* keys;  // xdotool's names, after Escape
+    bool leaves;
+  };
+  const Row rows[] = {{"space", false},         {"Return", false},      {"y", true},
+                      {"Tab Return", true},     {"Right Return", true}, {"Down space", true},
+                      {"Tab Tab Return", false}};
+  const wtest::Rgba ring{0xff, 0xe6, 0x00, 255};
+  for (const char* window : {"390x844", "768x1024"}) {
+    SCOPED_TRACE(window);
+    auto program = start({"--mute"}, {}, window);
+    ASSERT_TRUE(program->started()) << program->error();
+    ASSERT_STATE(program->runAndDump("press four_player\nwait 0.3"), *program);
+    // Ring pixels round an answer's button in a screenshot of the window.
+    const auto ringed = [&](const json& state, const std::string& op, const std::string& png) {
+      const wtest::Pixels px = wtest::readPng(png);
+      const plat::Letterbox box = plat::Letterbox::fit(
+          {state["screen"]["width"].get<float>(), state["screen"]["height"].get<float>()},
+          px.width(), px.height());
+      const json& hit = state["buttons"][op][0]["hit"];
+      const plat::Vec2 a = box.toPixels({hit[0].get<float>(), hit[1].get<float>()});
+      const plat::Vec2 b = box.toPixels({hit[2].get<float>(), hit[3].get<float>()});
+      int n = 0;
+      for (int y = std::max(0, int(a.y) - 8); y < std::min(px.height(), int(b.y) + 8); ++y)
+        for (int x = std::max(0, int(a.x) - 8); x < std::min(px.width(), int(b.x) + 8); ++x)
+          n += wtest::near(px.at(x, y), ring, 24);
+      return n;
+    };
+    for (const Row& row : rows) {
+      SCOPED_TRACE(row.keys);
+      ASSERT_TRUE(program->keys("Escape")) << program->error();
+      const json asked = program->runAndDump("wait 0.3\nscreenshot " + shot("asked.png"));
+      ASSERT_STATE(asked, *program);
+      ASSERT_EQ(asked["objects"]["confirmScreen"]["shown"], true);
+      EXPECT_GT(ringed(asked, "noMethod", shot("asked.png")), 40) << "the focus on No is drawn";
+      EXPECT_EQ(ringed(asked, "yesMethod", shot("asked.png")), 0);
+      ASSERT_TRUE(program->keys(row.keys)) << program->error();
+      const json after = program->runAndDump("wait 0.3");
+      ASSERT_STATE(after, *program);
+      EXPECT_EQ(after["scene"], row.leaves ? "Main Menu" : "Crossboard");
+      if (row.leaves) {
+        ASSERT_STATE(program->runAndDump("press four_player\nwait 0.3"), *program);
+      } else {
+        EXPECT_EQ(after["objects"]["confirmScreen"]["shown"], false);
+      }
+    }
+    // Moved, the ring goes with the focus.
+    ASSERT_TRUE(program->keys("Escape Tab")) << program->error();
+    const json moved = program->runAndDump("wait 0.3\nscreenshot " + shot("moved.png"));
+    ASSERT_STATE(moved, *program);
+    EXPECT_EQ(ringed(moved, "noMethod", shot("moved.png")), 0);
+    EXPECT_GT(ringed(moved, "yesMethod", shot("moved.png")), 40);
+    EXPECT_EQ(program->finish(), 0) << program->error() << program->errorOutput();
+  }
+}
+
 }  // namespace
