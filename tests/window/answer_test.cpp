@@ -201,7 +201,9 @@ TEST_F(Answers, KeysAreDrawnByThemselvesAndEscapeOnTheMenuQuits) {
       {"y", "Y leaves for the menu", menu(menuState)},
       {"2", "2 on the menu shows the board", board(at[1])},
       {"Escape", "Escape asks", panel("confirmScreenPanel")},
-      {"Return", "Enter leaves for the menu", menu(menuState)},
+      {"Return", "Enter takes No, where the focus starts", board(at[1])},
+      {"Escape", "Escape asks once more", panel("confirmScreenPanel")},
+      {"Tab Return", "Tab takes the focus to Yes, and Enter leaves for the menu", menu(menuState)},
   };
   for (const Step& s : steps)
     ASSERT_GE(keyAndWatch(*program, s.key, s.looks), 0)
