@@ -9,15 +9,11 @@
 
 namespace cb {
 
-namespace {
-const std::array<std::string, BoardLookScript::kColours> kPrefix = {"red", "green", "blue",
-                                                                    "yellow"};
-}
-
 void BoardLookScript::fields(plat::Fields& f) {
   for (int c = 0; c < kColours; ++c) {
-    f.field(kPrefix[size_t(c)] + "Tokens", tokens[size_t(c)]);
-    f.field(kPrefix[size_t(c)] + "OutOfPlay", outOfPlay[size_t(c)]);
+    const std::string colour(kColourLower[size_t(c)]);
+    f.field(colour + "Tokens", tokens[size_t(c)]);
+    f.field(colour + "OutOfPlay", outOfPlay[size_t(c)]);
   }
   f.field("resultScreen", resultScreen);
   f.field("turnControls", turnControls);

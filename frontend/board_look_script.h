@@ -7,12 +7,13 @@
 #include <array>
 
 #include "platform/component.h"
+#include "tokens/names.h"
 
 namespace cb {
 
 class BoardLookScript : public plat::Component {
  public:
-  static constexpr int kColours = 4;  // red, green, blue, yellow, as the fields name them
+  static constexpr int kColours = COLOUR_NB;
   // A colour is in play when set-up left any of its tokens shown; the scene lists this
   // component after the match's, so its scene start runs after the set-up.
   std::array<plat::ObjectList, kColours> tokens;

@@ -32,7 +32,7 @@ void SoundSwitchScript::show() {
   v.icon = off ? "speakerOff" : "speaker";
   v.colour = off ? kOffFill : kOnFill;
   v.textColour = off ? kOffInk : kOnInk;
-  v.mark = "";
+  v.mark = plat::Mark::None;
   engine().markDirty();
 }
 

@@ -8,7 +8,7 @@
 namespace cb {
 
 namespace {
-constexpr float kRollPause = 0.8f;  // seconds between the roll and the highlighted tokens
+constexpr float kRollPauseSeconds = 0.8f;  // between the roll and the highlighted tokens
 }  // namespace
 
 void GameScript::DiceRoll() {
@@ -17,12 +17,14 @@ void GameScript::DiceRoll() {
   selectDiceNumAnimation = randomNo.range(1, kDieFaces + 1);
   if (selectDiceNumAnimation >= 1 && selectDiceNumAnimation <= kDieFaces)
     for (int i = 0; i < kDieFaces; ++i) setShown(dieFaces[i], i + 1 == selectDiceNumAnimation);
-  engine().startRoutine(*this, "PlayersNotInitialized");
+  rollPauseDue_ = engine().startRoutine(*this, kRollPause);
 }
 
 plat::Routine GameScript::PlayersNotInitialized() {
   // The routine reads everything when it resumes, not when the roll starts it.
-  return {kRollPause, [this] {
+  return {kRollPauseSeconds, [this] {
+            // A later roll's pause may still be pending (a tampered die takes a second tap).
+            if (rollPauseDue_ && engine().frame() >= *rollPauseDue_) rollPauseDue_.reset();
             offerMoves();
             tell(MatchStep::Offered);
           }};

@@ -73,7 +73,7 @@ void GameScript::operations(plat::Operations& ops) {
   ops.op("noMethod", [this] { noMethod(); });
   ops.op("yesGameCompleted", [this] { yesGameCompleted(); });
   ops.op("noGameCompleted", [this] { noGameCompleted(); });
-  ops.routine("PlayersNotInitialized", [this] { return PlayersNotInitialized(); });
+  ops.routine(kRollPause, [this] { return PlayersNotInitialized(); });
   ops.routine("GameCompletedRoutine", [this] { return GameCompletedRoutine(); });
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,7 @@ class GameScript : public plat::Component {
   // For MatchView: presentation reads the match through it alone.
   const HandOver& lastHandOver() const { return handOver_; }
   const std::vector<Colour>& places() const { return places_; }
+  std::optional<int64_t> rollPauseDue() const { return rollPauseDue_; }
   void watchSteps(MatchWatcher& w) { watchers_.push_back(&w); }
 
  private:
@@ -85,11 +87,15 @@ class GameScript : public plat::Component {
   void recordPlaces();    // and at its end
   HandOver handOver_;
   std::vector<Colour> places_;
-  bool placesFinal_ = false;    // the match ended and whoever was left was placed
+  bool placesFinal_ = false;
+  std::optional<int64_t> rollPauseDue_;  // the frame the last roll's pause ends, while pending //
+                                         // the match ended and whoever was left was placed
   bool passing_ = false;        // the next hand-over follows a pass
   uint8_t finishedBefore_ = 0;  // the colours finished at the last hand-over, a bit each
   std::vector<MatchWatcher*> watchers_;
 
+  // The routine a roll starts: its end is the offer.
+  static constexpr const char* kRollPause = "PlayersNotInitialized";
   plat::Routine PlayersNotInitialized();
   plat::Routine GameCompletedRoutine();
   void offerMoves();  // PlayersNotInitialized after its wait

@@ -11,11 +11,6 @@
 
 namespace cb {
 
-namespace {
-// The name of the routine a roll starts; its end is the offer.
-constexpr std::string_view kRollPause = "PlayersNotInitialized";
-}  // namespace
-
 int32_t MatchView::players() const { return MainMenuScript::howManyPlayers; }
 
 ColourList MatchView::colours() const { return turnCycle(players()); }
@@ -33,13 +28,7 @@ bool MatchView::mayRoll() const {
   return die && die->button && die->button->interactable;
 }
 
-std::optional<int64_t> MatchView::offerFrame() const {
-  std::optional<int64_t> due;
-  for (const plat::PendingRoutine& r : g_->object().scene().routines())
-    if (r.owner == static_cast<const plat::Component*>(g_) && r.name == kRollPause)
-      due = r.dueFrame;
-  return due;
-}
+std::optional<int64_t> MatchView::offerFrame() const { return g_->rollPauseDue(); }
 
 int32_t MatchView::steps(int token) const { return g_->tokens[size_t(token)].steps; }
 

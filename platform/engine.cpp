@@ -162,15 +162,16 @@ void Engine::loadNow(const std::string& name) {
   scene_->updateStacking();
 }
 
-void Engine::startRoutine(Component& owner, const std::string& name) {
+std::optional<int64_t> Engine::startRoutine(Component& owner, const std::string& name) {
   int idx = owner.findRoutine(name);
   if (idx < 0) {
     log("Routine \"" + name + "\" not found on " + owner.typeName());
-    return;
+    return std::nullopt;
   }
   Routine r = owner.makeRoutine(idx);
   int64_t frames = std::max<int64_t>(1, std::llround(double(r.wait) * kStepsPerSecond));
   owner.object().scene().routines().push_back({&owner, name, frame_ + frames, std::move(r.resume)});
+  return frame_ + frames;
 }
 
 void Engine::tween(TweenRequest request) {

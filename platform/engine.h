@@ -86,7 +86,8 @@ class Engine {
   // Replaces the scene at the end of the frame. Unknown names are logged and ignored.
   void loadScene(const std::string& name);
   void quit();
-  void startRoutine(Component& owner, const std::string& name);
+  // The frame the routine is due at; none when the owner has no routine of that name.
+  std::optional<int64_t> startRoutine(Component& owner, const std::string& name);
   void tween(TweenRequest request);
   Random newRandom();
   // The seed the next board's generator gets; none while the clock seeds them.

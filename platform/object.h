@@ -17,6 +17,8 @@ class Component;
 class Scene;
 
 enum class Shape { None, Rect, RoundRect, Circle, Ring, Triangle, Star, Die, Label };
+// A small symbol drawn inside a shape (a colour-blind aid).
+enum class Mark { None, Dot, Bar, Cross, Ring };
 
 // Motion that is only drawn, from frame `start` to `end` of the engine's clock: a Die tumbles
 // through faces and lands on its pips; a Flash grows and fades out and is not drawn after it.
@@ -47,8 +49,7 @@ struct Visual {
   std::vector<TextSpan> spans;  // parts of the text in other colours than textColour
   float fontSize = 0;           // world units; 0 means no text
   float fontFloor = 0;          // CSS pixels text shrinks to at most; 0: the batch's own floor
-  std::string
-      mark;  // a small symbol drawn inside (colour-blind aid): "dot", "bar", "cross", "ring"
+  Mark mark = Mark::None;
   // A symbol drawn from shapes in the text's colour at the left of the text, which then takes
   // the room beside it: "speaker", "speakerOff" (crossed).
   std::string icon;

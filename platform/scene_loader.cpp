@@ -139,6 +139,9 @@ constexpr std::pair<std::string_view, Shape> kShapes[] = {
     {"circle", Shape::Circle}, {"ring", Shape::Ring}, {"triangle", Shape::Triangle},
     {"star", Shape::Star},     {"die", Shape::Die},   {"label", Shape::Label}};
 
+constexpr std::pair<std::string_view, Mark> kMarks[] = {
+    {"dot", Mark::Dot}, {"bar", Mark::Bar}, {"cross", Mark::Cross}, {"ring", Mark::Ring}};
+
 // The value a name stands for in a table of names, or nullptr.
 template <class T, size_t N>
 const T* named(const std::pair<std::string_view, T> (&table)[N], std::string_view name) {
@@ -190,10 +193,11 @@ Visual visual(const Ctx& c, const json& j) {
       c.error("visual.fontFloor", "expected CSS pixels, 0 to 200");
   }
   if (j.contains("mark")) {
-    v.mark = text(c, j["mark"], "visual.mark");
-    if (v.mark != "dot" && v.mark != "bar" && v.mark != "cross" && v.mark != "ring" &&
-        !v.mark.empty())
-      c.error("visual.mark", "unknown mark \"" + v.mark + "\" (known: dot, bar, cross, ring)");
+    const std::string s = text(c, j["mark"], "visual.mark");
+    const Mark* mark = named(kMarks, s);
+    if (!mark && !s.empty())
+      c.error("visual.mark", "unknown mark \"" + s + "\" (known: " + namesOf(kMarks) + ")");
+    v.mark = mark ? *mark : Mark::None;
   }
   return v;
 }

@@ -477,20 +477,27 @@ void ShapeBatch::pips(Vec2 c, float half, float rot, int count, Colour colour) {
   }
 }
 
-void ShapeBatch::mark(const std::string& name, Vec2 c, float half, float rot, Colour fill) {
-  if (name.empty()) return;
+void ShapeBatch::mark(Mark kind, Vec2 c, float half, float rot, Colour fill) {
   const Colour ink = contrastOn(fill);
   const float m = half;
-  if (name == "dot") {
-    quad(c, m * 0.3f, m * 0.3f, 0, kCircle, 0, 0, ink, ink);
-  } else if (name == "ring") {
-    quad(c, m * 0.42f, m * 0.42f, 0, kRing, m * 0.14f, 0, ink, ink);
-  } else if (name == "bar") {
-    quad(c, m * 0.5f, m * 0.12f, rot, kBox, m * 0.12f, 0, ink, ink);
-  } else if (name == "cross") {
-    const float q = std::numbers::pi_v<float> / 4;
-    quad(c, m * 0.5f, m * 0.11f, rot + q, kBox, m * 0.11f, 0, ink, ink);
-    quad(c, m * 0.5f, m * 0.11f, rot - q, kBox, m * 0.11f, 0, ink, ink);
+  switch (kind) {
+    case Mark::None:
+      break;
+    case Mark::Dot:
+      quad(c, m * 0.3f, m * 0.3f, 0, kCircle, 0, 0, ink, ink);
+      break;
+    case Mark::Ring:
+      quad(c, m * 0.42f, m * 0.42f, 0, kRing, m * 0.14f, 0, ink, ink);
+      break;
+    case Mark::Bar:
+      quad(c, m * 0.5f, m * 0.12f, rot, kBox, m * 0.12f, 0, ink, ink);
+      break;
+    case Mark::Cross: {
+      const float q = std::numbers::pi_v<float> / 4;
+      quad(c, m * 0.5f, m * 0.11f, rot + q, kBox, m * 0.11f, 0, ink, ink);
+      quad(c, m * 0.5f, m * 0.11f, rot - q, kBox, m * 0.11f, 0, ink, ink);
+      break;
+    }
   }
 }
 

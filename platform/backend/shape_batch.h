@@ -112,7 +112,7 @@ class ShapeBatch {
   };
   Placed placed(const Engine& engine, const Scene& scene, const Object& o, float grow) const;
   void pips(Vec2 c, float half, float rot, int count, Colour colour);
-  void mark(const std::string& name, Vec2 c, float half, float rot, Colour fill);
+  void mark(Mark kind, Vec2 c, float half, float rot, Colour fill);
   void icon(const std::string& name, Vec2 c, float half, Colour ink);
 
   const Fonts& fonts_;

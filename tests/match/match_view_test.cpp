@@ -267,6 +267,22 @@ TEST(MatchView, PlacesFollowTheRecordOfWhoFinished) {
   }
 }
 
+// A roll's pause is pending until its offer, 0.8 s after the roll, and only then.
+TEST(MatchView, TheOfferFrameIsKnownFromTheRollToTheOffer) {
+  Board b;
+  b.run("press four_player\n");
+  const cb::MatchView v = b.view();
+  EXPECT_FALSE(v.offerFrame());
+  b.run("dice 6\npress DiceRoll\n");
+  const int64_t rolledAt = b.engine().frame() - 1;  // the press took its frame
+  EXPECT_EQ(v.offerFrame(), rolledAt + 24);
+  b.run("wait 0.5\n");
+  EXPECT_EQ(v.offerFrame(), rolledAt + 24);
+  b.run("wait 0.5\n");
+  EXPECT_FALSE(v.offerFrame()) << "offered";
+  EXPECT_TRUE(v.offered(token(cb::RED, 0)));
+}
+
 // Only the rules' own end of a match is the end: a turn no colour holds is not.
 TEST(MatchView, OverOnlyWhenTheRulesEndedIt) {
   Board b;

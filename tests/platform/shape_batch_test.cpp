@@ -185,4 +185,33 @@ TEST_F(ShapeBatchTest, AFullBatchGoesToTheSinkBeforeItOverflowsItsIndices) {
   EXPECT_EQ(batch.quads(), Batch::kMaxQuads + 1);
 }
 
+// Each mark a scene file names is drawn as its own symbol inside the token, and no name none.
+TEST(ShapeBatchMarks, EachMarkNameDrawsItsSymbol) {
+  const struct {
+    const char* mark;
+    std::vector<int> kinds;  // after the token's circle
+  } rows[] = {
+      {"dot", {Batch::kCircle}},
+      {"ring", {Batch::kRing}},
+      {"bar", {Batch::kBox}},
+      {"cross", {Batch::kBox, Batch::kBox}},
+      {"", {}},
+  };
+  for (const auto& row : rows) {
+    fixture::World world{{{"S", fixture::scene("S", std::string(R"(
+  {"id": "token", "position": [0, 0], "size": [40, 40], "visual": {"shape": "circle", "colour": "#ffffff", "mark": ")") +
+                                                        row.mark + R"("}})")}}};
+    std::unique_ptr<plat::Engine> engine = world.engine();
+    engine->refreshLayout();
+    plat::Fonts atlas;
+    Batch batch{atlas, [](const std::vector<Batch::Vertex>&) {}};
+    batch.begin(plat::Letterbox::fit(engine->scene()->screenSize, 800, 800));
+    batch.object(*engine, *engine->scene(), *engine->scene()->findById("token"));
+    std::vector<int> kinds;
+    for (size_t q = 4; q + 3 < batch.pending().size(); q += 4)
+      kinds.push_back(int(batch.pending()[q].kind));
+    EXPECT_EQ(kinds, row.kinds) << '"' << row.mark << '"';
+  }
+}
+
 }  // namespace
