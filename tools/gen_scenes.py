@@ -438,6 +438,8 @@ BADGE_SIZE = [136, 66]
 FACE_X = [28 + 46 * n for n in range(6)]
 BAR_REST = 0  # centre of a full bar
 BAR_FULL = 44
+# The end screen's counts and places may shrink to 14 CSS pixels, below other texts' floor.
+COUNT_FLOOR = 14
 
 
 def completed_details():
@@ -447,8 +449,10 @@ def completed_details():
     for n, x in enumerate(FACE_X, start=1):
         objects.append(obj("face%dBar" % n, parent=parent, position=[x, BAR_REST],
                            size=[24, BAR_FULL], visual={"shape": "rect", "colour": "#6f7bd8"}))
-        objects.append(label("face%dCountText" % n, [x, BAR_REST + BAR_FULL // 2 + 16], [44, 28],
-                             "0", 26, INK, parent=parent))
+        count = label("face%dCountText" % n, [x, BAR_REST + BAR_FULL // 2 + 16], [44, 28],
+                      "0", 26, INK, parent=parent)
+        count["visual"]["fontFloor"] = COUNT_FLOOR
+        objects.append(count)
         objects.append(obj("face%dIcon" % n, parent=parent, position=[x, BAR_REST - 40],
                            size=[28, 28],
                            visual={"shape": "die", "pips": n, "colour": "#ffffff",
@@ -461,7 +465,8 @@ def completed_details():
                            size=BADGE_SIZE,
                            visual={"shape": "roundrect", "colour": main, "outline": "#ffffff",
                                    "outlineWidth": 3, "radius": 14, "text": "",
-                                   "textColour": INK_ON[key], "fontSize": 26}))
+                                   "textColour": INK_ON[key], "fontSize": 26,
+                                   "fontFloor": COUNT_FLOOR}))
     return objects
 
 
