@@ -9,8 +9,11 @@
 //   --height PX, --padding PX, --step N, --width PX  bake height, distance reach, distance
 //                  rounding, atlas width
 //   --no-kerning   no kerning pairs
+//   --fallback FONT [--fallback-face N]  where FONT lacks a character, this font's glyph (at
+//                  the same em), e.g. a language's own name in the list of languages
 // A character the font lacks fails the bake, naming it.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +55,7 @@ struct Out {
 struct Baked {
   uint32_t key = 0;  // code point, or glyph id
   int index = 0;     // the font's glyph
+  bool fallback = false;
   int x = 0, y = 0, w = 0, h = 0, xoff = 0, yoff = 0;
   float advance = 0;
   std::vector<uint8_t> sdf;
@@ -70,6 +74,57 @@ bool readAll(const std::string& path, std::string& out) {
   return true;
 }
 
+// The glyph's signed distances, from its outline rasterised at kFine times the bake scale: each
+// pixel's distance to the nearest fine pixel across the edge. stb_truetype's own distance field
+// leaves out cubic curves, all that OpenType (CFF) outlines are made of.
+constexpr int kFine = 8;
+
+void distanceField(const stbtt_fontinfo& font, int index, float scale, int padding, float distScale,
+                   Baked& g) {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  stbtt_GetGlyphBitmapBox(&font, index, scale, scale, &x0, &y0, &x1, &y1);
+  if (x1 <= x0 || y1 <= y0) {
+    g.w = g.h = 0;
+    return;
+  }
+  g.xoff = x0 - padding;
+  g.yoff = y0 - padding;
+  g.w = x1 - x0 + 2 * padding;
+  g.h = y1 - y0 + 2 * padding;
+  // The fine raster covers the same box: its pixel (0, 0) at the box's top left.
+  const int fw = g.w * kFine, fh = g.h * kFine;
+  std::vector<unsigned char> fine(size_t(fw) * size_t(fh), 0);
+  const float fineScale = scale * kFine;
+  int fx0 = 0, fy0 = 0, fx1 = 0, fy1 = 0;
+  stbtt_GetGlyphBitmapBox(&font, index, fineScale, fineScale, &fx0, &fy0, &fx1, &fy1);
+  const int left = fx0 - g.xoff * kFine, top = fy0 - g.yoff * kFine;
+  if (left >= 0 && top >= 0 && fx1 - fx0 + left <= fw && fy1 - fy0 + top <= fh)
+    stbtt_MakeGlyphBitmap(&font, fine.data() + size_t(top) * size_t(fw) + size_t(left), fx1 - fx0,
+                          fy1 - fy0, fw, fineScale, fineScale, index);
+  const auto inside = [&](int x, int y) {
+    return x >= 0 && y >= 0 && x < fw && y < fh && fine[size_t(y) * size_t(fw) + size_t(x)] >= 128;
+  };
+  const int reach = (padding + 1) * kFine;
+  g.sdf.assign(size_t(g.w) * size_t(g.h), 0);
+  for (int r = 0; r < g.h; ++r)
+    for (int c = 0; c < g.w; ++c) {
+      // The fine pixels at the centre of this one; the nearest of the other kind within reach.
+      const int cx = c * kFine + kFine / 2, cy = r * kFine + kFine / 2;
+      const bool in = inside(cx, cy);
+      float best = float(reach * reach) * 2;
+      for (int y = cy - reach; y <= cy + reach; ++y)
+        for (int x = cx - reach; x <= cx + reach; ++x)
+          if (inside(x, y) != in) {
+            const float dx = float(x) + 0.5f - float(cx), dy = float(y) + 0.5f - float(cy);
+            best = std::min(best, dx * dx + dy * dy);
+          }
+      // From the fine pixel centre across the edge to the edge itself: half a fine pixel.
+      const float d = std::max(0.0f, std::sqrt(best) - 0.5f) / kFine;
+      const float v = kOnEdge + (in ? d : -d) * distScale;
+      g.sdf[size_t(r) * size_t(g.w) + size_t(c)] = uint8_t(std::clamp(v, 0.0f, 255.0f) + 0.5f);
+    }
+}
+
 int fail(const std::string& why) {
   std::fprintf(stderr, "bake_font: %s\n", why.c_str());
   return 1;
@@ -79,7 +134,8 @@ int fail(const std::string& why) {
 
 int main(int argc, char** argv) {
   float height = 30;
-  int padding = 2, step = 4, width = 256, face = 0;
+  int padding = 2, step = 4, width = 256, face = 0, fallbackFace = 0;
+  std::string fallbackPath;
   bool kerning = true, byId = false;
   std::vector<std::string> charFiles, exceptFiles;
   std::string idFile;
@@ -105,6 +161,10 @@ int main(int argc, char** argv) {
       width = std::atoi(argv[++i]);
     else if (a == "--no-kerning")
       kerning = false;
+    else if (a == "--fallback" && more)
+      fallbackPath = argv[++i];
+    else if (a == "--fallback-face" && more)
+      fallbackFace = std::atoi(argv[++i]);
     else if (a.rfind("--", 0) == 0)
       return fail("unknown option " + a);
     else
@@ -125,6 +185,17 @@ int main(int argc, char** argv) {
   const int offset = fontBytes.empty() ? -1 : stbtt_GetFontOffsetForIndex(font, face);
   if (offset < 0 || !stbtt_InitFont(&info, font, offset))
     return fail(fontPath + " face " + std::to_string(face) + " is not a TrueType/OpenType font");
+
+  std::string fallbackBytes;
+  stbtt_fontinfo fallback{};
+  if (!fallbackPath.empty()) {
+    if (!readAll(fallbackPath, fallbackBytes)) return fail("cannot read " + fallbackPath);
+    const auto* fb = reinterpret_cast<const unsigned char*>(fallbackBytes.data());
+    const int at = fallbackBytes.empty() ? -1 : stbtt_GetFontOffsetForIndex(fb, fallbackFace);
+    if (at < 0 || !stbtt_InitFont(&fallback, fb, at))
+      return fail(fallbackPath + " face " + std::to_string(fallbackFace) +
+                  " is not a TrueType/OpenType font");
+  }
 
   // What to bake: code points from the character files, or glyph ids.
   std::set<uint32_t> keys;
@@ -175,32 +246,33 @@ int main(int argc, char** argv) {
   }
 
   const float scale = stbtt_ScaleForMappingEmToPixels(&info, height * kEmPerSize);
+  const float fallbackScale =
+      fallbackPath.empty() ? 0 : stbtt_ScaleForMappingEmToPixels(&fallback, height * kEmPerSize);
   std::vector<Baked> glyphs;
   std::string lacking;
   for (const uint32_t key : keys) {
-    const int index = byId ? int(key) : stbtt_FindGlyphIndex(&info, int(key));
+    int index = byId ? int(key) : stbtt_FindGlyphIndex(&info, int(key));
+    const bool fromFallback = index == 0 && !byId && !fallbackPath.empty() &&
+                              (index = stbtt_FindGlyphIndex(&fallback, int(key))) != 0;
     if (index == 0 && !byId) {
       lacking += " " + hex(key);
       continue;
     }
+    const stbtt_fontinfo& from = fromFallback ? fallback : info;
+    const float k = fromFallback ? fallbackScale : scale;
     Baked g;
     g.key = key;
     g.index = index;
+    g.fallback = fromFallback;
     int adv = 0, lsb = 0;
-    stbtt_GetGlyphHMetrics(&info, index, &adv, &lsb);
-    g.advance = float(adv) * scale;
-    unsigned char* sdf =
-        stbtt_GetGlyphSDF(&info, scale, index, padding, static_cast<unsigned char>(kOnEdge),
-                          distScale, &g.w, &g.h, &g.xoff, &g.yoff);
-    if (sdf) {
-      g.sdf.assign(sdf, sdf + size_t(g.w) * size_t(g.h));
-      stbtt_FreeSDF(sdf, nullptr);
-    } else {
-      g.w = g.h = 0;
-    }
+    stbtt_GetGlyphHMetrics(&from, index, &adv, &lsb);
+    g.advance = float(adv) * k;
+    distanceField(from, index, k, padding, distScale, g);
     glyphs.push_back(std::move(g));
   }
-  if (!lacking.empty()) return fail(fontPath + " has no glyph for" + lacking);
+  if (!lacking.empty())
+    return fail(fontPath + (fallbackPath.empty() ? "" : " and " + fallbackPath) +
+                " have no glyph for" + lacking);
 
   // Shelves, tallest glyphs first, so the atlas wastes little height.
   std::vector<Baked*> order;
@@ -249,7 +321,8 @@ int main(int argc, char** argv) {
         for (const uint32_t cp : before.keys()) others.insert(cp);
     }
     std::vector<std::pair<uint32_t, int>> all;
-    for (const Baked& g : glyphs) all.emplace_back(g.key, g.index);
+    for (const Baked& g : glyphs)
+      if (!g.fallback) all.emplace_back(g.key, g.index);
     for (const uint32_t cp : others)
       if (const int index = stbtt_FindGlyphIndex(&info, int(cp))) all.emplace_back(cp, index);
     std::sort(all.begin(), all.end());

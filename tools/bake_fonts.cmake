@@ -32,8 +32,10 @@ function(bake out)
   endif()
 endfunction()
 
-# Latin and Cyrillic at 30 pixels; Chinese smaller, its thicker strokes read at 16 CSS pixels.
-bake(${OUT_DIR}/base.atlas --chars ${WORK_DIR}/base.txt ${LATIN_FONT})
+# Latin and Cyrillic at 28 pixels (what of the languages' own names Noto Sans lacks, such as 中文,
+# from the CJK font); Chinese smaller, so that its glyphs stay light to fetch.
+bake(${OUT_DIR}/base.atlas --height 28 --step 6 --chars ${WORK_DIR}/base.txt --fallback ${CJK_FONT}
+     --fallback-face ${CJK_FACE} ${LATIN_FONT})
 file(GLOB old "${OUT_DIR}/*.atlas")
 list(REMOVE_ITEM old "${OUT_DIR}/base.atlas")
 foreach(lang ${langs})
@@ -42,8 +44,8 @@ foreach(lang ${langs})
     bake(${OUT_DIR}/${lang}.atlas --chars ${WORK_DIR}/${lang}.txt --except ${OUT_DIR}/base.atlas
          --face ${CJK_FACE} --height 20 --padding 1 --step 16 --width 512 --no-kerning ${CJK_FONT})
   else()
-    bake(${OUT_DIR}/${lang}.atlas --chars ${WORK_DIR}/${lang}.txt --except ${OUT_DIR}/base.atlas
-         ${LATIN_FONT})
+    bake(${OUT_DIR}/${lang}.atlas --height 28 --step 6 --chars ${WORK_DIR}/${lang}.txt
+         --except ${OUT_DIR}/base.atlas ${LATIN_FONT})
   endif()
 endforeach()
 if(old)

@@ -3,8 +3,9 @@
 
 Usage: font_chars.py PO_DIR OUT_DIR
 
-Writes OUT_DIR/base.txt: printable ASCII, a few symbols, and every character of every msgid in
-PO_DIR (the template and each language's file) and of en.po's translations; and OUT_DIR/LANG.txt
+Writes OUT_DIR/base.txt: printable ASCII, and every character of every msgid in PO_DIR (the
+template and each language's file), of en.po's translations and of every language's own name
+(its header's X-Language-Name: the list of languages shows them all); and OUT_DIR/LANG.txt
 for each other PO_DIR/LANG.po whose translations use characters base.txt lacks: those characters.
 Prints the languages that got a file, one a line. A language whose file is not UTF-8 fails, named.
 """
@@ -12,8 +13,6 @@ import os
 import re
 import sys
 
-# The game's own symbols beside ASCII: middle dot, times, dashes, bullet, ellipsis.
-SYMBOLS = "\u00b7\u00d7\u2013\u2014\u2022\u2026"
 ESCAPES = {"n": "\n", "t": "\t", '"': '"', "\\": "\\", "r": "\r", "a": "\a", "b": "\b", "f": "\f",
            "v": "\v"}
 
@@ -34,7 +33,8 @@ def unquote(s, where):
 
 
 def entries(path):
-    """(msgids, msgstrs) of a PO file: each entry's source texts and its translations."""
+    """(msgids, msgstrs, own name) of a PO file: each entry's source texts, its translations and
+    the language's name in its header."""
     with open(path, encoding="utf-8") as f:
         lines = f.read().splitlines()
     result = []  # [(keyword, text)]
@@ -51,7 +51,7 @@ def entries(path):
             continue
         key, _, rest = line.partition(" ")
         result.append((key, unquote(rest.strip(), where)))
-    ids, strs = [], []
+    ids, strs, name = [], [], ""
     current_id = None
     for key, text in result:
         if key == "msgid":
@@ -60,9 +60,12 @@ def entries(path):
         elif key == "msgid_plural":
             ids.append(text)
         elif key.startswith("msgstr"):
-            if current_id != "":  # the header entry is metadata, never drawn
+            if current_id != "":
                 strs.append(text)
-    return ids, strs
+            else:  # the header is metadata, never drawn, but for the language's own name
+                m = re.search(r"^X-Language-Name: (.+)$", text, re.M)
+                name = m.group(1).strip() if m else name
+    return ids, strs, name
 
 
 def drawn(texts):
@@ -73,15 +76,15 @@ def main():
     if len(sys.argv) != 3:
         sys.exit("usage: font_chars.py PO_DIR OUT_DIR")
     po_dir, out_dir = sys.argv[1:]
-    base = {chr(c) for c in range(0x20, 0x7F)} | set(SYMBOLS)
+    base = {chr(c) for c in range(0x20, 0x7F)}
     langs = {}
     names = sorted(os.listdir(po_dir)) if os.path.isdir(po_dir) else []
     try:
         for name in names:
             if not name.endswith((".po", ".pot")):
                 continue
-            ids, strs = entries(os.path.join(po_dir, name))
-            base |= drawn(ids)
+            ids, strs, own = entries(os.path.join(po_dir, name))
+            base |= drawn(ids) | drawn([own])
             lang = name[:-3] if name.endswith(".po") else None
             if lang and not re.fullmatch(r"[A-Za-z]{2,3}(-[A-Za-z0-9]{2,8})*", lang):
                 raise ValueError(f"{name}: not a language code (like de, pt-BR or zh-Hans)")

@@ -22,6 +22,10 @@ CASES = [
       "id.po": HEADER + 'msgid "Yard"\nmsgstr "Kandang"\n',
       "crossboard.pot": HEADER + 'msgid "Caf\u00e9"\nmsgstr ""\n'},
      {}, "\u2019\u00e9"),
+    # Every language's own name is drawn in every language's list of languages: base has it.
+    ({"zh-Hans.po": 'msgid ""\nmsgstr ""\n"X-Language-Name: 中文\\n"\n\nmsgid "Chinese"\n'
+                    'msgstr "中文字"\n'},
+     {"zh-Hans": "字"}, "中文"),
     # Chinese punctuation and characters; digits and Latin letters stay in base.
     ({"zh-Hans.po": HEADER + 'msgid "Red rolled 6!"\nmsgstr "红色掷出了6！"\n'},
      {"zh-Hans": "了出红色掷！"}, "0123456789"),

@@ -56,6 +56,8 @@ struct Page {
   // The canvas was cleared (resized, restored, shown again): draw this frame, whatever the cap.
   bool mustDraw = true;
   bool shownOnce = false;
+  std::string fontLanguage = "en";  // whose glyphs are asked for
+  bool fontWaiting = false;         // for them to arrive: until then the last frame stays up
   bool viewChanged = true;
   bool refit = true;          // the canvas's size must be read again before the next frame
   bool framePending = false;  // an animation frame has been asked for
@@ -131,6 +133,19 @@ struct Page {
         {box.scale * cssPerPixel, box.offsetX * cssPerPixel, box.offsetY * cssPerPixel});
   }
 
+  // A language chosen since: its glyphs are fetched, and drawing waits for them (or for the fetch
+  // to fail) rather than show '?' for its letters.
+  void followLanguage() {
+    if (engine.language() == fontLanguage) return;
+    fontLanguage = engine.language();
+    fontWaiting = true;
+    addLanguageAtlas(fontLanguage, [this](bool, const std::string&) {
+      fontWaiting = false;
+      redraw = mustDraw = true;
+      wake();
+    });
+  }
+
   void frame() {
     framePending = false;
     const double now = nowSeconds();
@@ -143,7 +158,8 @@ struct Page {
       viewChanged = false;
       tell();
     }
-    if (!lost && renderer.ready() &&
+    followLanguage();
+    if (!lost && renderer.ready() && !fontWaiting &&
         (mustDraw || clock.drawDue(now, redraw, engine.pacing().targetFps))) {
       renderer.draw(engine, fbWidth, fbHeight);
       clock.drew(now);
@@ -183,7 +199,7 @@ void Page::schedule(double now) {
   }
   const int fps = engine.pacing().targetFps > 0 ? engine.pacing().targetFps : kStepsPerSecond;
   // A lost context draws nothing: its frame is asked for when it comes back.
-  const bool drawWanted = (redraw || mustDraw) && !lost && renderer.ready();
+  const bool drawWanted = (redraw || mustDraw) && !lost && renderer.ready() && !fontWaiting;
   const double wait = clock.sleepFor(engine, now, drawWanted, fps);
   if (wait == FrameClock::kForever) return;
   // Something moves (every step is shown, at the display's rate) or is due within a drawn frame.
@@ -316,18 +332,20 @@ std::vector<AtlasAsk> atlasAsks;
 std::vector<std::pair<std::string, std::string>> atlasesEarly;
 
 EM_JS(void, pageFetchAtlas, (int id, const char* file), {
-  const name = UTF8ToString(file);
-  fetch(name)
-      .then((r) = > r.ok ? r.arrayBuffer() : Promise.reject(r.status))
-      .then((buf) = >
-                    {
-                      const bytes = new Uint8Array(buf);
-                      const at = _malloc(bytes.length);
-                      HEAPU8.set(bytes, at);
-                      _crossboard_atlas_arrived(id, at, bytes.length);
-                      _free(at);
-                    },
-            () = > _crossboard_atlas_arrived(id, 0, -1));
+  var failed = function() { _crossboard_atlas_arrived(id, 0, -1); };
+  fetch(UTF8ToString(file))
+      .then(
+          function(r) {
+            if (!r.ok) return failed();
+            return r.arrayBuffer().then(function(buf) {
+              var bytes = new Uint8Array(buf);
+              var at = _malloc(bytes.length);
+              HEAPU8.set(bytes, at);
+              _crossboard_atlas_arrived(id, at, bytes.length);
+              _free(at);
+            });
+          },
+          failed);
 });
 
 bool addAtlasBytes(Page& page, const std::string& file, const uint8_t* data, size_t size,

@@ -26,7 +26,6 @@ namespace plat {
 namespace {
 
 std::string glfwLastError;
-std::vector<std::string> languagesAsked;  // before the window opened
 
 void onGlfwError(int code, const char* description) {
   glfwLastError = std::string(description ? description : "unknown error") + " (GLFW error " +
@@ -40,6 +39,8 @@ struct Window {
   Renderer renderer;
   FrameClock clock;
   bool redraw = true;
+  std::string fontLanguage = "en";
+  void followLanguage();
   bool pressed = false;
   // Where the pointer was as of the input being handled: events queued together (a fast player,
   // a busy machine) each keep their own place, where asking the server would give the last one.
@@ -74,6 +75,7 @@ struct Window {
 
   void drawNow() {
     if (options.beforeDraw) options.beforeDraw();
+    followLanguage();
     int w = 0, h = 0;
     framebufferSize(w, h);
     renderer.draw(engine, w, h);
@@ -81,6 +83,16 @@ struct Window {
 };
 
 Window* active = nullptr;
+
+// The glyphs of the engine's language beside the built-in ones, read when it changes.
+void Window::followLanguage() {
+  if (engine.language() == fontLanguage) return;
+  fontLanguage = engine.language();
+  const std::string file = atlasFileFor(fontLanguage);
+  std::string error;
+  if (!file.empty() && !renderer.addFontFile(engine.assetsDir() + "/" + file, error))
+    say("crossboard: " + error);
+}
 // Whether glfwPostEmptyEvent may be called: GLFW is up and the loop runs.
 std::mutex wakeLock;
 bool looping = false;
@@ -245,12 +257,6 @@ int runWindow(Engine& engine, const WindowOptions& options) {
     glfwSetWindowRefreshCallback(handle, onRefresh);
     glfwSetFramebufferSizeCallback(handle, onFramebufferSize);
     win.renderer.loadFont(engine.assetsDir());
-    for (const std::string& language : languagesAsked) {
-      std::string error;
-      if (!win.renderer.addFontFile(engine.assetsDir() + "/" + atlasFileFor(language), error))
-        win.say("crossboard: " + error);
-    }
-    languagesAsked.clear();
     win.renderer.setProgramCache({programCachePath(), [](const char* n) {
                                     return reinterpret_cast<void*>(glfwGetProcAddress(n));
                                   }});
@@ -320,20 +326,6 @@ int runWindow(Engine& engine, const WindowOptions& options) {
 void wakeWindow() {
   std::lock_guard<std::mutex> g(wakeLock);
   if (looping) glfwPostEmptyEvent();
-}
-
-bool addLanguageAtlas(Engine& engine, const std::string& language, std::string& error) {
-  const std::string file = atlasFileFor(language);
-  if (file.empty()) return true;
-  const std::string path = engine.assetsDir() + "/" + file;
-  if (!active) {
-    FontAtlas check;
-    if (!check.loadFile(path, error)) return false;
-    languagesAsked.push_back(language);
-    return true;
-  }
-  active->redraw = true;
-  return active->renderer.addFontFile(path, error);
 }
 
 bool saveScreenshot(const std::string& pngPath, std::string& error) {

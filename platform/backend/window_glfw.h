@@ -39,7 +39,9 @@ struct WindowOptions {
   LogSink log;
 };
 
-// Runs the started engine in a window until it quits or the window closes: 0. Without a
+// Runs the started engine in a window until it quits or the window closes: 0. The glyphs of the
+// engine's language beside the built-in ones (atlasFileFor) are read from its assets folder when
+// it is set or changes, before the next frame is drawn. Without a
 // display or a usable GL context it says so in one line and returns 1.
 int runWindow(Engine& engine, const WindowOptions& options);
 
@@ -48,11 +50,5 @@ void wakeWindow();
 
 // While runWindow runs: draws the current state and writes what the window shows as a PNG.
 bool saveScreenshot(const std::string& pngPath, std::string& error);
-
-// The glyphs `language` needs beside the built-in ones (atlasFileFor), read from the engine's
-// assets folder now, or as the window opens when it is not open yet; drawn from the next frame
-// on. True when that language needs none or they are read (or will be, as the window opens);
-// false with the file and what is wrong with it (its text then draws '?' for what is missing).
-bool addLanguageAtlas(Engine& engine, const std::string& language, std::string& error);
 
 }  // namespace plat

@@ -88,9 +88,9 @@ TEST(FontAtlas, TheCommittedAtlasPixelsReadBackAsDistances) {
   };
   std::vector<bool> inBox(a.pixels().size());
   int drawn = 0;
-  for (uint32_t cp = 0; cp < 0x3000; ++cp) {
+  for (const uint32_t cp : a.keys()) {
     const plat::Glyph& g = a.glyph(cp);
-    if (!g.present || g.w == 0 || g.h == 0) continue;
+    if (g.w == 0 || g.h == 0) continue;
     float inside = 0, border = 0;
     for (int y = g.y; y < g.y + g.h; ++y)
       for (int x = g.x; x < g.x + g.w; ++x) {
