@@ -33,8 +33,6 @@
 namespace {
 
 constexpr float kOnEdge = 128.f;  // stored value on the outline
-// The game's text sizes measure a line box of 1.164 em: the em is this share of the bake height.
-constexpr float kEmPerSize = 1 / 1.164f;
 
 struct Out {
   std::vector<uint8_t> bytes;
@@ -245,9 +243,9 @@ int main(int argc, char** argv) {
       it = before.has(*it) ? keys.erase(it) : std::next(it);
   }
 
-  const float scale = stbtt_ScaleForMappingEmToPixels(&info, height * kEmPerSize);
+  const float scale = stbtt_ScaleForMappingEmToPixels(&info, height * plat::kEmPerBakeHeight);
   const float fallbackScale =
-      fallbackPath.empty() ? 0 : stbtt_ScaleForMappingEmToPixels(&fallback, height * kEmPerSize);
+      fallbackPath.empty() ? 0 : stbtt_ScaleForMappingEmToPixels(&fallback, height * plat::kEmPerBakeHeight);
   std::vector<Baked> glyphs;
   std::string lacking;
   for (const uint32_t key : keys) {

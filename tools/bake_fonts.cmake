@@ -1,8 +1,11 @@
 # Bakes every glyph atlas into OUT_DIR: base.atlas (what English and the catalogues' sources use)
 # and LANG.atlas for each language whose translations need more (tools/font_chars.py), removing
-# atlases of languages that need none. Run with -DBAKE= -DPYTHON= -DPO_DIR= -DOUT_DIR=
-# -DWORK_DIR= -DLATIN_FONT= -DCJK_FONT= -DCJK_FACE=.
-foreach(v BAKE PYTHON PO_DIR OUT_DIR WORK_DIR LATIN_FONT CJK_FONT CJK_FACE)
+# atlases of languages that need none. A shaped language (shaped_languages.txt) gets its atlas
+# baked by glyph id from the glyphs its texts shape to (tools/shape_text), the table of its
+# shaped words the page draws from (LANG.words), and its font subset to what those texts use,
+# glyph ids kept, for the window's shaping. Run with -DBAKE= -DSHAPE= -DPYTHON= -DFONTTOOLS=
+# -DPO_DIR= -DOUT_DIR= -DWORK_DIR= -DLATIN_FONT= -DCJK_FONT= -DCJK_FACE=.
+foreach(v BAKE SHAPE PYTHON FONTTOOLS PO_DIR OUT_DIR WORK_DIR LATIN_FONT CJK_FONT CJK_FACE)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "bake_fonts.cmake needs -D${v}=")
   endif()
@@ -48,6 +51,66 @@ foreach(lang ${langs})
          --except ${OUT_DIR}/base.atlas ${LATIN_FONT})
   endif()
 endforeach()
+
+get_filename_component(NOTO_DIR "${LATIN_FONT}" DIRECTORY)
+get_filename_component(LATIN_NAME "${LATIN_FONT}" NAME)
+file(GLOB old_shaped "${OUT_DIR}/*.words" "${OUT_DIR}/*.ttf")
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/shaped_languages.txt shaped REGEX "^[a-z]")
+set(latin_needed OFF)
+foreach(row ${shaped})
+  separate_arguments(row)
+  list(GET row 0 lang)
+  list(GET row 1 font)
+  list(GET row 2 direction)
+  list(GET row 3 blocks)
+  if(NOT EXISTS "${WORK_DIR}/${lang}.texts")
+    continue()
+  endif()
+  set(rtl_flag "")
+  if(direction STREQUAL "rtl")
+    set(rtl_flag --rtl)
+  endif()
+  list(REMOVE_ITEM old "${OUT_DIR}/${lang}.atlas")
+  list(REMOVE_ITEM old_shaped "${OUT_DIR}/${lang}.words" "${OUT_DIR}/${font}")
+  execute_process(COMMAND ${SHAPE} --lang ${lang} ${rtl_flag} --font ${NOTO_DIR}/${font}
+                          --font ${LATIN_FONT} --lines ${WORK_DIR}/${lang}.texts
+                          --glyph-ids ${WORK_DIR}/${lang}.ids --words ${OUT_DIR}/${lang}.words
+                  RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "shape_text failed on ${PO_DIR}/${lang}.po")
+  endif()
+  bake(${OUT_DIR}/${lang}.atlas --glyph-ids ${WORK_DIR}/${lang}.ids ${NOTO_DIR}/${font})
+  # The window shapes with the font itself: its script and what the texts use (and what its
+  # rules reach from them), its glyph ids those of the atlas.
+  execute_process(COMMAND ${FONTTOOLS} -m fontTools.subset ${NOTO_DIR}/${font}
+                          --text-file=${WORK_DIR}/${lang}.texts
+                          --unicodes=${blocks},U+0020-007E,U+00A0,U+200C-200F,U+25CC --retain-gids
+                          --layout-features=* --no-hinting --name-IDs=0,1,2,3,4,5,6
+                          --drop-tables+=DSIG --output-file=${OUT_DIR}/${font}
+                  RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "fontTools could not subset ${NOTO_DIR}/${font}")
+  endif()
+  file(READ ${WORK_DIR}/${lang}.texts texts)
+  string(APPEND latin_texts "${texts}")
+  set(latin_needed ON)
+endforeach()
+# The Latin letters inside their lines ("Crossboard", digits) are shaped with Noto Sans too.
+if(latin_needed)
+  list(REMOVE_ITEM old_shaped "${OUT_DIR}/${LATIN_NAME}")
+  file(WRITE ${WORK_DIR}/latin.texts "${latin_texts}")
+  execute_process(COMMAND ${FONTTOOLS} -m fontTools.subset ${LATIN_FONT}
+                          --text-file=${WORK_DIR}/latin.texts --retain-gids
+                          --layout-features=* --no-hinting --name-IDs=0,1,2,3,4,5,6
+                          --drop-tables+=DSIG --output-file=${OUT_DIR}/${LATIN_NAME}
+                  RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "fontTools could not subset ${LATIN_FONT}")
+  endif()
+endif()
 if(old)
   file(REMOVE ${old})
+endif()
+if(old_shaped)
+  file(REMOVE ${old_shaped})
 endif()

@@ -1,8 +1,10 @@
 # Bakes every atlas afresh and fails unless the committed ones are the same, byte for byte, and
 # no other is committed.
 include(${CMAKE_CURRENT_LIST_DIR}/bake_fonts.cmake)
-file(GLOB fresh RELATIVE "${OUT_DIR}" "${OUT_DIR}/*.atlas")
-file(GLOB committed RELATIVE "${ATLAS_DIR}" "${ATLAS_DIR}/*.atlas")
+file(GLOB fresh RELATIVE "${OUT_DIR}" "${OUT_DIR}/*.atlas" "${OUT_DIR}/*.words"
+     "${OUT_DIR}/*.ttf")
+file(GLOB committed RELATIVE "${ATLAS_DIR}" "${ATLAS_DIR}/*.atlas" "${ATLAS_DIR}/*.words"
+     "${ATLAS_DIR}/*.ttf")
 list(SORT fresh)
 list(SORT committed)
 if(NOT fresh STREQUAL committed)

@@ -8,6 +8,9 @@ template and each language's file), of en.po's translations and of every languag
 (its header's X-Language-Name: the list of languages shows them all); and OUT_DIR/LANG.txt
 for each other PO_DIR/LANG.po whose translations use characters base.txt lacks: those characters.
 Prints the languages that got a file, one a line. A language whose file is not UTF-8 fails, named.
+A shaped language (shaped_languages.txt) gets OUT_DIR/LANG.texts instead, for tools/shape_text:
+the fixed parts of its translations (split at their {arguments} and line breaks), then a line of
+the printable ASCII characters its arguments may bring, each on its own.
 """
 import os
 import re
@@ -68,6 +71,19 @@ def entries(path):
     return ids, strs, name
 
 
+def shaped_languages():
+    here = os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(here, "shaped_languages.txt"), encoding="utf-8") as f:
+        return {line.split()[0] for line in f if line.strip() and not line.startswith("#")}
+
+
+def fixed_parts(texts):
+    parts = []
+    for t in texts:
+        parts += [p for p in re.split(r"\{[A-Za-z_][A-Za-z0-9_]*\}|\n", t) if p.strip()]
+    return parts
+
+
 def drawn(texts):
     return {c for t in texts for c in t if c >= " " and c != "\x7f" and not "\x80" <= c < "\xa0"}
 
@@ -77,19 +93,22 @@ def main():
         sys.exit("usage: font_chars.py PO_DIR OUT_DIR")
     po_dir, out_dir = sys.argv[1:]
     base = {chr(c) for c in range(0x20, 0x7F)}
-    langs = {}
+    langs, shaped, texts = {}, shaped_languages(), {}
     names = sorted(os.listdir(po_dir)) if os.path.isdir(po_dir) else []
     try:
         for name in names:
             if not name.endswith((".po", ".pot")):
                 continue
             ids, strs, own = entries(os.path.join(po_dir, name))
-            base |= drawn(ids) | drawn([own])
             lang = name[:-3] if name.endswith(".po") else None
+            # A shaped language's name is no string of characters to draw one by one.
+            base |= drawn(ids) | (set() if lang in shaped else drawn([own]))
             if lang and not re.fullmatch(r"[A-Za-z]{2,3}(-[A-Za-z0-9]{2,8})*", lang):
                 raise ValueError(f"{name}: not a language code (like de, pt-BR or zh-Hans)")
             if lang == "en":
                 base |= drawn(strs)
+            elif lang in shaped:
+                texts[lang] = fixed_parts(strs)
             elif lang:
                 langs[lang] = drawn(strs)
     except (ValueError, UnicodeDecodeError) as e:
@@ -97,6 +116,10 @@ def main():
     os.makedirs(out_dir, exist_ok=True)
     with open(os.path.join(out_dir, "base.txt"), "w", encoding="utf-8") as f:
         f.write("".join(sorted(base)))
+    ascii = " ".join(chr(c) for c in range(0x21, 0x7F))
+    for lang, parts in sorted(texts.items()):
+        with open(os.path.join(out_dir, lang + ".texts"), "w", encoding="utf-8") as f:
+            f.write("\n".join(sorted(set(parts)) + [ascii]) + "\n")
     for lang, chars in sorted(langs.items()):
         extra = chars - base
         if extra:

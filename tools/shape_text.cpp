@@ -4,7 +4,8 @@
 // Usage: shape_text --lang L [--rtl] --font FONT [--font FONT...] --lines TEXT.txt
 //                   --glyph-ids OUT.txt [--words OUT.words]
 // TEXT.txt: the texts, one a line (the fixed parts of the catalogue's messages and the words
-// their arguments take). OUT.txt: one line a font, "FONT: id id ..." (ascending).
+// their arguments take). OUT.txt: the first font's glyph ids, one a line, ascending (what
+// bake_font --glyph-ids bakes; the other fonts' glyphs are drawn by code point).
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -57,7 +58,7 @@ int main(int argc, char** argv) {
   for (const std::string& f : fonts) {
     std::string bytes, error;
     if (!plat::readFile(f, bytes, error, size_t(64) << 20) ||
-        !shaper.addFont(std::move(bytes), f, error))
+        !shaper.addFont(std::move(bytes), f.substr(f.find_last_of('/') + 1), error))
       return fail(error);
   }
   std::string text, error;
@@ -79,17 +80,11 @@ int main(int argc, char** argv) {
     for (const plat::ShapedGlyph& g : shaped.glyphs) used[g.font].insert(g.glyph);
   }
   std::ofstream ids(idsPath, std::ios::trunc);
-  for (size_t f = 0; f < fonts.size(); ++f) {
-    ids << fonts[f] << ":";
-    for (uint32_t id : used[f]) ids << ' ' << id;
-    ids << '\n';
-  }
+  for (uint32_t id : used[0]) ids << id << '\n';
   if (!ids) return fail("cannot write " + idsPath);
   if (!wordsPath.empty()) {
-    std::vector<std::string> names;
-    for (const std::string& f : fonts) names.push_back(f.substr(f.find_last_of('/') + 1));
     std::string table;
-    if (!plat::shapeWords(shaper, names, lines, direction, table, error)) return fail(error);
+    if (!plat::shapeWords(shaper, lines, direction, table, error)) return fail(error);
     std::ofstream out(wordsPath, std::ios::binary | std::ios::trunc);
     out.write(table.data(), std::streamsize(table.size()));
     if (!out) return fail("cannot write " + wordsPath);

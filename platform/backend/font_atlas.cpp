@@ -237,6 +237,11 @@ Fonts::Found Fonts::find(uint32_t codepoint) const {
   return {};
 }
 
+void Fonts::setShaper(std::shared_ptr<const LineShaper> shaper, BaseDirection direction) {
+  shaper_ = std::move(shaper);
+  direction_ = direction;
+}
+
 Fonts::Found Fonts::findGlyph(const std::string& font, uint32_t id) const {
   for (size_t i = 0; i < atlases_.size(); ++i)
     if (atlases_[i].keyKind() == FontAtlas::Keys::GlyphIds && atlases_[i].fontName() == font)

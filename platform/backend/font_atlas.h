@@ -11,11 +11,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/backend/shaped_text.h"
+
 namespace plat {
+
+// Atlases are baked with a font's em this share of their bake height (the game's text sizes
+// measure a line box of 1.164 em); a line shaped at an em of bakeHeight() times this is in the
+// atlas's own pixels.
+inline constexpr float kEmPerBakeHeight = 1 / 1.164f;
 
 struct Glyph {
   int x = 0, y = 0, w = 0, h = 0;  // atlas rectangle, pixels (w == 0: nothing to draw)
@@ -103,6 +111,14 @@ class Fonts {
   // second glyph (or of the first).
   float kerning(uint32_t a, uint32_t b) const;
 
+  // How lines of the current language are shaped (the window's HarfBuzz, the page's table of
+  // shaped words), each glyph then drawn from the atlas baked by glyph id from the shaper's
+  // first font, and those of its other fonts (Latin letters) by code point; none: each
+  // character drawn by code point, as written.
+  void setShaper(std::shared_ptr<const LineShaper> shaper, BaseDirection direction);
+  const LineShaper* shaper() const { return shaper_.get(); }
+  BaseDirection direction() const { return direction_; }
+
   int pageWidth() const { return pageWidth_; }
   int pageHeight() const { return pageHeight_; }
   const std::vector<uint8_t>& page() const { return page_; }
@@ -115,6 +131,8 @@ class Fonts {
   std::vector<uint8_t> page_;
   int pageWidth_ = 0, pageHeight_ = 0;
   unsigned version_ = 0;
+  std::shared_ptr<const LineShaper> shaper_;
+  BaseDirection direction_ = BaseDirection::LeftToRight;
 };
 
 // The atlas compiled into the program (the same file as assets/fonts/), for when the file in

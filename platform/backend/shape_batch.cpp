@@ -283,7 +283,36 @@ struct Measured {
   float at(size_t i) const { return points[i].x; }
 };
 
+// A shaped language's text: each word as its shaper draws it (these scripts join nothing across
+// a space, so a line is as wide as its words and spaces); its letters share the word's pen.
+Measured measureShaped(const Fonts& fonts, const std::string& s) {
+  const LineShaper& shaper = *fonts.shaper();
+  const float em = fonts.primary().bakeHeight() * kEmPerBakeHeight;
+  const float space = shaper.shape(" ", em, fonts.direction()).width;
+  Measured m;
+  float x = 0;
+  for (size_t i = 0; i < s.size();) {
+    if (s[i] == ' ' || s[i] == '\n') {
+      m.points.push_back({i, uint32_t(s[i]), x});
+      x += s[i] == ' ' ? space : 0;
+      ++i;
+      continue;
+    }
+    const size_t end = std::min(s.find_first_of(" \n", i), s.size());
+    const float width =
+        shaper.shape(std::string_view(s).substr(i, end - i), em, fonts.direction()).width;
+    while (i < end) {
+      const size_t at = i;
+      m.points.push_back({at, nextCodepoint(s, i), x});
+    }
+    x += width;
+  }
+  m.points.push_back({s.size(), 0, x});
+  return m;
+}
+
 Measured measure(const Fonts& fonts, const std::string& s) {
+  if (fonts.shaper()) return measureShaped(fonts, s);
   Measured m;
   float x = 0;
   uint32_t prev = 0;
@@ -429,6 +458,38 @@ void ShapeBatch::text(const std::string& s, const std::vector<TextSpan>& spans, 
     return faded(colour, alpha);
   };
   float baseline = t.box.y0 + first.ascent() * k;
+  const auto draw = [&](const Fonts::Found& f, float x, float y, const Colour& ink) {
+    const Glyph& g = *f.glyph;
+    const float gk = k * f.unit;  // pixels per pixel of this glyph's atlas
+    if (g.w > 0 && ink.a > 0) {
+      const float gx = x + g.xoff * gk, gy = y + g.yoff * gk;
+      glyphQuad(gx, gy, gx + float(g.w) * gk, gy + float(g.h) * gk, f, gk, ink);
+    }
+  };
+  if (const LineShaper* shaper = fonts_.shaper()) {
+    // Each line shaped whole, in its reading order; glyphs of the shaper's first font from the
+    // atlas baked by glyph id from it, those of the others (Latin letters) by code point.
+    const float em = first.bakeHeight() * kEmPerBakeHeight;
+    const std::string font(shaper->fontName(0));
+    for (const TextLine& line : t.lines) {
+      const ShapedLine shaped = shaper->shape(
+          std::string_view(s).substr(line.begin, line.end - line.begin), em, fonts_.direction());
+      const float x = c.x - shaped.width * k * 0.5f;
+      for (const ShapedGlyph& g : shaped.glyphs) {
+        const size_t at = line.begin + g.cluster;
+        size_t next = at;
+        Fonts::Found f =
+            g.font == 0 ? fonts_.findGlyph(font, g.glyph) : fonts_.find(nextCodepoint(s, next));
+        if (!f.glyph) {
+          ++missing_;
+          f = fonts_.find('?');
+        }
+        if (f.glyph) draw(f, x + g.x * k, baseline - g.y * k, colourAt(at));
+      }
+      baseline += lineH;
+    }
+    return;
+  }
   for (const TextLine& line : t.lines) {
     float x = c.x - line.width * k * 0.5f;
     uint32_t prev = 0;
@@ -443,14 +504,8 @@ void ShapeBatch::text(const std::string& s, const std::vector<TextSpan>& spans, 
       }
       prev = cp;
       if (!f.glyph) continue;
-      const Glyph& g = *f.glyph;
-      const float gk = k * f.unit;  // pixels per pixel of this glyph's atlas
-      const Colour ink = colourAt(at);
-      if (g.w > 0 && ink.a > 0) {
-        const float gx = x + g.xoff * gk, gy = baseline + g.yoff * gk;
-        glyphQuad(gx, gy, gx + float(g.w) * gk, gy + float(g.h) * gk, f, gk, ink);
-      }
-      x += g.advance * gk;
+      draw(f, x, baseline, colourAt(at));
+      x += f.glyph->advance * k * f.unit;
     }
     baseline += lineH;
   }

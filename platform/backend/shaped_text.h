@@ -3,7 +3,9 @@
 // build time, word_shaper.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,6 +36,25 @@ class LineShaper {
   // Positions are in pixels for a font drawn `pixelsPerEm` high (its em square).
   virtual ShapedLine shape(std::string_view utf8, float pixelsPerEm,
                            BaseDirection direction) const = 0;
+  // A font's file name, as the atlas baked by glyph id from it names it.
+  virtual std::string_view fontName(size_t font) const = 0;
 };
+
+// A language whose lines are shaped: its code, its script's font (a file under fonts/, which
+// also names its glyph-id atlas fonts/CODE.atlas), the direction of its lines. From
+// tools/shaped_languages.txt, compiled in.
+struct ShapedLanguage {
+  std::string code, font;
+  BaseDirection direction;
+};
+const std::vector<ShapedLanguage>& shapedLanguages();
+// Its entry; nullptr for a language drawn character by character.
+inline const ShapedLanguage* shapedLanguage(std::string_view code) {
+  for (const ShapedLanguage& l : shapedLanguages())
+    if (l.code == code) return &l;
+  return nullptr;
+}
+// The font the Latin letters and digits inside those lines are shaped with (fonts/ too).
+std::string_view latinShapingFont();
 
 }  // namespace plat

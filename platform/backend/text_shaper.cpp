@@ -11,12 +11,14 @@
 
 #include "platform/backend/font_atlas.h"
 #include "platform/backend/word_shaper.h"
+#include "platform/file_read.h"
 
 namespace plat {
 
 namespace {
 
 struct Font {
+  std::string name;
   std::string bytes;  // HarfBuzz reads the font in place
   hb_blob_t* blob = nullptr;
   hb_face_t* face = nullptr;
@@ -53,6 +55,7 @@ bool TextShaper::addFont(std::string bytes, const std::string& name, std::string
     return false;
   }
   auto f = std::make_unique<Font>();
+  f->name = name;
   f->bytes = std::move(bytes);
   f->blob = hb_blob_create(f->bytes.data(), static_cast<unsigned>(f->bytes.size()),
                            HB_MEMORY_MODE_READONLY, nullptr, nullptr);
@@ -72,6 +75,11 @@ void TextShaper::setLanguage(std::string_view bcp47) {
 }
 
 size_t TextShaper::fontCount() const { return impl_->fonts.size(); }
+
+std::string_view TextShaper::fontName(size_t font) const {
+  return font < impl_->fonts.size() ? std::string_view(impl_->fonts[font]->name)
+                                    : std::string_view();
+}
 
 int TextShaper::unitsPerEm(size_t font) const {
   return font < impl_->fonts.size() ? impl_->fonts[font]->upem : 0;
@@ -167,9 +175,28 @@ ShapedLine TextShaper::shape(std::string_view utf8, float pixelsPerEm,
   return line;
 }
 
-bool shapeWords(const TextShaper& shaper, const std::vector<std::string>& fontNames,
-                const std::vector<std::string>& texts, BaseDirection direction, std::string& table,
+bool useShaping(Fonts& fonts, const std::string& fontsDir, const std::string& language,
                 std::string& error) {
+  fonts.setShaper(nullptr, BaseDirection::LeftToRight);
+  const ShapedLanguage* lang = shapedLanguage(language);
+  if (!lang) return true;
+  auto shaper = std::make_shared<TextShaper>();
+  for (const std::string& name : {lang->font, std::string(latinShapingFont())}) {
+    std::string bytes, why;
+    const std::string path = fontsDir + "/" + name;
+    if (!readFile(path, bytes, why, size_t(16) << 20)) {
+      error = "font " + path + ": " + why;
+      return false;
+    }
+    if (!shaper->addFont(std::move(bytes), name, error)) return false;
+  }
+  shaper->setLanguage(lang->code);
+  fonts.setShaper(std::move(shaper), lang->direction);
+  return true;
+}
+
+bool shapeWords(const TextShaper& shaper, const std::vector<std::string>& texts,
+                BaseDirection direction, std::string& table, std::string& error) {
   std::set<std::string> words{" "};
   for (const std::string& t : texts) {
     for (size_t i = 0; i < t.size();) {
@@ -210,8 +237,8 @@ bool shapeWords(const TextShaper& shaper, const std::vector<std::string>& fontNa
     shaped.emplace_back(w, std::move(glyphs));
   }
   std::vector<WordShaper::Font> fonts;
-  for (size_t f = 0; f < fontNames.size() && f < shaper.fontCount(); ++f)
-    fonts.push_back({fontNames[f], shaper.unitsPerEm(f)});
+  for (size_t f = 0; f < shaper.fontCount(); ++f)
+    fonts.push_back({std::string(shaper.fontName(f)), shaper.unitsPerEm(f)});
   table = WordShaper::write(fonts, shaped, rightToLeft || direction == BaseDirection::RightToLeft);
   return true;
 }

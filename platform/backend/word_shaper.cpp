@@ -145,30 +145,22 @@ ShapedLine WordShaper::shape(std::string_view utf8, float pixelsPerEm,
   line.rightToLeft = direction == BaseDirection::RightToLeft;
   if (fonts_.empty() || utf8.empty()) return line;
 
-  // Pieces: each space, and each stretch between spaces; (piece start, glyph) in logical order.
-  struct Piece {
-    size_t begin, end;  // glyphs of it in `glyphs`
-    uint32_t byte;      // where it starts in the line
-  };
+  // Each space, and each stretch between spaces, from the table: (where it starts, glyph) in
+  // the order written.
   std::vector<std::pair<uint32_t, Glyph>> glyphs;
-  std::vector<Piece> pieces;
   for (size_t i = 0; i < utf8.size();) {
     const size_t end = utf8[i] == ' ' ? i + 1 : std::min(utf8.find(' ', i), utf8.size());
-    const size_t from = glyphs.size();
     word(utf8.substr(i, end - i), uint32_t(i), glyphs, line.missing);
-    // A word spelled by several of the table's is several pieces: each goes where its letters do.
-    for (size_t k = from; k < glyphs.size(); ++k)
-      if (k == from || glyphs[k].first != glyphs[k - 1].first)
-        pieces.push_back({k, k + 1, glyphs[k].first});
-      else
-        pieces.back().end = k + 1;
     i = end;
   }
+  std::vector<size_t> order(glyphs.size());
+  for (size_t k = 0; k < order.size(); ++k) order[k] = k;
 
-  // Their order on the line: by the leftmost place the bidirectional algorithm gives any of
-  // their characters; a line with no right-to-left letters reads as written.
+  // Their order on the line: each glyph where the bidirectional algorithm puts the first
+  // character it draws (the glyphs of one character keep the table's order); a line with no
+  // right-to-left letters reads as written.
   if (rightToLeft_ || line.rightToLeft) {
-    std::vector<uint32_t> text, byteAt, levelsVisual;
+    std::vector<uint32_t> text, byteAt;
     const std::string bytes(utf8);
     for (size_t i = 0; i < bytes.size();) {
       byteAt.push_back(uint32_t(i));
@@ -180,39 +172,31 @@ ShapedLine WordShaper::shape(std::string_view utf8, float pixelsPerEm,
       std::vector<uint32_t> placeOf(text.size());
       for (size_t v = 0; v < visual.size(); ++v)
         if (visual[v] < text.size()) placeOf[visual[v]] = uint32_t(v);
-      std::vector<std::pair<uint32_t, size_t>> order;  // (leftmost place, piece)
-      for (size_t p = 0; p < pieces.size(); ++p) {
-        const uint32_t from = pieces[p].byte;
-        const uint32_t to = p + 1 < pieces.size() ? pieces[p + 1].byte : uint32_t(utf8.size());
-        uint32_t left = UINT32_MAX;
-        for (size_t c =
-                 size_t(std::lower_bound(byteAt.begin(), byteAt.end(), from) - byteAt.begin());
-             c < byteAt.size() && byteAt[c] < to; ++c)
-          left = std::min(left, placeOf[c]);
-        order.emplace_back(left, p);
+      std::vector<uint32_t> key(glyphs.size());
+      for (size_t k = 0; k < glyphs.size(); ++k) {
+        const uint32_t cluster = glyphs[k].first + glyphs[k].second.cluster;
+        const size_t c =
+            size_t(std::upper_bound(byteAt.begin(), byteAt.end(), cluster) - byteAt.begin()) - 1;
+        key[k] = placeOf[c];
       }
-      std::stable_sort(order.begin(), order.end());
-      std::vector<Piece> sorted;
-      for (const auto& [left, p] : order) sorted.push_back(pieces[p]);
-      pieces = std::move(sorted);
+      std::stable_sort(order.begin(), order.end(),
+                       [&](size_t a, size_t b) { return key[a] < key[b]; });
     }
   }
 
   float pen = 0;
-  for (const Piece& piece : pieces) {
-    for (size_t k = piece.begin; k < piece.end; ++k) {
-      const auto& [at, g] = glyphs[k];
-      const float scale = pixelsPerEm / float(fonts_[g.font].unitsPerEm);
-      ShapedGlyph out;
-      out.font = g.font;
-      out.glyph = g.glyph;
-      out.cluster = at + g.cluster;
-      out.x = pen + float(g.xoff) * scale;
-      out.y = float(g.yoff) * scale;
-      out.advance = float(g.advance) * scale;
-      pen += out.advance;
-      line.glyphs.push_back(out);
-    }
+  for (const size_t k : order) {
+    const auto& [at, g] = glyphs[k];
+    const float scale = pixelsPerEm / float(fonts_[g.font].unitsPerEm);
+    ShapedGlyph out;
+    out.font = g.font;
+    out.glyph = g.glyph;
+    out.cluster = at + g.cluster;
+    out.x = pen + float(g.xoff) * scale;
+    out.y = float(g.yoff) * scale;
+    out.advance = float(g.advance) * scale;
+    pen += out.advance;
+    line.glyphs.push_back(out);
   }
   line.width = pen;
   return line;

@@ -2,8 +2,9 @@
 // own shaper (tools/shape_text), so the page carries no HarfBuzz and no font. A line is drawn
 // word by word from that table, in the order the bidirectional algorithm gives it (FriBiDi, on
 // the page a module of its own loaded with Arabic; not needed by a language with no
-// right-to-left letters). Words join nothing across a space in these scripts, so this draws
-// what shaping the whole line draws: the tests hold it to that for every message.
+// right-to-left letters), each glyph where that order puts the first character it draws. Words
+// join nothing across a space in these scripts, so this draws what shaping the whole line
+// draws: the tests hold it to that for every line of every catalogue.
 //
 // File layout, little-endian: "CBWORDS1"; u8 flags (1: some word reads right to left); u8 font
 // count; per font u16 units per em, u8 name length and the name (the font's file name); u32
@@ -40,7 +41,9 @@ class WordShaper : public LineShaper {
   bool loaded() const { return !fonts_.empty(); }
   bool needsBidi() const { return rightToLeft_; }
   size_t fontCount() const { return fonts_.size(); }
-  const std::string& fontName(size_t font) const { return fonts_[font].name; }
+  std::string_view fontName(size_t font) const override {
+    return font < fonts_.size() ? std::string_view(fonts_[font].name) : std::string_view();
+  }
 
   // A word the table lacks is drawn from the longest words it has that spell it (an argument
   // glued to its message's letters, as Arabic's "و" is to the word after it); a character no

@@ -71,20 +71,20 @@ TEST(WordShaper, DrawsWhatShapingTheWholeLineDraws) {
     plat::TextShaper shaper;
     std::string error, table;
     ASSERT_TRUE(shaper.addFont(fontBytes(kNoto + lang.font), lang.font, error)) << error;
-    ASSERT_TRUE(shaper.addFont(fontBytes(kNoto + "NotoSans-Bold.ttf"), "latin", error)) << error;
+    ASSERT_TRUE(shaper.addFont(fontBytes(kNoto + "NotoSans-Bold.ttf"), "NotoSans-Bold.ttf", error))
+        << error;
     shaper.setLanguage(lang.code);
     std::vector<std::string> parts = lang.parts;
     for (char d = '0'; d <= '9'; ++d) parts.emplace_back(1, d);
     parts.insert(parts.end(), {"Crossboard", ",.:"});
-    ASSERT_TRUE(
-        shapeWords(shaper, {lang.font, "NotoSans-Bold.ttf"}, parts, lang.direction, table, error))
-        << error;
+    ASSERT_TRUE(shapeWords(shaper, parts, lang.direction, table, error)) << error;
     plat::WordShaper words;
     ASSERT_TRUE(
         words.load(reinterpret_cast<const uint8_t*>(table.data()), table.size(), "t", error))
         << error;
     EXPECT_EQ(words.needsBidi(), lang.direction == R);
     EXPECT_EQ(words.fontName(0), lang.font);
+    EXPECT_EQ(words.fontName(1), "NotoSans-Bold.ttf");
     words.setBidi(plat::bidiOrder);
     for (const std::string& line : lang.lines) {
       SCOPED_TRACE(line);

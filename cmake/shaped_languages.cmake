@@ -1,0 +1,29 @@
+# Compiles tools/shaped_languages.txt (the languages drawn through a shaper, their fonts and
+# directions) into the program as plat::shapedLanguages(), so the window, the page and the build
+# read one list. Included by the native build and the browser build alike.
+function(crossboard_shaped_languages root latin_font out_cpp)
+  set(list "${root}/tools/shaped_languages.txt")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${list}")
+  file(STRINGS "${list}" rows REGEX "^[a-z]")
+  set(entries "")
+  foreach(row ${rows})
+    separate_arguments(row)
+    list(GET row 0 code)
+    list(GET row 1 font)
+    list(GET row 2 direction)
+    set(dir LeftToRight)
+    if(direction STREQUAL "rtl")
+      set(dir RightToLeft)
+    endif()
+    string(APPEND entries "      {\"${code}\", \"${font}\", plat::BaseDirection::${dir}},\n")
+  endforeach()
+  get_filename_component(latin "${latin_font}" NAME)
+  file(WRITE "${out_cpp}.tmp"
+       "// Generated from tools/shaped_languages.txt by cmake/shaped_languages.cmake.\n"
+       "#include \"platform/backend/shaped_text.h\"\n"
+       "const std::vector<plat::ShapedLanguage>& plat::shapedLanguages() {\n"
+       "  static const std::vector<ShapedLanguage> kLanguages{\n${entries}  };\n"
+       "  return kLanguages;\n}\n"
+       "std::string_view plat::latinShapingFont() { return \"${latin}\"; }\n")
+  configure_file("${out_cpp}.tmp" "${out_cpp}" COPYONLY)
+endfunction()
