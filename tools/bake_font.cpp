@@ -245,7 +245,9 @@ int main(int argc, char** argv) {
 
   const float scale = stbtt_ScaleForMappingEmToPixels(&info, height * plat::kEmPerBakeHeight);
   const float fallbackScale =
-      fallbackPath.empty() ? 0 : stbtt_ScaleForMappingEmToPixels(&fallback, height * plat::kEmPerBakeHeight);
+      fallbackPath.empty()
+          ? 0
+          : stbtt_ScaleForMappingEmToPixels(&fallback, height * plat::kEmPerBakeHeight);
   std::vector<Baked> glyphs;
   std::string lacking;
   for (const uint32_t key : keys) {
