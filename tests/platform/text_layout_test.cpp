@@ -213,4 +213,38 @@ TEST(TextFit, EachTextShrinksToItsBoxDownToTheFloorThenWraps) {
   EXPECT_GT(chinese.lines.size(), 1u);
 }
 
+// The floor is in CSS pixels: how many the screen's units are worth follows the viewport, and an
+// object may set a floor of its own.
+TEST(TextFit, TheBatchMeasuresTheFloorInCssPixels) {
+  const std::string scene = fixture::scene("S", R"(
+    {"id": "word", "position": [0, 0], "size": [100, 20], "visual": {"shape": "label", "text": "Spielerinnen würfeln", "textColour": "#ffffff", "fontSize": 20}})");
+  fixture::World world{{{"S", scene}}};
+  std::unique_ptr<plat::Engine> engine = world.engine();
+  const plat::Fonts fonts = threeAtlases(2);
+  plat::Object& word = *engine->scene()->findById("word");
+  const struct {
+    float viewport, fontFloor;
+    bool fits;
+  } rows[] = {
+      {400, 0, false},  // a unit a CSS pixel: the text needs about 10 of them, under 16
+      {1600, 0, true},  // four CSS pixels a unit: 10 units are 40 of them
+      {400, 8, true},   // its own floor, under what it needs
+      {200, 8, false},  // half a CSS pixel a unit: 5 of them
+  };
+  for (const auto& r : rows) {
+    engine->setViewport({r.viewport, r.viewport});
+    engine->refreshLayout();
+    word.visual.fontFloor = r.fontFloor;
+    plat::ShapeBatch batch(fonts);
+    batch.begin(plat::Letterbox::fit(engine->scene()->screenSize, 800, 800));
+    const float cssPixel = batch.cssPixel(*engine, *engine->scene());
+    EXPECT_FLOAT_EQ(cssPixel, 2 * 400 / r.viewport) << r.viewport;
+    const plat::TextLayout t = batch.textLayout(*engine, *engine->scene(), word);
+    EXPECT_EQ(t.fits, r.fits) << r.viewport << ", floor " << r.fontFloor;
+    EXPECT_LE(t.box.x1 - t.box.x0, 200.01f) << "inside its box whatever the floor";
+    const float floorCss = r.fontFloor > 0 ? r.fontFloor : 16;
+    EXPECT_EQ(t.size / cssPixel >= floorCss - 0.01f, r.fits) << r.viewport;
+  }
+}
+
 }  // namespace
