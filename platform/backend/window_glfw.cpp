@@ -19,6 +19,7 @@
 #include "platform/backend/frame_clock.h"
 #include "platform/backend/png_write.h"
 #include "platform/backend/renderer_gles2.h"
+#include "platform/backend/text_shaper.h"
 #include "platform/engine.h"
 
 namespace plat {
@@ -91,6 +92,9 @@ void Window::followLanguage() {
   const std::string file = atlasFileFor(fontLanguage);
   std::string error;
   if (!file.empty() && !renderer.addFontFile(engine.assetsDir() + "/" + file, error))
+    say("crossboard: " + error);
+  // Hindi, Bengali and Arabic are shaped (HarfBuzz) and ordered (FriBiDi) line by line.
+  if (!useShaping(renderer.fonts(), engine.assetsDir() + "/fonts", fontLanguage, error))
     say("crossboard: " + error);
 }
 // Whether glfwPostEmptyEvent may be called: GLFW is up and the loop runs.
