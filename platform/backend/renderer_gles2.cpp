@@ -313,7 +313,12 @@ void Renderer::loadFont(const std::string& assetsDir, EmbeddedAtlas fallback) {
   std::string error;
   const std::string path = assetsDir + "/" + kBaseAtlas;
   if (loadFontFile(path, error)) return;
+#ifdef __EMSCRIPTEN__
+  // The page reads only the files it carries: access() would need emscripten's file system.
+  const bool there = false;
+#else
   const bool there = ::access(path.c_str(), F_OK) == 0;
+#endif
   std::string fallbackError = "this build has no built-in font";
   FontAtlas built;
   if (fallback.data && built.loadBytes(fallback.data, fallback.size, "(built in)", fallbackError)) {
