@@ -74,18 +74,21 @@ class Reader {
 
 // With a dialog open: the tree holds the dialog (named by its question), its answers and the
 // live region reading the question, nothing else; Tab goes round the answers alone.
-async function checkClosedRoom(reader, question, answers, where) {
+async function checkClosedRoom(reader, question, answers, where, start = answers[0]) {
   const tree = await reader.tree();
   assert.deepEqual(tree.filter((n) => n.role === 'button').map((n) => n.name), answers, `only the answers (${where})`);
   assert.deepEqual(tree.filter((n) => n.role !== 'button').map((n) => n.role).sort(), ['dialog', 'status'],
     `nothing but the dialog and the live region (${where}): ${JSON.stringify(tree)}`);
   assert.match(tree.find((n) => n.role === 'dialog').name, question);
   assert.match(await reader.speech(), question, `the live region reads the question (${where})`);
-  assert.equal(await reader.focused(), answers[0], `focus on the first answer (${where})`);
-  assert.deepEqual(await reader.tabs(answers.length * 2), [...answers.slice(1), ...answers, answers[0]],
+  assert.equal(await reader.focused(), start, `focus on ${start} (${where})`);
+  const at = answers.indexOf(start);
+  const round = [...answers.slice(at + 1), ...answers, ...answers].slice(0, answers.length * 2);
+  assert.deepEqual(await reader.tabs(answers.length * 2), round,
     `the tab order holds the answers alone (${where})`);
   await reader.page.keyboard.press('Shift+Tab');
-  assert.equal(await reader.focused(), answers[answers.length - 1], `Shift+Tab goes round too (${where})`);
+  assert.equal(await reader.focused(), answers[(at + answers.length - 1) % answers.length],
+    `Shift+Tab goes round too (${where})`);
   await reader.page.keyboard.press('Tab');
 }
 
@@ -112,7 +115,8 @@ describe('a player who cannot see the board', () => {
           await page.getByRole('button', { name: 'Exit', exact: true }).focus();
           await page.keyboard.press('Enter');
           await reader.until('the dialog is open', (t) => t.some((n) => n.role === 'dialog'));
-          await checkClosedRoom(reader, /^Leave this match\?$/, ['Yes', 'No'], where);
+          // Leaving cannot be undone: the focus starts on No.
+          await checkClosedRoom(reader, /^Leave this match\?$/, ['Yes', 'No'], where, 'No');
           await page.keyboard.press('Escape');
           await reader.until('the dialog is closed', (t) => !t.some((n) => n.role === 'dialog'));
           assert.equal(await reader.focused(), 'Exit', `focus back where it was (${where})`);
@@ -123,6 +127,41 @@ describe('a player who cannot see the board', () => {
         assert.deepEqual(reader.game.errors, []);
       } finally {
         await context.close();
+      }
+    });
+
+  // Esc pressed by mistake, then a key: Space and Enter take No, where the focus starts; Y, or Tab
+  // or an arrow to Yes and then Enter, leaves.
+  test('after Escape the leave-match dialog keeps the match unless Yes is chosen, at phone and tablet size',
+    { timeout: 120000 }, async () => {
+      const rows = [
+        [['Space'], false], [['Enter'], false], [['y'], true], [['Tab', 'Enter'], true],
+        [['ArrowRight', 'Enter'], true], [['ArrowLeft', 'Space'], true], [['n'], false],
+      ];
+      for (const size of [[390, 844], [768, 1024]]) {
+        const { context, reader } = await newReader(size);
+        try {
+          const page = reader.page;
+          const board = () => reader.until('the board is up, focus on the die',
+            (t) => t.some((n) => n.focused && /^Roll the die$/.test(n.name)) && !t.some((n) => n.role === 'dialog'));
+          await page.keyboard.press('2');
+          await board();
+          for (const [keys, leaves] of rows) {
+            const where = `Escape, ${keys.join(', ')} at ${size[0]} x ${size[1]}`;
+            await page.keyboard.press('Escape');
+            await reader.until(`the dialog is open (${where})`, (t) => t.some((n) => n.role === 'dialog'));
+            assert.equal(await reader.focused(), 'No', `focus on No (${where})`);
+            for (const key of keys) await page.keyboard.press(key);
+            if (leaves) {
+              await reader.until(`the menu (${where})`, (t) => t.some((n) => n.role === 'button' && /^2 Players$/.test(n.name)));
+              await page.keyboard.press('2');
+            }
+            await board();
+          }
+          assert.deepEqual(reader.game.errors, []);
+        } finally {
+          await context.close();
+        }
       }
     });
 
