@@ -6,6 +6,7 @@
 
 #include "platform/language.h"
 #include "platform/quote.h"
+#include "tokens/names.h"
 
 namespace app {
 
@@ -28,121 +29,141 @@ const char* usage() {
          "         are), --version, --help\n";
 }
 
+namespace {
+
+// One option: its name, what its value is (none for a switch), and how it sets the options.
+struct OptionRow {
+  std::string_view name;
+  std::string_view alias;  // a short name, or empty
+  const char* needs;       // the value's description; nullptr for a switch
+  bool (*apply)(Options& o, const std::string& value, std::string& error);
+};
+
+bool fail(std::string& error, std::string message) {
+  error = std::move(message);
+  return false;
+}
+
+// Every part between commas counts: "6," and "6,,3" hold an empty value.
+bool diceValues(Options& o, const std::string& v, std::string& error) {
+  for (size_t at = 0;;) {
+    const size_t comma = v.find(',', at);
+    const std::string part = v.substr(at, comma == std::string::npos ? comma : comma - at);
+    long long n;
+    if (!toInt(part, INT64_MIN, INT64_MAX, n) || !cb::isDieValue(n))
+      return fail(error,
+                  "--dice values must be whole numbers from 1 to 6, got " + plat::quoted(part));
+    o.dice.push_back(int(n));
+    if (comma == std::string::npos) return true;
+    at = comma + 1;
+  }
+}
+
+bool windowSize(Options& o, const std::string& v, std::string& error) {
+  const auto x = v.find('x');
+  long long w, h;
+  if (x == std::string::npos || !toInt(v.substr(0, x), 100, 16384, w) ||
+      !toInt(v.substr(x + 1), 100, 16384, h))
+    return fail(error, "--window expects WIDTHxHEIGHT, each 100 to 16384, got " + plat::quoted(v));
+  if (w < kMinWindowWidth || h < kMinWindowHeight)
+    return fail(error, "--window " + v +
+                           " is smaller than the board, its pads and the status line need; " +
+                           "the smallest window is " + std::to_string(kMinWindowWidth) + "x" +
+                           std::to_string(kMinWindowHeight));
+  o.windowWidth = int(w);
+  o.windowHeight = int(h);
+  return true;
+}
+
+const OptionRow kOptions[] = {
+    {"--help", "-h", nullptr,
+     [](Options& o, const std::string&, std::string&) { return o.help = true; }},
+    {"--version", "", nullptr,
+     [](Options& o, const std::string&, std::string&) { return o.version = true; }},
+    {"--headless", "", nullptr,
+     [](Options& o, const std::string&, std::string&) { return o.headless = true; }},
+    {"--script", "", "a file name or -",
+     [](Options& o, const std::string& v, std::string&) {
+       o.script = v;
+       return true;
+     }},
+    {"--seed", "", "a number",
+     [](Options& o, const std::string& v, std::string& error) {
+       long long n;
+       if (!toInt(v, 0, 4294967295LL, n))
+         return fail(error,
+                     "--seed expects a whole number from 0 to 4294967295, got " + plat::quoted(v));
+       o.seed = uint32_t(n);
+       return true;
+     }},
+    {"--dice", "", "values like 6,3,5", diceValues},
+    {"--simulate", "", "a number of matches",
+     [](Options& o, const std::string& v, std::string& error) {
+       long long n;
+       if (!toInt(v, 1, 100000000, n))
+         return fail(
+             error, "--simulate expects a number of matches of at least 1, got " + plat::quoted(v));
+       o.simulate = int(n);
+       return true;
+     }},
+    {"--storm", "", nullptr,
+     [](Options& o, const std::string&, std::string&) { return o.storm = true; }},
+    {"--players", "", "2, 3 or 4",
+     [](Options& o, const std::string& v, std::string& error) {
+       long long n;
+       if (!toInt(v, 2, 4, n))
+         return fail(error, "--players expects 2, 3 or 4, got " + plat::quoted(v));
+       o.players = int(n);
+       return true;
+     }},
+    {"--assets", "", "a folder",
+     [](Options& o, const std::string& v, std::string&) {
+       o.assetsDir = v;
+       return true;
+     }},
+    {"--log", "", nullptr,
+     [](Options& o, const std::string&, std::string&) { return o.log = true; }},
+    {"--lang", "", "a language code like de or pt-BR",
+     [](Options& o, const std::string& v, std::string& error) {
+       if (plat::normaliseTag(v).empty())
+         return fail(error, "--lang expects a language code like de, pt-BR or zh-Hans, got " +
+                                plat::quoted(v));
+       o.lang = plat::normaliseTag(v);
+       return true;
+     }},
+    {"--auto-move", "", nullptr,
+     [](Options& o, const std::string&, std::string&) { return o.autoMove = true; }},
+    {"--fullscreen", "", nullptr,
+     [](Options& o, const std::string&, std::string&) { return o.fullscreen = true; }},
+    {"--mute", "", nullptr,
+     [](Options& o, const std::string&, std::string&) { return o.mute = true; }},
+    {"--window", "", "a size like 540x960", windowSize},
+    {"--record", "", "a file name",
+     [](Options& o, const std::string& v, std::string&) {
+       o.record = v;
+       return true;
+     }},
+};
+
+}  // namespace
+
 bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
   std::set<std::string> given;
   for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a.rfind("--", 0) == 0 && !given.insert(a).second) {
+    const std::string a = argv[i];
+    if (a.rfind("--", 0) == 0 && !given.insert(a).second)
       // The first would do nothing: say so rather than pick one.
-      error = a + " is given twice";
-      return false;
+      return fail(error, a + " is given twice");
+    const OptionRow* row = nullptr;
+    for (const OptionRow& r : kOptions)
+      if (a == r.name || (!r.alias.empty() && a == r.alias)) row = &r;
+    if (!row) return fail(error, "unknown option " + plat::quoted(a));
+    std::string value;
+    if (row->needs) {
+      if (i + 1 >= argc) return fail(error, a + " needs " + row->needs);
+      value = argv[++i];
     }
-    auto value = [&](const char* what) -> std::optional<std::string> {
-      if (i + 1 >= argc) {
-        error = a + " needs " + what;
-        return std::nullopt;
-      }
-      return std::string(argv[++i]);
-    };
-    long long n;
-    if (a == "--help" || a == "-h") {
-      o.help = true;
-    } else if (a == "--version") {
-      o.version = true;
-    } else if (a == "--headless") {
-      o.headless = true;
-    } else if (a == "--script") {
-      auto v = value("a file name or -");
-      if (!v) return false;
-      o.script = *v;
-    } else if (a == "--seed") {
-      auto v = value("a number");
-      if (!v) return false;
-      if (!toInt(*v, 0, 4294967295LL, n)) {
-        error = "--seed expects a whole number from 0 to 4294967295, got " + plat::quoted(*v);
-        return false;
-      }
-      o.seed = uint32_t(n);
-    } else if (a == "--dice") {
-      auto v = value("values like 6,3,5");
-      if (!v) return false;
-      // Every part between commas counts: "6," and "6,,3" hold an empty value.
-      for (size_t at = 0;;) {
-        const size_t comma = v->find(',', at);
-        const std::string part = v->substr(at, comma == std::string::npos ? comma : comma - at);
-        if (!toInt(part, 1, 6, n)) {
-          error = "--dice values must be whole numbers from 1 to 6, got " + plat::quoted(part);
-          return false;
-        }
-        o.dice.push_back(int(n));
-        if (comma == std::string::npos) break;
-        at = comma + 1;
-      }
-    } else if (a == "--simulate") {
-      auto v = value("a number of matches");
-      if (!v) return false;
-      if (!toInt(*v, 1, 100000000, n)) {
-        error = "--simulate expects a number of matches of at least 1, got " + plat::quoted(*v);
-        return false;
-      }
-      o.simulate = int(n);
-    } else if (a == "--storm") {
-      o.storm = true;
-    } else if (a == "--players") {
-      auto v = value("2, 3 or 4");
-      if (!v) return false;
-      if (!toInt(*v, 2, 4, n)) {
-        error = "--players expects 2, 3 or 4, got " + plat::quoted(*v);
-        return false;
-      }
-      o.players = int(n);
-    } else if (a == "--assets") {
-      auto v = value("a folder");
-      if (!v) return false;
-      o.assetsDir = *v;
-    } else if (a == "--log") {
-      o.log = true;
-    } else if (a == "--lang") {
-      auto v = value("a language code like de or pt-BR");
-      if (!v) return false;
-      if (plat::normaliseTag(*v).empty()) {
-        error = "--lang expects a language code like de, pt-BR or zh-Hans, got " + plat::quoted(*v);
-        return false;
-      }
-      o.lang = plat::normaliseTag(*v);
-    } else if (a == "--auto-move") {
-      o.autoMove = true;
-    } else if (a == "--fullscreen") {
-      o.fullscreen = true;
-    } else if (a == "--mute") {
-      o.mute = true;
-    } else if (a == "--window") {
-      auto v = value("a size like 540x960");
-      if (!v) return false;
-      auto x = v->find('x');
-      long long w, h;
-      if (x == std::string::npos || !toInt(v->substr(0, x), 100, 16384, w) ||
-          !toInt(v->substr(x + 1), 100, 16384, h)) {
-        error = "--window expects WIDTHxHEIGHT, each 100 to 16384, got " + plat::quoted(*v);
-        return false;
-      }
-      if (w < kMinWindowWidth || h < kMinWindowHeight) {
-        error = "--window " + *v +
-                " is smaller than the board, its pads and the status line need; " +
-                "the smallest window is " + std::to_string(kMinWindowWidth) + "x" +
-                std::to_string(kMinWindowHeight);
-        return false;
-      }
-      o.windowWidth = int(w);
-      o.windowHeight = int(h);
-    } else if (a == "--record") {
-      auto v = value("a file name");
-      if (!v) return false;
-      o.record = *v;
-    } else {
-      error = "unknown option " + plat::quoted(a);
-      return false;
-    }
+    if (!row->apply(o, value, error)) return false;
   }
   if (o.headless && !o.script) {
     error = "--headless needs --script FILE or --script -";

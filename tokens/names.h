@@ -25,6 +25,8 @@ constexpr std::array<int, kTokensPerColour> tokensOf(Colour c) {
   return t;
 }
 
+// A value the die can show: the one check of every value a test, a script or the page forces.
+constexpr bool isDieValue(int64_t v) { return v >= 1 && v <= kDieFaces; }
 // The face that leaves the yard and gives another roll.
 inline constexpr int32_t kSix = kDieFaces;
 // A colour has finished when its house count is greater than 3: all its tokens are home.

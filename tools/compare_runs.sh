@@ -78,10 +78,12 @@ done
 run_one() {
   local bin="$1" assets="$2" dir="$3" i="$4" args="$5"
   # shellcheck disable=SC2086
-  "$bin" --assets "$assets" $args </dev/null >"$dir/$i.raw" 2>"$dir/$i.err"
+  "$bin" --assets "$assets" $args </dev/null >"$dir/$i.raw" 2>"$dir/$i.rawerr"
   echo $? >"$dir/$i.rc"
   sed -E 's/, matches a second [0-9.]+//' "$dir/$i.raw" >"$dir/$i.out"
-  rm -f "$dir/$i.raw"
+  # A failure's script goes to a file of its own whose name the system makes up.
+  sed -E 's/(failure-[0-9]+)-[A-Za-z0-9]+\.txt/\1-XXXXXX.txt/' "$dir/$i.rawerr" >"$dir/$i.err"
+  rm -f "$dir/$i.raw" "$dir/$i.rawerr"
 }
 
 status=0

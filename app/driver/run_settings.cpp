@@ -61,10 +61,6 @@ std::string settingLines(const RunSettings& s) {
   return out;
 }
 
-bool isSettingCommand(const std::string& command) {
-  return command == "seed" || command == "automove" || command == "sound" || command == "language";
-}
-
 bool applySetting(plat::Engine& engine, const std::string& command,
                   const std::vector<std::string>& args, std::string& error) {
   bool on = false;

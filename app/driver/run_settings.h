@@ -33,9 +33,6 @@ std::string viewportLine(plat::Vec2 css);
 // One script line a setting, in the order a replay needs them.
 std::string settingLines(const RunSettings& settings);
 
-// `seed`, `automove`, `sound` and `language`: the script commands that set them.
-bool isSettingCommand(const std::string& command);
-
 // Runs `seed N`, `automove on|off` or `sound on|off` (command and its arguments); false with the
 // reason for a bad value, or for `automove` on a scene without the aid's switch.
 bool applySetting(plat::Engine& engine, const std::string& command,

@@ -1,5 +1,5 @@
-// Script commands: press, tap, wait, settle, dice, set, place, load, dump, screenshot; several
-// joined by ';' share one frame.
+// Script commands, one table of them (ScriptRunner::commands); several joined by ';' share one
+// frame.
 #include "app/driver/script.h"
 
 #include <sys/stat.h>
@@ -21,6 +21,7 @@
 #include "platform/field_table.h"
 #include "platform/file_read.h"
 #include "platform/quote.h"
+#include "tokens/names.h"
 
 namespace driver {
 
@@ -232,12 +233,16 @@ int64_t ScriptRunner::readyAt() const {
   return settling_ ? std::numeric_limits<int64_t>::max() : waitUntil_;
 }
 
-int ScriptRunner::poll(std::istream& in) {
+int ScriptRunner::poll(std::istream& in) { return runLines(in, true); }
+
+int ScriptRunner::run(std::istream& in) { return runLines(in, false); }
+
+int ScriptRunner::runLines(std::istream& in, bool paced) {
   std::string line;
-  while (!finished_ && ready()) {
+  while (!finished_ && (!paced || ready())) {
     const LineRead got = readLine(in, line);
     if (got == LineRead::End) {
-      if (!hooks_.moreToCome || !hooks_.moreToCome()) return kOk;
+      if (!paced || !hooks_.moreToCome || !hooks_.moreToCome()) return kOk;
       in.clear();
       return -1;
     }
@@ -281,13 +286,10 @@ bool ScriptRunner::runLine(const std::string& line, std::string& error) {
       error = "an empty command between the ';' of a line";
       return false;
     }
-    static const char* const kShared[] = {"press", "tap",   "load",    "dice",
-                                          "set",   "place", "viewport"};
-    if (std::none_of(std::begin(kShared), std::end(kShared),
-                     [&](const char* c) { return t[0].text == c && !t[0].quoted; })) {
+    const Command* shared = find(t[0]);
+    if (!shared || !shared->sharesFrame) {
       error = plat::quoted(t[0].text) +
-              " cannot share a frame (commands joined by ';': press, tap, load, dice, set, place, "
-              "viewport)";
+              " cannot share a frame (commands joined by ';': " + names(true) + ")";
       return false;
     }
     inGroup_ = true;
@@ -303,158 +305,188 @@ bool ScriptRunner::runLine(const std::string& line, std::string& error) {
   return true;
 }
 
+// Each command: its name, how many words follow it, its usage, whether it may share a frame
+// with others (';'), and what runs it once the count is right. The lists in the errors are
+// this table's.
+const std::vector<ScriptRunner::Command>& ScriptRunner::commands() {
+  constexpr size_t kAny = SIZE_MAX;
+  static const std::vector<Command> table = {
+      {"press", 1, 1, "press OPERATION", true, &ScriptRunner::press},
+      {"tap", 2, 2, "tap X Y", true, &ScriptRunner::tap},
+      {"viewport", 2, 2, "viewport WIDTH HEIGHT", true, &ScriptRunner::viewport},
+      {"wait", 1, 1, "wait SECONDS", false, &ScriptRunner::waitCommand},
+      {"settle", 0, 0, "settle", false, &ScriptRunner::settleCommand},
+      {"dice", 1, kAny, "dice V ...", true, &ScriptRunner::dice},
+      {"set", 2, kAny, "set FIELD VALUE", true, &ScriptRunner::set},
+      {"place", 2, 2, "place TOKEN STEPS", true, &ScriptRunner::place},
+      {"load", 1, kAny, "load SCENE", true, &ScriptRunner::load},
+      {"seed", 0, kAny, "seed N", false, &ScriptRunner::setting},
+      {"automove", 0, kAny, "automove on|off", false, &ScriptRunner::setting},
+      {"sound", 0, kAny, "sound on|off", false, &ScriptRunner::setting},
+      {"language", 0, kAny, "language CODE", false, &ScriptRunner::setting},
+      {"dump", 0, 0, "dump", false, &ScriptRunner::dumpCommand},
+      {"screenshot", 1, 1, "screenshot FILE.png", false, &ScriptRunner::screenshot},
+  };
+  return table;
+}
+
+const ScriptRunner::Command* ScriptRunner::find(const Token& name) {
+  if (name.quoted) return nullptr;
+  for (const Command& c : commands())
+    if (c.name == name.text) return &c;
+  return nullptr;
+}
+
+std::string ScriptRunner::names(bool sharedOnly) {
+  std::string list;
+  for (const Command& c : commands())
+    if (!sharedOnly || c.sharesFrame) list += (list.empty() ? "" : ", ") + std::string(c.name);
+  return list;
+}
+
 bool ScriptRunner::runCommand(const std::vector<Token>& t, std::string& error) {
   if (t[0].quoted) {
     error = "a command cannot be a quoted string";
     return false;
   }
-  const std::string& cmd = t[0].text;
-  auto args = [&](size_t want, const char* usage) {
-    if (t.size() - 1 == want) return true;
-    error = std::string("usage: ") + usage;
-    return false;
-  };
-
-  if (cmd == "press") {
-    if (!args(1, "press OPERATION")) return false;
-    auto r = engine_.press(t[1].text);
-    if (r == plat::Engine::TapResult::NoSuchOperation) {
-      error = "no button of scene " + plat::quoted(engine_.scene() ? engine_.scene()->name() : "") +
-              " is bound to operation " + plat::quoted(t[1].text);
-      return false;
-    }
-    frame();
-  } else if (cmd == "tap") {
-    double x, y;
-    if (!args(2, "tap X Y")) return false;
-    if (!parseNumber(t[1].text, x) || !parseNumber(t[2].text, y)) {
-      error = "tap expects two numbers, screen coordinates";
-      return false;
-    }
-    engine_.tapAt(float(x), float(y));
-    frame();
-  } else if (cmd == "viewport") {
-    // The screen's shape in CSS pixels, as a resize or a rotation gives it; no time passes.
-    double w, h;
-    if (!args(2, "viewport WIDTH HEIGHT")) return false;
-    if (!parseNumber(t[1].text, w) || !parseNumber(t[2].text, h) || w < 1 || h < 1 || w > 16384 ||
-        h > 16384) {
-      error = "viewport expects a width and a height from 1 to 16384 (CSS pixels)";
-      return false;
-    }
-    engine_.setViewport({float(w), float(h)});
-  } else if (cmd == "wait") {
-    double s;
-    if (!args(1, "wait SECONDS")) return false;
-    if (!parseNumber(t[1].text, s) || s < 0 || s > 86400) {
-      error = "wait expects seconds from 0 to 86400";
-      return false;
-    }
-    wait(framesFor(s));
-  } else if (cmd == "settle") {
-    if (!args(0, "settle")) return false;
-    settle();
-  } else if (cmd == "dice") {
-    if (t.size() < 2) {
-      error = "usage: dice V ...";
-      return false;
-    }
-    std::vector<int> values;
-    for (size_t i = 1; i < t.size(); ++i) {
-      int64_t v;
-      if (t[i].quoted || !parseInt(t[i].text, v) || v < 1 || v > 6) {
-        error = "dice values must be whole numbers from 1 to 6, got " + plat::quoted(t[i].text);
-        return false;
-      }
-      values.push_back(int(v));
-    }
-    for (int v : values) engine_.forcedDraws().values.push_back(v);
-  } else if (cmd == "set") {
-    if (t.size() < 3) {
-      error = "usage: set FIELD VALUE";
-      return false;
-    }
-    for (const plat::FieldSlot& s : dumper_.fields(engine_))
-      if (s.name == t[1].text) {
-        if (!setField(s, t, error)) return false;
-        engine_.markDirty();
-        if (hooks_.record) hooks_.record(commandLine(t), false);
-        return true;
-      }
-    error = "unknown field " + plat::quoted(t[1].text);
-    return false;
-  } else if (cmd == "place") {
-    int64_t steps;
-    if (!args(2, "place TOKEN STEPS")) return false;
-    if (!parseInt(t[2].text, steps) || steps < INT32_MIN || steps > INT32_MAX) {
-      error = "place expects a whole number of steps";
-      return false;
-    }
-    if (!engine_.scene() || !driver::placeToken(*engine_.scene(), t[1].text, int(steps), error))
-      return false;
-    engine_.markDirty();
-    if (hooks_.record) hooks_.record(commandLine(t), false);
-  } else if (cmd == "load") {
-    if (t.size() < 2) {
-      error = "usage: load SCENE";
-      return false;
-    }
-    std::string name = joined(t, 1);
-    auto& names = engine_.sceneNames();
-    if (std::find(names.begin(), names.end(), name) == names.end()) {
-      std::string list;
-      for (auto& n : names) list += (list.empty() ? "\"" : ", \"") + n + "\"";
-      error = "no scene named " + plat::quoted(name) + " (scenes: " + list + ")";
-      return false;
-    }
-    if (hooks_.record) hooks_.record("load " + name, true);
-    engine_.loadScene(name);
-    frame();
-  } else if (isSettingCommand(cmd)) {
-    std::vector<std::string> words;
-    for (size_t i = 1; i < t.size(); ++i) words.push_back(t[i].text);
-    if (!applySetting(engine_, cmd, words, error)) return false;
-    if (hooks_.record) hooks_.record(commandLine(t), false);
-  } else if (cmd == "dump") {
-    if (!args(0, "dump")) return false;
-    writeDump();
-    out_.flush();
-  } else if (cmd == "screenshot") {
-    if (!args(1, "screenshot FILE.png")) return false;
-    if (!hooks_.screenshot) {
-      error = "screenshot needs a real window; headless runs cannot take one";
-      return false;
-    }
-    if (!hooks_.screenshot(t[1].text, error)) return false;
-  } else {
-    error = "unknown command " + plat::quoted(cmd) +
-            " (commands: press, tap, viewport, wait, settle, dice, set, place, load, seed, "
-            "automove, sound, dump, screenshot)";
+  const Command* c = find(t[0]);
+  if (!c) {
+    error = "unknown command " + plat::quoted(t[0].text) + " (commands: " + names(false) + ")";
     return false;
   }
+  const size_t words = t.size() - 1;
+  if (words < c->minWords || words > c->maxWords) {
+    error = std::string("usage: ") + c->usage;
+    return false;
+  }
+  if (!(this->*c->run)(t, error)) return false;
   if (engine_.quitRequested()) finished_ = true;
   return true;
 }
 
-int ScriptRunner::run(std::istream& in) {
-  std::string line;
-  int& number = lineNumber_;
-  for (LineRead got; !finished_ && (got = readLine(in, line)) != LineRead::End;) {
-    ++number;
-    if (got == LineRead::TooLong) return tooLong();
-    std::string error;
-    try {
-      if (!runLine(line, error)) {
-        err_ << "crossboard: script line " << number << ": " << error << '\n';
-        return kBadScript;
-      }
-    } catch (const plat::SceneError& e) {
-      err_ << "crossboard: bad scene data: " << e.what() << '\n';
-      return kBadScene;
-    }
+bool ScriptRunner::press(const std::vector<Token>& t, std::string& error) {
+  auto r = engine_.press(t[1].text);
+  if (r == plat::Engine::TapResult::NoSuchOperation) {
+    error = "no button of scene " + plat::quoted(engine_.scene() ? engine_.scene()->name() : "") +
+            " is bound to operation " + plat::quoted(t[1].text);
+    return false;
   }
-  if (finished_) writeDump();
-  return kOk;
+  frame();
+  return true;
+}
+
+bool ScriptRunner::tap(const std::vector<Token>& t, std::string& error) {
+  double x, y;
+  if (!parseNumber(t[1].text, x) || !parseNumber(t[2].text, y)) {
+    error = "tap expects two numbers, screen coordinates";
+    return false;
+  }
+  engine_.tapAt(float(x), float(y));
+  frame();
+  return true;
+}
+
+// The screen's shape in CSS pixels, as a resize or a rotation gives it; no time passes.
+bool ScriptRunner::viewport(const std::vector<Token>& t, std::string& error) {
+  double w, h;
+  if (!parseNumber(t[1].text, w) || !parseNumber(t[2].text, h) || w < 1 || h < 1 || w > 16384 ||
+      h > 16384) {
+    error = "viewport expects a width and a height from 1 to 16384 (CSS pixels)";
+    return false;
+  }
+  engine_.setViewport({float(w), float(h)});
+  return true;
+}
+
+bool ScriptRunner::waitCommand(const std::vector<Token>& t, std::string& error) {
+  double s;
+  if (!parseNumber(t[1].text, s) || s < 0 || s > 86400) {
+    error = "wait expects seconds from 0 to 86400";
+    return false;
+  }
+  wait(framesFor(s));
+  return true;
+}
+
+bool ScriptRunner::settleCommand(const std::vector<Token>&, std::string&) {
+  settle();
+  return true;
+}
+
+bool ScriptRunner::dice(const std::vector<Token>& t, std::string& error) {
+  std::vector<int> values;
+  for (size_t i = 1; i < t.size(); ++i) {
+    int64_t v;
+    if (t[i].quoted || !parseInt(t[i].text, v) || !cb::isDieValue(v)) {
+      error = "dice values must be whole numbers from 1 to 6, got " + plat::quoted(t[i].text);
+      return false;
+    }
+    values.push_back(int(v));
+  }
+  for (int v : values) engine_.forcedDraws().values.push_back(v);
+  return true;
+}
+
+bool ScriptRunner::set(const std::vector<Token>& t, std::string& error) {
+  for (const plat::FieldSlot& s : dumper_.fields(engine_))
+    if (s.name == t[1].text) {
+      if (!setField(s, t, error)) return false;
+      engine_.markDirty();
+      if (hooks_.record) hooks_.record(commandLine(t), false);
+      return true;
+    }
+  error = "unknown field " + plat::quoted(t[1].text);
+  return false;
+}
+
+bool ScriptRunner::place(const std::vector<Token>& t, std::string& error) {
+  int64_t steps;
+  if (!parseInt(t[2].text, steps) || steps < INT32_MIN || steps > INT32_MAX) {
+    error = "place expects a whole number of steps";
+    return false;
+  }
+  if (!engine_.scene() || !driver::placeToken(*engine_.scene(), t[1].text, int(steps), error))
+    return false;
+  engine_.markDirty();
+  if (hooks_.record) hooks_.record(commandLine(t), false);
+  return true;
+}
+
+bool ScriptRunner::load(const std::vector<Token>& t, std::string& error) {
+  std::string name = joined(t, 1);
+  auto& names = engine_.sceneNames();
+  if (std::find(names.begin(), names.end(), name) == names.end()) {
+    std::string list;
+    for (auto& n : names) list += (list.empty() ? "\"" : ", \"") + n + "\"";
+    error = "no scene named " + plat::quoted(name) + " (scenes: " + list + ")";
+    return false;
+  }
+  if (hooks_.record) hooks_.record("load " + name, true);
+  engine_.loadScene(name);
+  frame();
+  return true;
+}
+
+bool ScriptRunner::setting(const std::vector<Token>& t, std::string& error) {
+  std::vector<std::string> words;
+  for (size_t i = 1; i < t.size(); ++i) words.push_back(t[i].text);
+  if (!applySetting(engine_, t[0].text, words, error)) return false;
+  if (hooks_.record) hooks_.record(commandLine(t), false);
+  return true;
+}
+
+bool ScriptRunner::dumpCommand(const std::vector<Token>&, std::string&) {
+  writeDump();
+  out_.flush();
+  return true;
+}
+
+bool ScriptRunner::screenshot(const std::vector<Token>& t, std::string& error) {
+  if (!hooks_.screenshot) {
+    error = "screenshot needs a real window; headless runs cannot take one";
+    return false;
+  }
+  return hooks_.screenshot(t[1].text, error);
 }
 
 }  // namespace driver

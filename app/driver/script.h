@@ -60,7 +60,30 @@ class ScriptRunner {
   int poll(std::istream& in);
 
  private:
+  struct Command {
+    std::string_view name;
+    size_t minWords, maxWords;  // the words after the name
+    const char* usage;
+    bool sharesFrame;  // may be joined with others by ';' in one frame
+    bool (ScriptRunner::*run)(const std::vector<Token>& tokens, std::string& error);
+  };
+  static const std::vector<Command>& commands();
+  static const Command* find(const Token& name);
+  static std::string names(bool sharedOnly);
+  int runLines(std::istream& in, bool paced);  // paced: only while ready()
   bool runCommand(const std::vector<Token>& tokens, std::string& error);
+  bool press(const std::vector<Token>& t, std::string& error);
+  bool tap(const std::vector<Token>& t, std::string& error);
+  bool viewport(const std::vector<Token>& t, std::string& error);
+  bool waitCommand(const std::vector<Token>& t, std::string& error);
+  bool settleCommand(const std::vector<Token>& t, std::string& error);
+  bool dice(const std::vector<Token>& t, std::string& error);
+  bool set(const std::vector<Token>& t, std::string& error);
+  bool place(const std::vector<Token>& t, std::string& error);
+  bool load(const std::vector<Token>& t, std::string& error);
+  bool setting(const std::vector<Token>& t, std::string& error);
+  bool dumpCommand(const std::vector<Token>& t, std::string& error);
+  bool screenshot(const std::vector<Token>& t, std::string& error);
   void frame();
   void wait(int64_t frames);
   void settle();

@@ -19,6 +19,7 @@
 #include "platform/engine.h"
 #include "platform/field_table.h"
 #include "platform/file_read.h"
+#include "tokens/names.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ EMSCRIPTEN_KEEPALIVE const char* crossboard_dump() {
 
 // Queues a die value, drawn before the generator; false for a value outside 1 to 6.
 EMSCRIPTEN_KEEPALIVE int crossboard_force_dice(int value) {
-  if (!game || !game->engine || value < 1 || value > 6) return 0;
+  if (!game || !game->engine || !cb::isDieValue(value)) return 0;
   plat::callFromPage([value] { game->engine->forcedDraws().values.push_back(value); });
   return 1;
 }

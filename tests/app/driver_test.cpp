@@ -1,6 +1,7 @@
 // The headless driver: script errors, exit statuses, dumps of a fixture run, determinism.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -68,6 +69,11 @@ TEST(Driver, BadScriptLinesStopWithTheLineAndTheReason) {
       {"fly away\n", 1, "unknown command \"fly\""},
       {"# fine\n\npress Nope\n", 3, "no button of scene \"Track\" is bound to operation \"Nope\""},
       {"dice 7\n", 1, "from 1 to 6"},
+      {"dice 0\n", 1, "from 1 to 6, got \"0\""},
+      {"dice -1\n", 1, "from 1 to 6"},
+      {"dice\n", 1, "usage: dice V ..."},
+      {"settle now\n", 1, "usage: settle"},
+      {"press Go; settle\n", 1, "\"settle\" cannot share a frame"},
       {"dice 6 x\n", 1, "from 1 to 6"},
       {"wait soon\n", 1, "wait expects seconds"},
       {"set nothing 1\n", 1, "unknown field \"nothing\""},
@@ -94,6 +100,29 @@ TEST(Driver, BadScriptLinesStopWithTheLineAndTheReason) {
     EXPECT_NE(o.err.find("script line " + std::to_string(r.line) + ": "), std::string::npos)
         << o.err;
     EXPECT_NE(o.err.find(r.reason), std::string::npos) << o.err;
+  }
+}
+
+// The commands a mistyped one is told of are exactly those the driver runs: each, given alone,
+// is run or asks for its words, and is never unknown.
+TEST(Driver, TheCommandListNamesEveryCommandItRuns) {
+  World w({{"Track", kTrack}});
+  const std::string said = runScript(w, "fly\n").err;
+  const size_t from = said.find("(commands: ");
+  ASSERT_NE(from, std::string::npos) << said;
+  const std::string list = said.substr(from + 11, said.find(')', from) - from - 11);
+  std::vector<std::string> names;
+  for (size_t at = 0; at <= list.size();) {
+    const size_t comma = std::min(list.find(", ", at), list.size());
+    names.push_back(list.substr(at, comma - at));
+    at = comma + 2;
+  }
+  for (const char* known : {"press", "tap", "viewport", "wait", "settle", "dice", "set", "place",
+                            "load", "seed", "automove", "sound", "language", "dump", "screenshot"})
+    EXPECT_NE(std::find(names.begin(), names.end(), known), names.end()) << known << " in " << list;
+  for (const std::string& n : names) {
+    World fresh({{"Track", kTrack}});
+    EXPECT_EQ(runScript(fresh, n + "\n").err.find("unknown command"), std::string::npos) << n;
   }
 }
 

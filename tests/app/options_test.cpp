@@ -1,4 +1,4 @@
-// The command line's window size: what parses, and what is refused with the reason.
+// The command line: what parses, and what is refused with the reason.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -40,6 +40,66 @@ TEST(Options, WindowSizesParseOrAreRefused) {
       EXPECT_NE(error.find(c.refusal), std::string::npos) << c.text << ": " << error;
     }
   }
+}
+
+bool parseLine(std::vector<std::string> args, app::Options& o, std::string& error) {
+  args.insert(args.begin(), "crossboard");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  return app::parseOptions(int(argv.size()), argv.data(), o, error);
+}
+
+// Each option's value is read by its own row: a value it refuses names the option, and one it
+// takes lands in its field.
+TEST(Options, EachOptionReadsItsValue) {
+  const struct {
+    std::vector<std::string> args;
+    const char* refusal;  // nullptr: parses
+  } rows[] = {
+      {{"--headless", "--script", "-", "--dice", "6,3,5"}, nullptr},
+      {{"--headless", "--script", "-", "--dice", "0"},
+       "--dice values must be whole numbers from 1 to 6, got \"0\""},
+      {{"--headless", "--script", "-", "--dice", "6,7"}, "got \"7\""},
+      {{"--headless", "--script", "-", "--dice", "6,,3"}, "got \"\""},
+      {{"--headless", "--script", "-", "--seed", "4294967296"}, "--seed expects a whole number"},
+      {{"--headless", "--script", "-", "--seed"}, "--seed needs a number"},
+      {{"--simulate", "0"}, "--simulate expects a number of matches of at least 1"},
+      {{"--simulate", "2", "--players", "5"}, "--players expects 2, 3 or 4"},
+      {{"--lang", "!!"}, "--lang expects a language code"},
+      {{"-h"}, nullptr},
+      {{"--help", "--version"}, nullptr},
+      {{"-x"}, "unknown option \"-x\""},
+      {{"--headless"}, "--headless needs --script FILE or --script -"},
+  };
+  for (const auto& row : rows) {
+    app::Options o;
+    std::string error;
+    std::string line;
+    for (const std::string& a : row.args) line += a + " ";
+    EXPECT_EQ(parseLine(row.args, o, error), row.refusal == nullptr) << line << error;
+    if (row.refusal) {
+      EXPECT_NE(error.find(row.refusal), std::string::npos) << line << error;
+    }
+  }
+  app::Options o;
+  std::string error;
+  ASSERT_TRUE(parseLine({"--headless", "--script", "run.txt", "--dice", "6,3,5", "--seed", "9",
+                         "--auto-move", "--lang", "de", "--assets", "a"},
+                        o, error))
+      << error;
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.script, "run.txt");
+  EXPECT_EQ(o.dice, (std::vector<int>{6, 3, 5}));
+  EXPECT_EQ(o.seed, 9u);
+  EXPECT_TRUE(o.autoMove);
+  EXPECT_EQ(o.lang, "de");
+  EXPECT_EQ(o.assetsDir, "a");
+  ASSERT_TRUE(parseLine({"--simulate", "3", "--players", "2", "--storm"}, o = {}, error)) << error;
+  EXPECT_EQ(o.simulate, 3);
+  EXPECT_EQ(o.players, 2);
+  EXPECT_TRUE(o.storm);
+  ASSERT_TRUE(parseLine({"-h"}, o = {}, error));
+  EXPECT_TRUE(o.help);
 }
 
 }  // namespace
