@@ -101,7 +101,7 @@ ShapeBatch::Placed ShapeBatch::placed(const Engine& engine, const Scene& scene, 
     const float left = p.iconCentre.x + p.iconHalf + pad * 0.6f, right = p.c.x + p.hw - pad;
     p.textCentre = {(left + right) * 0.5f, p.c.y};
     p.textWidth = std::max(0.0f, right - left);
-    p.textHeight = 0;  // one line beside an icon: shrunk to the room, never wrapped under it
+    p.textHeight = p.hh * 2;  // beside the icon: wrapped in the room there, never under it
   }
   return p;
 }
@@ -311,8 +311,19 @@ Measured measureShaped(const Fonts& fonts, const std::string& s) {
   return m;
 }
 
+// Through the language's shaper only a text with letters no atlas holds by code point: one an
+// atlas draws whole as written ("Türkçe" or "中文" in the list of languages) stays as written.
+bool shapedText(const Fonts& fonts, const std::string& s) {
+  if (!fonts.shaper()) return false;
+  for (size_t i = 0; i < s.size();) {
+    const uint32_t cp = nextCodepoint(s, i);
+    if (cp != ' ' && cp != '\n' && !fonts.find(cp).glyph) return true;
+  }
+  return false;
+}
+
 Measured measure(const Fonts& fonts, const std::string& s) {
-  if (fonts.shaper()) return measureShaped(fonts, s);
+  if (shapedText(fonts, s)) return measureShaped(fonts, s);
   Measured m;
   float x = 0;
   uint32_t prev = 0;
@@ -466,7 +477,7 @@ void ShapeBatch::text(const std::string& s, const std::vector<TextSpan>& spans, 
       glyphQuad(gx, gy, gx + float(g.w) * gk, gy + float(g.h) * gk, f, gk, ink);
     }
   };
-  if (const LineShaper* shaper = fonts_.shaper()) {
+  if (const LineShaper* shaper = fonts_.shaper(); shaper && shapedText(fonts_, s)) {
     // Each line shaped whole, in its reading order; glyphs of the shaper's first font from the
     // atlas baked by glyph id from it, those of the others (Latin letters) by code point.
     const float em = first.bakeHeight() * kEmPerBakeHeight;
