@@ -1,10 +1,11 @@
 // A code is only ever looked up in the assets' own list, so it never names a path of its own.
 #include "app/languages.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <fstream>
 
 #include "platform/engine.h"
+#include "platform/file_read.h"
 #include "platform/language.h"
 #include "platform/quote.h"
 
@@ -12,9 +13,12 @@ namespace app {
 
 std::vector<Language> availableLanguages(const std::string& assetsDir) {
   std::vector<Language> out;
-  std::ifstream in(assetsDir + "/lang/languages.txt");
-  std::string line;
-  while (std::getline(in, line)) {
+  std::string text;
+  plat::readFile(assetsDir + "/lang/languages.txt", text);
+  for (size_t at = 0; at < text.size();) {
+    const size_t nl = std::min(text.find('\n', at), text.size());
+    const std::string line = text.substr(at, nl - at);
+    at = nl + 1;
     const size_t tab = line.find('\t');
     if (tab == std::string::npos || tab == 0) continue;
     out.push_back({line.substr(0, tab), line.substr(tab + 1)});

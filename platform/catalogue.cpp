@@ -3,9 +3,8 @@
 #include "platform/catalogue.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
+#include "platform/file_read.h"
 #include "platform/plural_rule.h"
 
 namespace plat {
@@ -153,21 +152,12 @@ bool Catalogue::load(const uint8_t* data, size_t size, const std::string& name,
 }
 
 bool Catalogue::loadFile(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot be read";
+  std::string bytes;
+  if (!readFile(path, bytes, error, kMaxBytes)) {
+    error = path + ": " + error;
     return false;
   }
-  std::vector<uint8_t> bytes;
-  char buf[8192];
-  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-    bytes.insert(bytes.end(), buf, buf + in.gcount());
-    if (bytes.size() > kMaxBytes) {
-      error = path + ": larger than " + std::to_string(kMaxBytes) + " bytes";
-      return false;
-    }
-  }
-  return load(bytes.data(), bytes.size(), path, error);
+  return load(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), path, error);
 }
 
 std::string_view Catalogue::text(std::string_view context, std::string_view msgid) const {

@@ -21,6 +21,6 @@ ensure_display
 ensure_silent_sink
 cd web/test
 case ",${CROSSBOARD_ENGINES:-chromium}," in
-  *,chromium,*) node --test page.test.mjs app.test.mjs frames.test.mjs screen_reader.test.mjs replay.test.mjs engines.test.mjs ;;
+  *,chromium,*) node --test page.test.mjs app.test.mjs frames.test.mjs screen_reader.test.mjs replay.test.mjs languages.test.mjs engines.test.mjs ;;
   *) node --test engines.test.mjs ;;
 esac

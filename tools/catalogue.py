@@ -156,7 +156,7 @@ def make_template():
             f.write(page_script())
         page_pot = os.path.join(tmp, "page.pot")
         run("xgettext", "--from-code=UTF-8", "--language=JavaScript", "--omit-header",
-            "--keyword=_:1", "-o", page_pot, page, cwd=tmp)
+            "--keyword=_:1", "-o", page_pot, os.path.basename(page), cwd=tmp)
         entries = []
         for p in (code_pot, page_pot):
             if os.path.exists(p):

@@ -43,9 +43,11 @@ TYPES = {
     ".html": "text/html; charset=utf-8",
     ".css": "text/css; charset=utf-8",
     ".txt": "text/plain; charset=utf-8",
+    ".atlas": "application/octet-stream",  # a language's glyphs
+    ".mo": "application/octet-stream",     # a language's compiled catalogue
 }
 COMPRESSED = {".wasm", ".js", ".mjs", ".data", ".html", ".webmanifest", ".json", ".svg", ".css",
-              ".txt"}
+              ".txt", ".atlas", ".mo"}
 
 MAX_HEAD = 16 * 1024          # request line and headers
 MAX_HEADERS = 100

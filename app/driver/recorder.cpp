@@ -50,6 +50,7 @@ extern "C" void onSignal(int sig) {
 
 // A crash from a stack overflow still reaches the handler.
 void ensureSignalStack() {
+#ifndef __EMSCRIPTEN__  // node's WebAssembly has no signal stacks (nor overflows to catch)
   static char stack[1 << 16];
   stack_t now{};
   if (::sigaltstack(nullptr, &now) != 0 || !(now.ss_flags & SS_DISABLE)) return;
@@ -57,6 +58,7 @@ void ensureSignalStack() {
   ours.ss_sp = stack;
   ours.ss_size = sizeof stack;
   ::sigaltstack(&ours, nullptr);
+#endif
 }
 
 void catchSignals() {

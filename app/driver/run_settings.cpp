@@ -94,6 +94,8 @@ bool applySetting(plat::Engine& engine, const std::string& command,
       return false;
     }
     if (!app::useLanguage(engine, args[0], error)) return false;
+    // The host's own way too: a window adds the glyphs.
+    if (engine.answersLanguageRequests()) engine.requestLanguage(args[0]);
     // A match in play keeps its board; the next screen comes in the new words.
     if (engine.scene() && !cb::findMatch(*engine.scene())) engine.loadNow(engine.scene()->name());
   } else {

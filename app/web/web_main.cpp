@@ -6,14 +6,18 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/driver/board.h"
 #include "app/driver/dump.h"
 #include "app/driver/key_bindings.h"
 #include "app/driver/screen_text.h"
 #include "app/driver/toolkit.h"
+#include "app/languages.h"
 #include "app/sound_recipe.h"
 #include "app/web/embedded_files.h"
+#include "platform/backend/font_atlas.h"
 #include "platform/backend/web_audio.h"
 #include "platform/backend/web_page.h"
 #include "platform/engine.h"
@@ -39,6 +43,37 @@ EM_JS(void, pageBuzz, (const char* what), {
   if (Module.onBuzz) Module.onBuzz(UTF8ToString(what));
 });
 
+// The languages the page asks for, best first: ?lang=CODE, then the browser's
+// navigator.languages (index.html hands them over through crossboard_wanted).
+EM_JS(void, pageAskLanguages, (), {
+  if (Module.wantedLanguages)
+    Module.ccall("crossboard_wanted", null, ["string"], [Module.wantedLanguages()]);
+});
+// A language's catalogue, fetched from the page's folder (lang/CODE.mo) only when it is chosen;
+// the page reads its own words from it too. Arrives through crossboard_words_arrived.
+EM_JS(void, pageFetchWords, (const char* code), {
+  fetch("lang/" + encodeURIComponent(UTF8ToString(code)) + ".mo")
+      .then(function(r) { return r.ok ? r.arrayBuffer() : Promise.reject(r.status); })
+      .then(
+          function(buffer) {
+            if (Module.onWords) Module.onWords(buffer);
+            var bytes = new Uint8Array(buffer);
+            var at = _malloc(bytes.length);
+            HEAPU8.set(bytes, at);
+            _crossboard_words_arrived(at, bytes.length);
+            _free(at);
+          },
+          function() { _crossboard_words_arrived(0, -1); });
+});
+// <html lang> and dir follow the language, so screen readers speak with its voice.
+// The files it came from travel too, so that the service worker keeps them for offline play.
+EM_JS(void, pageLanguage, (const char* code, const char* atlas), {
+  var files = [];
+  if (UTF8ToString(code) != "en") files.push("lang/" + UTF8ToString(code) + ".mo");
+  if (UTF8ToString(atlas)) files.push(UTF8ToString(atlas));
+  if (Module.onLanguage) Module.onLanguage(UTF8ToString(code), files);
+});
+
 // The game's log lines reach the console only when the address asks for them (?log).
 EM_JS(int, pageWantsLog, (), {
   try {
@@ -56,6 +91,9 @@ void fail(const std::string& why) {
 // The page lives until the tab closes; main returns long before that.
 struct Game {
   plat::WebAudio audio;
+  std::vector<std::string> wanted;  // the languages the page asked for
+  std::string fetching;             // the language whose catalogue is on its way
+  bool started = false;             // the page runs
   std::unique_ptr<driver::GameEngine> owner;
   plat::Engine* engine = nullptr;  // the owner's, once it is made
   plat::PageOptions page;
@@ -98,7 +136,24 @@ void hideWhatThePageCannotDo(plat::Engine& engine) {
 
 }  // namespace
 
+void wordsArrived(const uint8_t* data, int size);
+
 extern "C" {
+
+// The page's wish list of languages, comma-separated.
+EMSCRIPTEN_KEEPALIVE void crossboard_wanted(const char* list) {
+  if (!game || !list) return;
+  const std::string l = list;
+  for (size_t at = 0; at < l.size();) {
+    const size_t comma = std::min(l.find(',', at), l.size());
+    if (comma > at) game->wanted.push_back(l.substr(at, comma - at));
+    at = comma + 1;
+  }
+}
+
+EMSCRIPTEN_KEEPALIVE void crossboard_words_arrived(const uint8_t* data, int size) {
+  wordsArrived(data, size);
+}
 
 // The driver's dump (events since the previous dump), as a JSON string the page may read.
 EMSCRIPTEN_KEEPALIVE const char* crossboard_dump() {
@@ -194,7 +249,69 @@ void provideAssets() {
                       std::string(clip.bytes.begin(), clip.bytes.end()));
 }
 
+void startPage() {
+  game->started = true;
+  try {
+    game->engine->start();
+  } catch (const plat::SceneError& e) {
+    fail(std::string("bad scene data: ") + e.what());
+    return;
+  }
+  game->page.audio = &game->audio;
+  // The page shows its own focus on its controls.
+  game->page.keyHandler = app::gameKeys(*game->engine, std::make_shared<app::DialogFocus>(false));
+  game->page.shown = [] { pageShown(); };
+  game->page.changed = screenChanged;
+  game->page.onSceneStart = hideWhatThePageCannotDo;
+  std::string error;
+  if (!plat::runPage(*game->engine, game->page, error)) fail(error);
+}
+
+// Words and glyphs are both here: the language is the game's, the screen is built in it (or,
+// before the page runs, the page starts in it).
+void languageReady(const std::string& code) {
+  std::string error;
+  if (!app::useLanguage(*game->engine, code, error))
+    std::fprintf(stderr, "crossboard: %s\n", error.c_str());
+  const std::string& now = game->engine->language();
+  pageLanguage(now.c_str(), plat::atlasFileFor(now).c_str());
+  if (!game->started) {
+    startPage();
+    return;
+  }
+  plat::callFromPage([] {
+    plat::Engine& e = *game->engine;
+    if (e.scene() && e.scene()->name() == "Main Menu") e.loadScene("Main Menu");
+  });
+}
+
+void chooseLanguage(const std::string& code) {
+  if (code == "en") {
+    languageReady(code);
+    return;
+  }
+  game->fetching = code;
+  pageFetchWords(code.c_str());
+}
+
 }  // namespace
+
+void wordsArrived(const uint8_t* data, int size) {
+  const std::string code = std::exchange(game->fetching, "");
+  if (code.empty()) return;
+  if (size < 0 || !data) {
+    std::fprintf(stderr, "crossboard: lang/%s.mo did not arrive: the game stays in %s\n",
+                 code.c_str(), game->engine->language().c_str());
+    if (!game->started) startPage();
+    return;
+  }
+  plat::provideFile("/assets/lang/" + code + ".mo",
+                    std::string(reinterpret_cast<const char*>(data), size_t(size)));
+  plat::addLanguageAtlas(code, [code](bool ok, const std::string& error) {
+    if (!ok) std::fprintf(stderr, "crossboard: %s\n", error.c_str());
+    languageReady(code);
+  });
+}
 
 int main() {
   provideAssets();
@@ -205,21 +322,11 @@ int main() {
   if (pageWantsLog()) cfg.echo = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
   // A page cannot close its tab: a quit (from no button the page shows) goes back to the menu.
   cfg.quitInstead = [](plat::Engine& engine) { engine.loadScene("Main Menu"); };
-  try {
-    game->owner = std::make_unique<driver::GameEngine>(cfg, std::vector<int>{}, true);
-    game->engine = &game->owner->engine();
-    game->engine->start();
-  } catch (const plat::SceneError& e) {
-    fail(std::string("bad scene data: ") + e.what());
-    return 0;
-  }
-  game->page.audio = &game->audio;
-  // The page shows its own focus on its controls.
-  game->page.keyHandler = app::gameKeys(*game->engine, std::make_shared<app::DialogFocus>(false));
-  game->page.shown = [] { pageShown(); };
-  game->page.changed = screenChanged;
-  game->page.onSceneStart = hideWhatThePageCannotDo;
-  std::string error;
-  if (!plat::runPage(*game->engine, game->page, error)) fail(error);
+  cfg.chooseLanguage = [](plat::Engine&, const std::string& code) { chooseLanguage(code); };
+  game->owner = std::make_unique<driver::GameEngine>(cfg, std::vector<int>{}, true);
+  game->engine = &game->owner->engine();
+  // The page opens in the device's language: it waits for that language's words and glyphs.
+  pageAskLanguages();
+  chooseLanguage(app::pickLanguage(cfg.assetsDir, game->wanted));
   return 0;
 }

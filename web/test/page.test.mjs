@@ -2,7 +2,7 @@
 // and a desktop, a rotation and a lost WebGL context mid-match, locked audio, and the messages
 // shown when WebGL or WebAssembly is missing.
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync, readdirSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, readdirSync } from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 import { gzipSync } from 'node:zlib';
@@ -675,12 +675,26 @@ describe('a browser that cannot run the game says so', () => {
 describe('size', () => {
   test('all files of the page together stay within 300 KB gzip', (t) => {
     let total = 0;
-    for (const f of readdirSync(dist).sort()) {
+    // The page's own files; a language's (lang/, fonts/) come only when it is chosen.
+    for (const f of readdirSync(dist, { withFileTypes: true }).filter((e) => e.isFile()).map((e) => e.name).sort()) {
       const n = gzipSync(readFileSync(path.join(dist, f)), { level: 9 }).length;
       t.diagnostic(`${f}: ${n} bytes gzip`);
       total += n;
     }
     t.diagnostic(`all together: ${total} bytes gzip`);
     assert.ok(total <= 300 * 1024, `${total} bytes gzip is over the budget of ${300 * 1024}`);
+  });
+
+  test('each language fetches at most 40 KB gzip when chosen (Chinese 80 KB)', (t) => {
+    const langs = readdirSync(path.join(dist, 'lang')).filter((f) => f.endsWith('.mo')).map((f) => f.slice(0, -3));
+    assert.ok(langs.length >= 8, `the languages are there: ${langs.join(', ')}`);
+    for (const code of langs) {
+      let n = 0;
+      for (const f of [`lang/${code}.mo`, `fonts/${code}.atlas`])
+        if (existsSync(path.join(dist, f))) n += gzipSync(readFileSync(path.join(dist, f)), { level: 9 }).length;
+      t.diagnostic(`${code}: ${n} bytes gzip`);
+      const budget = (code.startsWith('zh') ? 80 : 40) * 1024;
+      assert.ok(n <= budget, `${code}: ${n} bytes gzip is over its ${budget}`);
+    }
   });
 });
