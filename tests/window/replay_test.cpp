@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
+#include "platform/backend/letterbox.h"
 #include "window/support/live_program.h"
 #include "window/support/private_display.h"
 
@@ -124,6 +126,130 @@ TEST_F(WindowReplay, InputsThatCameInOneFrameReplayToTheSameEnd) {
   const json again = replayed(status);
   ASSERT_EQ(status, 0) << slurp(dir_ / "err.txt") << "\n" << text;
   EXPECT_EQ(state(again), state(end)) << text;
+}
+
+// What a replay of a whole match repeats: where the window ended, the rules' fields (the die's
+// generator too: the recording names its seed), the screen's shape and every object and button.
+json wholeState(const json& dump) {
+  json d = dump;
+  for (const char* k : {"frame", "time", "events", "log", "sounds", "pending"}) d.erase(k);
+  return d;
+}
+
+// A real click at the centre of the first button bound to the operation, in a window of that
+// size showing the dump's screen.
+std::string clickIn(const json& dump, const std::string& operation, int w, int h) {
+  const json& hit = dump["buttons"][operation][0]["hit"];
+  const plat::Letterbox box = plat::Letterbox::fit(
+      {dump["screen"]["width"].get<float>(), dump["screen"]["height"].get<float>()}, w, h);
+  const plat::Vec2 at = box.toPixels({(hit[0].get<float>() + hit[2].get<float>()) / 2,
+                                      (hit[1].get<float>() + hit[3].get<float>()) / 2});
+  return "mousemove --window %W " + std::to_string(int(at.x)) + " " + std::to_string(int(at.y)) +
+         " click 1";
+}
+
+// Matches played with real clicks in windows of each shape, with the switches set and turned
+// on the way: each recording, run headless with no option, ends where the window did.
+TEST_F(WindowReplay, EveryShapeAndSwitchReplaysHeadlessToTheSameEnd) {
+  struct Size {
+    int w, h;
+  };
+  struct Row {
+    const char* name;
+    Size size;
+    std::vector<std::string> args;
+    // Plays on from the menu; the window's size is in `size`, which it may change.
+    std::function<void(wtest::LiveProgram&, Size&)> play;
+  };
+  const auto click = [](wtest::LiveProgram& p, const std::string& op, const Size& s) {
+    const json now = p.runAndDump("wait 0.3");
+    ASSERT_TRUE(now.is_object()) << p.error();
+    ASSERT_TRUE(now["buttons"].contains(op))
+        << op << " on " << now["scene"] << ": " << now["buttons"].dump().substr(0, 300);
+    ASSERT_TRUE(p.xdotool(clickIn(now, op, s.w, s.h))) << p.error();
+  };
+  // Two players; a six rolled and red's first token out by its key; then a roll of 3, red's
+  // token the only one that may move.
+  const auto match = [&](wtest::LiveProgram& p, const Size& s) {
+    click(p, "two_player", s);
+    ASSERT_TRUE(p.send("dice 6\n"));
+    click(p, "DiceRoll", s);
+    ASSERT_TRUE(p.send("wait 1\n"));
+    ASSERT_TRUE(p.keys("1"));
+    ASSERT_TRUE(p.send("settle\ndice 3\n"));
+    click(p, "DiceRoll", s);
+    ASSERT_TRUE(p.send("wait 1.6\nsettle\n"));
+  };
+  const std::vector<Row> rows = {
+      {"upright",
+       {540, 960},
+       {"--mute"},
+       [&](wtest::LiveProgram& p, Size& s) {
+         ASSERT_TRUE(p.xdotool("mousemove --window %W 5 5 click 1"));  // a tap on nothing
+         match(p, s);
+       }},
+      // The tap on nothing lands where the menu's buttons are in an upright window.
+      {"landscape",
+       {1200, 540},
+       {"--mute"},
+       [&](wtest::LiveProgram& p, Size& s) {
+         ASSERT_TRUE(p.xdotool("mousemove --window %W 200 400 click 1"));
+         match(p, s);
+       }},
+      {"resized in the middle",
+       {540, 960},
+       {"--mute"},
+       [&](wtest::LiveProgram& p, Size& s) {
+         click(p, "two_player", s);
+         ASSERT_TRUE(p.send("wait 0.5\n"));
+         ASSERT_TRUE(p.xdotool("windowsize --sync %W 1200 540"));
+         s = {1200, 540};
+         ASSERT_TRUE(p.send("dice 5\n"));
+         click(p, "DiceRoll", s);
+         ASSERT_TRUE(p.send("wait 1.5\nsettle\n"));
+       }},
+      // The aid on (asked), switched off on the menu: red's lone token waits for its player.
+      {"aid toggled",
+       {540, 960},
+       {"--mute", "--auto-move"},
+       [&](wtest::LiveProgram& p, Size& s) {
+         click(p, "toggleAutoMove", s);
+         match(p, s);
+       }},
+      {"sound toggled",
+       {540, 960},
+       {},
+       [&](wtest::LiveProgram& p, Size& s) {
+         click(p, "toggleSound", s);
+         match(p, s);
+       }},
+      {"muted start", {540, 960}, {"--mute"}, [&](wtest::LiveProgram& p, Size& s) { match(p, s); }},
+  };
+  // A row at a time, so that one which fails leaves the others to run.
+  const auto check = [&](const Row& row) {
+    std::ofstream(replay_) << "# the previous replay\n";
+    std::vector<std::string> args = row.args;
+    args.insert(args.end(),
+                {"--window", std::to_string(row.size.w) + "x" + std::to_string(row.size.h),
+                 "--record", replay_.string()});
+    wtest::LiveProgram p(args, {display_.env()}, (dir_ / "stderr.txt").string());
+    ASSERT_TRUE(p.started()) << p.error();
+    ASSERT_STATE(p.runAndDump("wait 0.2"), p);
+    Size size = row.size;
+    row.play(p, size);
+    const json end = p.runAndDump("wait 0.2");
+    ASSERT_STATE(end, p);
+    ASSERT_EQ(p.finish(), 0) << p.error() << p.errorOutput();
+    const std::string text = slurp(replay_);
+    int status = -1;
+    const json again = replayed(status);
+    ASSERT_EQ(status, 0) << slurp(dir_ / "err.txt") << "\n" << text;
+    EXPECT_EQ(wholeState(again), wholeState(end)) << text;
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    check(row);
+  }
 }
 
 // A script read through a pipe with no next line yet: the window plays on meanwhile (a key
