@@ -32,8 +32,11 @@ total=0
 for f in web/dist/*; do
   [ -f "$f" ] || continue
   n=$(gzip -9c "$f" | wc -c)
-  total=$((total + n))
-  printf '  %-28s %8d bytes raw %8d bytes gzip\n' "$(basename "$f")" "$(stat -c%s "$f")" "$n"
+  case "$(basename "$f")" in
+    awake.*) note=" (only without Wake Lock or https)" ;;  # not on the first load elsewhere
+    *) note=""; total=$((total + n)) ;;
+  esac
+  printf '  %-28s %8d bytes raw %8d bytes gzip%s\n' "$(basename "$f")" "$(stat -c%s "$f")" "$n" "$note"
 done
 printf '  %-28s %26d bytes gzip (budget 204800)\n' "all together" "$total"
 

@@ -15,12 +15,15 @@ files, 405 other methods, 408 too slow, 431 headers too large, 503 too much owed
 Usage: serve.py [--dir DIR] [--host ADDR] [--port N] [--timeout SECONDS] [--log]
   --port 0 takes a free port; the line "Crossboard: http://ADDR:PORT/" says which.
   Quiet unless --log (or CROSSBOARD_SERVE_LOG=1): then one line per request on standard error.
+  Bound to anything but the loopback, it says at start that phones on that plain address can play
+  but cannot keep the game offline or install it, and where the page to publish is.
 """
 
 import argparse
 import email.utils
 import errno
 import gzip
+import ipaddress
 import os
 import re
 import resource
@@ -39,6 +42,7 @@ TYPES = {
     ".json": "application/json",
     ".svg": "image/svg+xml",
     ".png": "image/png",
+    ".mp4": "video/mp4",
     ".ico": "image/x-icon",
     ".html": "text/html; charset=utf-8",
     ".css": "text/css; charset=utf-8",
@@ -608,6 +612,20 @@ def local_address():
         return None
 
 
+# Browsers keep a service worker and an installed app only for a secure origin: https://, or the
+# loopback on the device itself.
+PLAIN_ADDRESS = ("  phones that open this plain http:// address can play, but cannot keep the game "
+                 "offline or install it: for that, copy web/dist to an HTTPS host "
+                 "(README.md, \"Put it on the web\")")
+
+
+def loopback(host):
+    try:
+        return ipaddress.ip_address(host.split("%", 1)[0]).is_loopback
+    except ValueError:
+        return False
+
+
 def main():
     global LOG
     here = os.path.dirname(os.path.abspath(__file__))
@@ -639,6 +657,8 @@ def main():
         where = f"http://{lan}:{port}/" if lan else "this machine's address"
         print(f"  on every network interface: open {where} on the phone or tablet", flush=True)
         print("  (for a home or classroom network, not the internet)", flush=True)
+    if not loopback(host):
+        print(PLAIN_ADDRESS, flush=True)
     try:
         server.serve_forever()
     except KeyboardInterrupt:

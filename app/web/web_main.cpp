@@ -17,6 +17,7 @@
 #include "app/languages.h"
 #include "app/sound_recipe.h"
 #include "app/web/embedded_files.h"
+#include "match/match_view.h"
 #include "platform/backend/font_atlas.h"
 #include "platform/backend/web_audio.h"
 #include "platform/backend/web_page.h"
@@ -42,6 +43,9 @@ EM_JS(void, pageScreen, (const char* json, double scale, double offsetX, double 
 EM_JS(void, pageBuzz, (const char* what), {
   if (Module.onBuzz) Module.onBuzz(UTF8ToString(what));
 });
+// The page keeps the screen awake while a match is on: from the board's start to its end.
+EM_JS(void, pageMatch, (int on),
+      { window.dispatchEvent(new CustomEvent('crossboard:match', {detail : {on : !!on}})); });
 
 // The languages the page asks for, best first: ?lang=CODE, then the browser's
 // navigator.languages (index.html hands them over through crossboard_wanted).
@@ -101,10 +105,21 @@ struct Game {
   std::string screen;  // what the page was last told
   plat::PageView view;
   app::BuzzWatch buzz;
+  int matchOn = -1;  // what the page was last told
 };
 Game* game = nullptr;
 
+void tellMatch() {
+  const plat::Scene* scene = game->engine->scene();
+  const cb::GameScript* match = scene ? driver::findGameScript(*scene) : nullptr;
+  const int on = match && !cb::MatchView(*match).over();
+  if (on == game->matchOn) return;
+  game->matchOn = on;
+  pageMatch(on);
+}
+
 void screenChanged(const plat::PageView& view) {
+  tellMatch();
   switch (game->buzz.update(*game->engine)) {
     case app::BuzzWatch::Buzz::Capture:
       pageBuzz("capture");
@@ -230,6 +245,15 @@ EMSCRIPTEN_KEEPALIVE int crossboard_back() {
   bool reached = false;
   plat::callFromPage([&] { reached = !app::pressKey(*game->engine, app::kKeyBack).empty(); });
   return reached ? 1 : 0;
+}
+
+// What the page's menu says on an address that is not a secure context (awake.js shows it), in
+// the players' language.
+EMSCRIPTEN_KEEPALIVE const char* crossboard_plain_address_line() {
+  static std::string line;
+  if (game && game->engine)
+    line = game->engine->words().tr("Plays here, but cannot be kept offline or installed.").text;
+  return line.c_str();
 }
 
 // The gain of the page's audio output node (0 while the sound switch is off); -1 before audio.

@@ -22,6 +22,8 @@ import unittest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SERVE = os.path.join(ROOT, "web", "serve.py")
+sys.path.insert(0, os.path.dirname(SERVE))
+import serve  # noqa: E402  (the machine's own address, as the server finds it)
 
 INDEX = b"<!doctype html><title>Crossboard</title><canvas id=canvas></canvas>\n"
 SCRIPT = b"// the game\n" + b"var board = [1, 2, 3, 4];\n" * 4000  # compresses well
@@ -386,6 +388,49 @@ ATTACKS = [
     ("400 pipelined requests on one connection", deep_pipeline, 1024, 1, False),
     ("blank lines past the request deadline", blank_lines, 1024, 1, False),
 ]
+
+
+def start_lines(folder, host):
+    """What serve.py prints at start, bound to `host` on a free port; None when it cannot bind."""
+    proc = subprocess.Popen([sys.executable, SERVE, "--dir", folder, "--host", host, "--port", "0"],
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    try:
+        first = proc.stdout.readline().decode()
+        if not first.startswith("Crossboard: http://"):
+            return None
+        time.sleep(0.3)  # the lines after the address, if any
+    finally:
+        proc.terminate()
+        out = proc.stdout.read()  # through the reader that holds what readline read ahead
+        proc.wait(10)
+    return [first.rstrip("\n")] + out.decode().splitlines()
+
+
+class StartLine(unittest.TestCase):
+    """Bound where phones reach it over plain HTTP, the server says what they cannot do there."""
+
+    def test_only_an_address_off_the_loopback_gets_the_plain_address_line(self):
+        folder = tempfile.mkdtemp(prefix="crossboard-serve-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        with open(os.path.join(folder, "index.html"), "wb") as f:
+            f.write(INDEX)
+        with open(os.path.join(ROOT, "README.md"), encoding="utf-8") as f:
+            self.assertTrue("\n## Put it on the web\n" in f.read(), "the section the line points to")
+        hosts = [("0.0.0.0", True), ("127.0.0.1", False), ("127.0.0.2", False), ("localhost", False),
+                 ("::1", False), ("::", True), (serve.local_address(), True)]
+        for host, told in hosts:
+            if host is None:
+                continue
+            with self.subTest(host):
+                lines = start_lines(folder, host)
+                if lines is None:
+                    self.skipTest("cannot listen on %s here" % host)
+                plain = [x for x in lines if "plain http://" in x]
+                self.assertEqual(len(plain), 1 if told else 0, lines)
+                if told:
+                    for words in ("can play", "cannot keep the game offline or install it",
+                                  "web/dist", "HTTPS", '"Put it on the web"'):
+                        self.assertIn(words, plain[0])
 
 
 class PageServer(unittest.TestCase):

@@ -11,8 +11,10 @@ import { after, before, describe, test } from 'node:test';
 import { Game, PHONE, dist, launch, root, serve } from './support/page.mjs';
 
 
+// A name of the home network that is not the loopback: the page from it is not a secure context.
+const LAN_NAME = 'crossboard-host.lan';
 let browser;
-before(async () => { browser = await launch(); });
+before(async () => { browser = await launch([`--host-resolver-rules=MAP ${LAN_NAME} 127.0.0.1`]); });
 after(async () => { await browser?.close(); });
 
 // A copy of the build to serve, so a test can put another build in its place.
@@ -48,6 +50,113 @@ async function playRollAndMove(game) {
     (x) => x.fields.redPlayerI_Steps === 1 && x.pending.tweens.length === 0);
 }
 
+// The screen-awake video's state, and the menu line's, as the page shows them.
+function awakeState() {
+  const v = document.getElementById('awake');
+  const line = document.getElementById('plain');
+  return { video: v ? { playing: !v.paused && !v.ended && v.readyState >= 2, time: v.currentTime, muted: v.muted,
+    loop: v.loop, inline: v.playsInline } : null, line: line && !line.hidden ? line.textContent : null };
+}
+// The video plays: its time moves on while the board stands still.
+async function videoRuns(game) {
+  const a = await game.waitFor('the screen-awake video plays', () => {
+    const v = document.getElementById('awake');
+    return v && !v.paused && v.readyState >= 2 && v.currentTime;
+  });
+  await game.waitFor('its time moves on', (t) => document.getElementById('awake').currentTime > t + 0.3, a);
+}
+async function videoStopped(game, where) {
+  await game.waitFor(`the screen-awake video stops ${where}`, () => {
+    const v = document.getElementById('awake');
+    return !v || v.paused;
+  });
+  const t = await game.js(() => document.getElementById('awake')?.currentTime ?? 0);
+  await new Promise((r) => setTimeout(r, 400));
+  assert.equal(await game.js(() => document.getElementById('awake')?.currentTime ?? 0), t, `no frame runs ${where}`);
+}
+// Wake Lock and the page's visibility as a test wants them: the API taken away, the page hidden at will.
+function withoutWakeLock() {
+  delete Navigator.prototype.wakeLock;
+  let hidden = false;
+  Object.defineProperty(document, 'visibilityState', { get: () => (hidden ? 'hidden' : 'visible') });
+  window.setHidden = (h) => { hidden = h; document.dispatchEvent(new Event('visibilitychange')); };
+}
+
+describe('a plain address on the home network', () => {
+  test('the match plays, the menu says what cannot work there, and a video keeps the screen on in the match alone',
+    { timeout: 120000 }, async () => {
+      const server = await serve();
+      const context = await browser.newContext(PHONE);
+      try {
+        const page = await context.newPage();
+        await page.addInitScript(withoutWakeLock);
+        const game = new Game(page);
+        const url = `http://${LAN_NAME}:${new URL(server.url).port}/`;
+        await game.open(url);
+        assert.deepEqual(await game.js(() => [isSecureContext, 'serviceWorker' in navigator]), [false, false],
+          'a plain address: no secure context, no service worker');
+
+        // The menu's line, under "How to play", inside the screen, over no control.
+        let s = await game.js(awakeState);
+        assert.match(s.line || '', /plays here.*cannot be kept offline or installed/i);
+        assert.equal(s.video, null, 'nothing fetched for it on the menu');
+        const line = await page.locator('#plain').boundingBox();
+        const rules = await page.getByRole('button', { name: 'How to play' }).boundingBox();
+        assert.ok(line.y >= rules.y + rules.height && line.y + line.height <= PHONE.viewport.height, 'below How to play');
+        assert.ok(line.x >= 0 && line.x + line.width <= PHONE.viewport.width, 'inside the screen');
+        for (const b of await page.locator('#controls button').all()) {
+          const r = await b.boundingBox();
+          if (r) assert.ok(r.y + r.height <= line.y || r.y >= line.y + line.height, 'over no control');
+        }
+
+        const d = await playRollAndMove(game);
+        assert.equal(d.fields.redPlayerI_Steps, 1);
+        await videoRuns(game);
+        s = await game.js(awakeState);
+        assert.deepEqual([s.video.muted, s.video.loop, s.video.inline, s.line], [true, true, true, null]);
+
+        await game.js(() => window.setHidden(true));
+        await videoStopped(game, 'while the page is hidden');
+        await game.js(() => window.setHidden(false));
+        await videoRuns(game);
+
+        await game.leaveToMenu();
+        await videoStopped(game, 'on the menu');
+        assert.match((await game.js(awakeState)).line || '', /cannot be kept offline/);
+
+        assert.deepEqual(game.console.filter((m) => m.type === 'error'), [], 'no console error');
+        assert.deepEqual(game.errors, []);
+      } finally {
+        await context.close();
+        await server.close();
+      }
+    });
+
+  test('the screen-awake video stops at the end screen', { timeout: 90000 }, async () => {
+    const server = await serve();
+    const context = await browser.newContext(PHONE);
+    try {
+      const page = await context.newPage();
+      await page.addInitScript(withoutWakeLock);
+      const game = new Game(page);
+      await game.open(`http://${LAN_NAME}:${new URL(server.url).port}/`);
+      await game.toLastMove();
+      await game.tapButton('DiceRoll', 'touch');
+      await videoRuns(game);
+      const d = await game.until('red IV may move', (x) => x.objects.RedPlayerIV_Button?.interactable);
+      await game.tap(d.objects.redPlayerIV.screen, 'touch');
+      await game.until('the game-completed screen is up', (x) => x.objects.gameCompletedScreen.shown);
+      await videoStopped(game, 'at the end screen');
+      assert.equal((await game.js(awakeState)).line, null, 'the menu\'s line is the menu\'s alone');
+      assert.deepEqual(game.console.filter((m) => m.type === 'error'), []);
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await context.close();
+      await server.close();
+    }
+  });
+});
+
 describe('offline', () => {
   test('after one visit the page opens and plays with the network gone', { timeout: 120000 }, async () => {
     const dir = copyOfBuild();
@@ -74,6 +183,55 @@ describe('offline', () => {
       rmSync(dir, { recursive: true, force: true });
     }
   });
+
+  test('published in a folder of a site: its worker keeps to that folder, and it reloads and plays offline there',
+    { timeout: 120000 }, async () => {
+      // The site: the build copied to /games/crossboard/, and another page of the site beside it.
+      const site = mkdtempSync(path.join(os.tmpdir(), 'crossboard-site-'));
+      const folder = path.join(site, 'games', 'crossboard');
+      cpSync(dist, folder, { recursive: true });
+      writeFileSync(path.join(site, 'index.html'), '<!doctype html><title>The site</title>');
+      writeFileSync(path.join(site, 'games', 'other.html'), '<!doctype html><title>Other</title>');
+      const server = await serve(site);
+      const context = await browser.newContext(PHONE);
+      try {
+        const page = await context.newPage();
+        // Without Wake Lock, so the files kept once first asked for (awake.js, the video) are tested too.
+        await page.addInitScript(withoutWakeLock);
+        const game = new Game(page);
+        const url = new URL('games/crossboard/', server.url).href;
+        await game.open(url);
+        await offlineCopyReady(game);
+        assert.equal(await game.js(async () => (await navigator.serviceWorker.getRegistration()).scope), url);
+        await playRollAndMove(game);
+        await videoRuns(game);
+
+        const other = await context.newPage();
+        await other.goto(new URL('games/other.html', server.url).href);
+        assert.equal(await other.evaluate(() => navigator.serviceWorker.controller), null,
+          'a page of the site outside the folder is not the worker\'s');
+        assert.equal(await other.evaluate(async () => (await navigator.serviceWorker.getRegistrations()).length), 1);
+        await other.close();
+
+        await context.setOffline(true);
+        await server.close();
+        const failed = [];
+        page.on('requestfailed', (r) => failed.push(r.url()));
+        await page.reload();
+        await shown(game);
+        assert.equal(await game.js(() => location.href), url);
+        const d = await playRollAndMove(game);
+        assert.equal(d.fields.redPlayerI_Steps, 1);
+        await videoRuns(game);
+        assert.deepEqual(failed, [], 'no request went unanswered');
+        assert.deepEqual(game.console.filter((m) => m.type === 'error'), []);
+        assert.deepEqual(game.errors, []);
+      } finally {
+        await context.close();
+        await server.close();
+        rmSync(site, { recursive: true, force: true });
+      }
+    });
 
   test('a new build served next is taken whole when the app opens next, and not before', { timeout: 120000 }, async () => {
     const dir = copyOfBuild();
@@ -348,11 +506,7 @@ describe('awake', () => {
       await game.js(() => window.setHidden(false));
       await game.waitFor('the lock is taken again', () => window.wakeLog.length === 3);
 
-      await game.until('the board is up', (d) => d.scene === 'Crossboard');
-      await game.tapButton('ExitMethod', 'touch');
-      await game.until('the dialog is open', (d) => d.buttons.yesMethod?.[0]?.shown);
-      await game.tapButton('yesMethod', 'touch');
-      await game.until('back on the menu', (d) => d.scene === 'Main Menu');
+      await game.leaveToMenu();
       await game.waitFor('the lock is let go', () => window.wakeLog.length === 4);
       assert.deepEqual(await log(), ['request screen', 'release', 'request screen', 'release']);
       assert.deepEqual(game.errors, []);

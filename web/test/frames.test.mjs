@@ -143,16 +143,7 @@ describe('frames on demand', () => {
   test('the last token home: the game-completed screen comes by itself', { timeout: 60000 }, async () => {
     const { context, game } = await openCounted();
     try {
-      await game.tapButton('two_player', 'touch');
-      await game.until('the board is loaded', (x) => x.scene === 'Crossboard');
-      const place = (token, steps) => game.js(([t, s]) => Module.ccall('crossboard_place', 'number',
-        ['string', 'number'], [t, s]), [token, steps]);
-      for (const t of ['redPlayerI', 'redPlayerII', 'redPlayerIII']) assert.equal(await place(t, 57), 1);
-      assert.equal(await place('redPlayerIV', 56), 1);
-      assert.equal(await game.js(() => Module.ccall('crossboard_set_whole', 'number', ['string', 'number'],
-        ['totalRedInHouse', 3])), 1);
-      assert.equal(await game.forceDice(1), 1);
-      await game.dump();
+      await game.toLastMove();
       await game.tapButton('DiceRoll', 'touch');
       await controlShown(game, 'red IV is offered', /^Red token 4: /);
       const d = await game.dump();

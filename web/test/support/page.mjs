@@ -136,6 +136,29 @@ export class Game {
   since(mark) { return this.events.slice(mark); }
   tapsSince(mark) { return this.since(mark).filter(([k]) => k === 'tap' || k === 'ignored'); }
 
+  // A two-player board where red's last token stands one square before its house, a 1 to come.
+  async toLastMove() {
+    await this.tapButton('two_player', 'touch');
+    await this.until('the board is loaded', (x) => x.scene === 'Crossboard');
+    const place = (token, steps) => this.js(([t, n]) => Module.ccall('crossboard_place', 'number',
+      ['string', 'number'], [t, n]), [token, steps]);
+    for (const t of ['redPlayerI', 'redPlayerII', 'redPlayerIII'])
+      if (await place(t, 57) !== 1) throw new Error(`${t} could not be placed`);
+    if (await place('redPlayerIV', 56) !== 1) throw new Error('redPlayerIV could not be placed');
+    if (await this.js(() => Module.ccall('crossboard_set_whole', 'number', ['string', 'number'],
+      ['totalRedInHouse', 3])) !== 1) throw new Error('totalRedInHouse could not be set');
+    if (await this.forceDice(1) !== 1) throw new Error('the die would not take a 1');
+    return this.dump();
+  }
+  // From the board back to the menu by its Exit button and the dialog's Yes.
+  async leaveToMenu() {
+    await this.until('the board is up', (d) => d.scene === 'Crossboard');
+    await this.tapButton('ExitMethod', 'touch');
+    await this.until('the dialog is open', (d) => d.buttons.yesMethod?.[0]?.shown);
+    await this.tapButton('yesMethod', 'touch');
+    return this.until('back on the menu', (d) => d.scene === 'Main Menu');
+  }
+
   async audioState() {
     return this.js(() => Module.ccall('crossboard_audio_state', 'string', [], []));
   }
