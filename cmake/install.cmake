@@ -14,10 +14,19 @@ install(TARGETS crossboard RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The program looks for these at ../share/crossboard beside its own folder.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/scenes ${CMAKE_SOURCE_DIR}/assets/sounds
         DESTINATION ${CMAKE_INSTALL_DATADIR}/crossboard)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/lang DESTINATION ${CMAKE_INSTALL_DATADIR}/crossboard)
+install(FILES ${PKG}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME crossboard)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/fonts/ DESTINATION ${CMAKE_INSTALL_DATADIR}/crossboard/fonts
-        FILES_MATCHING PATTERN "*.atlas")
+        FILES_MATCHING PATTERN "*.atlas" PATTERN "*.words" PATTERN "*.ttf" PATTERN "LICENSE-*")
 
-install(FILES ${PKG}/crossboard.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The desktop entry and the AppStream metadata carry every language's words (po/), in their
+# formats' own way (Comment[de]=, xml:lang="de").
+find_package(Python3 COMPONENTS Interpreter REQUIRED)
+set(CATALOGUE ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/catalogue.py)
+execute_process(COMMAND ${CATALOGUE} desktop ${PKG}/crossboard.desktop ${GEN}/crossboard.desktop
+                COMMAND_ERROR_IS_FATAL ANY)
+install(FILES ${GEN}/crossboard.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 foreach(size 16 24 32 48 64 128 256 512)
   install(FILES ${PKG}/icons/crossboard-${size}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
@@ -26,8 +35,10 @@ endforeach()
 install(FILES ${CMAKE_SOURCE_DIR}/web/icon.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME crossboard.svg)
 
-configure_file(${PKG}/crossboard.metainfo.xml.in
-               ${GEN}/io.github.crossboard.Crossboard.metainfo.xml @ONLY)
+configure_file(${PKG}/crossboard.metainfo.xml.in ${GEN}/crossboard.metainfo.xml @ONLY)
+execute_process(COMMAND ${CATALOGUE} metainfo ${GEN}/crossboard.metainfo.xml
+                        ${GEN}/io.github.crossboard.Crossboard.metainfo.xml
+                COMMAND_ERROR_IS_FATAL ANY)
 install(FILES ${GEN}/io.github.crossboard.Crossboard.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 

@@ -32,8 +32,8 @@ echo "-- --version is the package's version"
 version="$(dpkg-deb -f "$deb" Version)"
 got="$("$installed" --version)"
 [ "$got" = "crossboard $version" ] || fail "--version says '$got', the package is $version"
-grep -q "\"Version $version\"" "$root/usr/share/crossboard/scenes/main-menu.json" ||
-  fail "the menu's about line does not say Version $version"
+grep -q "\"version\": \"$version\"" "$root/usr/share/crossboard/scenes/main-menu.json" ||
+  fail "the menu's about line does not say version $version"
 grep -q "release version=\"$version\"" "$root"/usr/share/metainfo/*.metainfo.xml ||
   fail "the AppStream metadata does not name release $version"
 
@@ -58,6 +58,16 @@ printf '%s' "$script" | build/package/crossboard --headless --script - --seed 5 
 cmp -s "$scratch/installed.json" "$scratch/build.json" ||
   fail "the installed program's dump differs from the build's ($scratch kept)"
 [ -s "$scratch/installed.json" ] || fail "no dump"
+
+echo "-- the installed program speaks the languages it carries"
+for lang in de zh-Hans ar; do
+  said="$(cd / && printf 'dump\n' | "$installed" --headless --script - --lang "$lang")"
+  want="$(python3 -c 'import sys, re
+po = open(sys.argv[1], encoding="utf-8").read()
+m = re.search(r"\nmsgid \"Version \{version\}\"\nmsgstr \"(.*)\"\n", po)
+print(m.group(1).replace("{version}", sys.argv[2]))' "po/$lang.po" "$version")"
+  case "$said" in *"$want"*) ;; *) fail "--lang $lang: the menu does not say '$want'" ;; esac
+done
 
 echo "-- its window opens: a screenshot of the menu"
 ensure_display || fail "no display for the window test"

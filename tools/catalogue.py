@@ -7,6 +7,8 @@ PO merged with it; the pseudo-language; the compiled catalogues the game loads.
   catalogue.py build DIR        msgfmt --check every language into DIR/LANG.mo, DIR/languages.txt
   catalogue.py check            the template and en-XA up to date; every language complete
   catalogue.py update           pot, merge, build assets/lang (what a translator runs)
+  catalogue.py desktop IN OUT   the desktop entry with every language's words
+  catalogue.py metainfo IN OUT  the AppStream metadata with every language's words
 """
 import json
 import os
@@ -123,6 +125,81 @@ def scene_strings():
     return found
 
 
+DESKTOP = os.path.join(ROOT, "packaging", "crossboard.desktop")
+METAINFO = os.path.join(ROOT, "packaging", "crossboard.metainfo.xml.in")
+DESKTOP_KEYS = ("GenericName", "Comment", "Keywords")
+
+
+def packaging_strings():
+    """The desktop entry's and the AppStream metadata's words, where their formats translate."""
+    found = []
+    with open(DESKTOP, encoding="utf-8") as f:
+        for n, line in enumerate(f, 1):
+            key, _, value = line.rstrip("\n").partition("=")
+            if key in DESKTOP_KEYS:
+                found.append((value, "packaging/crossboard.desktop:%d" % n))
+    with open(METAINFO, encoding="utf-8") as f:
+        text = f.read()
+    for tag in ("summary", "p"):
+        for m in re.finditer(r"<%s>(.*?)</%s>" % (tag, tag), text, re.S):
+            line = text.count("\n", 0, m.start()) + 1
+            found.append((" ".join(m.group(1).split()), "packaging/crossboard.metainfo.xml.in:%d" % line))
+    return found
+
+
+def translations():
+    """For each language but English and the pseudo-language: msgid -> translation."""
+    out = {}
+    for code, _ in languages():
+        if code in ("en", PSEUDO):
+            continue
+        with open(os.path.join(PO, code + ".po"), encoding="utf-8") as f:
+            out[code] = {e["id"]: e["strs"].get(0, "") for e in parse_po(f.read())[1:]
+                         if e["ctx"] is None and e["plural"] is None and e["strs"].get(0)}
+    return out
+
+
+def locale_name(code):
+    """The name desktop entries and AppStream give a language: pt_BR, zh_CN."""
+    return {"zh-Hans": "zh_CN"}.get(code, code.replace("-", "_"))
+
+
+def translate_desktop(src, dst):
+    lines = []
+    tr = translations()
+    with open(src, encoding="utf-8") as f:
+        for line in f:
+            lines.append(line)
+            key, _, value = line.rstrip("\n").partition("=")
+            if key in DESKTOP_KEYS:
+                for code in sorted(tr):
+                    if tr[code].get(value):
+                        lines.append("%s[%s]=%s\n" % (key, locale_name(code), tr[code][value]))
+    with open(dst, "w", encoding="utf-8") as f:
+        f.write("".join(lines))
+
+
+def translate_metainfo(src, dst):
+    from xml.sax.saxutils import escape
+    tr = translations()
+    with open(src, encoding="utf-8") as f:
+        text = f.read()
+
+    def add(m):
+        tag, indent, body = m.group("tag"), m.group("indent"), m.group("body")
+        msgid = " ".join(body.split())
+        out = m.group(0)
+        for code in sorted(tr):
+            if tr[code].get(msgid):
+                out += "\n%s<%s xml:lang=\"%s\">%s</%s>" % (
+                    indent, tag, locale_name(code), escape(tr[code][msgid]), tag)
+        return out
+    text = re.sub(r"(?P<indent>[ ]*)<(?P<tag>summary|p)>(?P<body>.*?)</(?P=tag)>", add, text,
+                  flags=re.S)
+    with open(dst, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
 def page_script():
     """The page's inline scripts as one JavaScript file, line numbers kept, for xgettext."""
     with open(os.path.join(ROOT, "web", "index.html"), encoding="utf-8") as f:
@@ -165,7 +242,7 @@ def make_template():
     for e in entries:
         e["comments"] = [c.replace("index.html.js", "web/index.html") for c in e["comments"]]
     by_key = {(e["ctx"], e["id"]): e for e in entries}
-    for text, where in scene_strings():
+    for text, where in scene_strings() + packaging_strings():
         e = by_key.get((None, text))
         if e is None:
             e = {"comments": [], "ctx": None, "id": text, "plural": None, "strs": {},
@@ -343,6 +420,10 @@ def main():
         merge()
     elif cmd == "build" and len(sys.argv) == 3:
         build(sys.argv[2])
+    elif cmd == "desktop" and len(sys.argv) == 4:
+        translate_desktop(sys.argv[2], sys.argv[3])
+    elif cmd == "metainfo" and len(sys.argv) == 4:
+        translate_metainfo(sys.argv[2], sys.argv[3])
     elif cmd == "check":
         problems = check()
         for p in problems:
