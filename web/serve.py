@@ -49,9 +49,10 @@ TYPES = {
     ".txt": "text/plain; charset=utf-8",
     ".atlas": "application/octet-stream",  # a language's glyphs
     ".mo": "application/octet-stream",     # a language's compiled catalogue
+    ".words": "application/octet-stream",  # a shaped language's words
 }
 COMPRESSED = {".wasm", ".js", ".mjs", ".data", ".html", ".webmanifest", ".json", ".svg", ".css",
-              ".txt", ".atlas", ".mo"}
+              ".txt", ".atlas", ".mo", ".words"}
 
 MAX_HEAD = 16 * 1024          # request line and headers
 MAX_HEADERS = 100

@@ -232,6 +232,37 @@ describe('offline', () => {
         rmSync(site, { recursive: true, force: true });
       }
     });
+  test("a language's glyphs are fetched only when asked, then kept for play offline", { timeout: 120000 }, async () => {
+    const dir = copyOfBuild();
+    const server = await serve(dir);
+    const context = await browser.newContext(PHONE);
+    try {
+      const game = new Game(await context.newPage());
+      const asked = [];
+      game.page.on('request', (r) => { if (r.url().includes('/fonts/')) asked.push(r.url()); });
+      await game.open(server.url);
+      await offlineCopyReady(game);
+      await shown(game);
+      assert.deepEqual(asked, [], 'an English page fetches no glyphs');
+      const kept = () => caches.keys().then((k) => caches.open(k[0]))
+        .then((c) => c.keys()).then((r) => r.map((q) => new URL(q.url).pathname.split('/').pop()));
+      assert.ok(!(await game.js(kept)).includes('ru.atlas'));
+      // As the page asks for them (the file the game names for Russian), online, then offline.
+      const fetchAtlas = () => fetch('fonts/ru.atlas').then((r) => r.ok ? r.arrayBuffer() : null)
+        .then((b) => b && new TextDecoder().decode(new Uint8Array(b).slice(0, 8)) + ':' + b.byteLength);
+      const online = await game.js(fetchAtlas);
+      const size = readFileSync(path.join(dir, 'fonts', 'ru.atlas')).length;
+      assert.equal(online, `CBATLAS3:${size}`);
+      assert.ok((await game.js(kept)).includes('ru.atlas'), 'the service worker kept it');
+      await context.setOffline(true);
+      await server.close();
+      assert.equal(await game.js(fetchAtlas), online, 'served from what was kept');
+    } finally {
+      await context.close();
+      await server.close();
+      rmSync(dir, { recursive: true, force: true });
+    }
+  });
 
   test('a new build served next is taken whole when the app opens next, and not before', { timeout: 120000 }, async () => {
     const dir = copyOfBuild();

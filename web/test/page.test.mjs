@@ -690,7 +690,7 @@ describe('size', () => {
     assert.ok(langs.length >= 8, `the languages are there: ${langs.join(', ')}`);
     for (const code of langs) {
       let n = 0;
-      for (const f of [`lang/${code}.mo`, `fonts/${code}.atlas`])
+      for (const f of [`lang/${code}.mo`, `fonts/${code}.atlas`, `fonts/${code}.words`])
         if (existsSync(path.join(dist, f))) n += gzipSync(readFileSync(path.join(dist, f)), { level: 9 }).length;
       t.diagnostic(`${code}: ${n} bytes gzip`);
       const budget = (code.startsWith('zh') ? 80 : 40) * 1024;
