@@ -36,7 +36,7 @@ struct SceneParseCache {
   };
   std::vector<Kept> kept;
   // The scene index as last read (its folder and text) and what it lists: engines made one after
-  // another read the same index, and parsing it was a tenth of a short scripted run.
+  // another read the same index, and parsing it is a tenth of a short scripted run.
   struct Index {
     std::string assetsDir, text;
     std::vector<std::string> names, files;

@@ -1,7 +1,5 @@
 // Scene files to recipes (scene_recipe.h): parse, validate with file/object/field named, and
 // record what each component's fields are bound to; a text that passed is kept as its recipe.
-// Over 400 lines for a reason: every refusal sits beside the part of the parse it checks, so each
-// message names the file, the object and the field from one place.
 #include "platform/scene_loader.h"
 
 #include <memory>
@@ -428,52 +426,56 @@ class OperationNames final : public Operations {
   void routine(const std::string&, std::function<Routine()>) override {}
 };
 
-// The library's own tree builder, told of every key as the text is parsed: it finds the first
-// key that an object repeats (the library keeps the last, which would hide the first) and says
-// where, the object of "objects" it is in and the field's path within it. (Its callback parser
-// would do the same but rescans a whole array at the end of each item: quadratic.)
-class KeyCheckingParser : public nlohmann::detail::json_sax_dom_parser<json> {
-  using Base = nlohmann::detail::json_sax_dom_parser<json>;
-
+// The tree, built through the library's public SAX interface and told of every key as the text is
+// parsed: it finds the first key that an object repeats (the library keeps the last, which would
+// hide the first) and says where, the object of "objects" it is in and the field's path within it.
+// (The library's callback parser would do the same but rescans a whole array at the end of each
+// item: quadratic.)
+class KeyCheckingParser final : public nlohmann::json_sax<json> {
  public:
-  explicit KeyCheckingParser(json& tree) : Base(tree, true) {}
+  explicit KeyCheckingParser(json& tree) : root_(tree) {}
 
-  bool start_object(std::size_t n) {
+  bool start_object(std::size_t) override {
     enter(false);
-    return Base::start_object(n);
+    open_.push_back(&place(json::object()));
+    return true;
   }
-  bool start_array(std::size_t n) {
+  bool start_array(std::size_t) override {
     enter(true);
-    return Base::start_array(n);
+    open_.push_back(&place(json::array()));
+    return true;
   }
-  bool end_object() {
-    stack_.pop_back();
-    return Base::end_object();
-  }
-  bool end_array() {
-    stack_.pop_back();
-    return Base::end_array();
-  }
-  bool key(json::string_t& k) {
+  bool end_object() override { return leave(); }
+  bool end_array() override { return leave(); }
+  bool key(json::string_t& k) override {
     Frame& f = stack_.back();
     f.key = k;
     if (!f.keys.insert(k).second && !found_) describe();
-    return Base::key(k);
+    slot_ = &(*open_.back())[k];  // a repeated key's last value is kept, as the library keeps it
+    return true;
   }
-  bool string(json::string_t& v) {
+  bool string(json::string_t& v) override {
     item();
     if (!stack_.empty() && !stack_.back().array && stack_.back().key == "id") stack_.back().id = v;
-    return Base::string(v);
+    place(v);
+    return true;
   }
-  bool null() { return item(), Base::null(); }
-  bool boolean(bool v) { return item(), Base::boolean(v); }
-  bool number_integer(json::number_integer_t v) { return item(), Base::number_integer(v); }
-  bool number_unsigned(json::number_unsigned_t v) { return item(), Base::number_unsigned(v); }
-  bool number_float(json::number_float_t v, const json::string_t& s) {
-    return item(), Base::number_float(v, s);
+  bool null() override { return value(nullptr); }
+  bool boolean(bool v) override { return value(v); }
+  bool number_integer(json::number_integer_t v) override { return value(v); }
+  bool number_unsigned(json::number_unsigned_t v) override { return value(v); }
+  bool number_float(json::number_float_t v, const json::string_t&) override { return value(v); }
+  bool binary(json::binary_t& v) override { return value(v); }
+  bool parse_error(std::size_t, const std::string&, const json::exception& e) override {
+    // Syntax errors are the library's 1xx; a number out of range (1e400) is a 4xx.
+    error_ = std::string(e.id / 100 == 1 ? "JSON syntax error: " : "bad JSON: ") + e.what();
+    return false;
   }
-  bool binary(json::binary_t& v) { return item(), Base::binary(v); }
 
+  // Throws SceneError for a text the library refused.
+  void checkSyntax(const std::string& file) const {
+    if (!error_.empty()) fail(file, "", "", error_);
+  }
   // Throws SceneError when a key was repeated.
   void check(const std::string& file) const {
     if (found_) fail(file, object_, field_, "duplicate key; each key may appear once in an object");
@@ -489,6 +491,27 @@ class KeyCheckingParser : public nlohmann::detail::json_sax_dom_parser<json> {
   };
   void item() {
     if (!stack_.empty() && stack_.back().array) ++stack_.back().next;
+  }
+  template <class V>
+  bool value(V&& v) {
+    item();
+    place(json(std::forward<V>(v)));
+    return true;
+  }
+  // Puts a value where the parse stands: the top, the next item of an array, a key's value.
+  json& place(json v) {
+    if (open_.empty()) return root_ = std::move(v);
+    json& top = *open_.back();
+    if (top.is_array()) {
+      top.push_back(std::move(v));
+      return top.back();
+    }
+    return *slot_ = std::move(v);
+  }
+  bool leave() {
+    stack_.pop_back();
+    open_.pop_back();
+    return true;
   }
   void enter(bool array) {
     item();
@@ -511,9 +534,13 @@ class KeyCheckingParser : public nlohmann::detail::json_sax_dom_parser<json> {
         field_ += (field_.empty() ? "" : ".") + f.key;
     }
   }
+  json& root_;
+  std::vector<json*> open_;  // the objects and arrays being read, outermost first
+  json* slot_ = nullptr;     // the value of the key just read
   std::vector<Frame> stack_;
   bool found_ = false;
   std::string object_, field_;
+  std::string error_;
 };
 
 // Parses a scene file or the index: syntax errors, numbers out of range and repeated keys are
@@ -521,14 +548,8 @@ class KeyCheckingParser : public nlohmann::detail::json_sax_dom_parser<json> {
 json parseJson(const std::string& body, const std::string& file) {
   json tree;
   KeyCheckingParser parser(tree);
-  try {
-    json::sax_parse(body, &parser);
-  } catch (const json::parse_error& e) {
-    fail(file, "", "", std::string("JSON syntax error: ") + e.what());
-  } catch (const json::exception& e) {
-    // A number too large for a double (1e400) is not a syntax error, but bad all the same.
-    fail(file, "", "", std::string("bad JSON: ") + e.what());
-  }
+  json::sax_parse(body, &parser);
+  parser.checkSyntax(file);
   parser.check(file);
   return tree;
 }
@@ -812,7 +833,7 @@ SceneRecipe readRecipe(Engine& engine, const json& root, const std::string& file
   return r;
 }
 
-// A match reloads the same board scene every time, and reading and checking it was most of a
+// A match reloads the same board scene every time, and reading and checking it is most of a
 // load: texts that passed are kept as their recipes, a few at most. A recipe holds the clips
 // its assets folder gave and the component types of one registry, so both are part of the key.
 std::shared_ptr<const SceneRecipe> recipeFor(Engine& engine, const std::string& body,

@@ -5,7 +5,12 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 cd "$ROOT"
 bash scripts/install-deps.sh package
-cmake --preset package -S "$ROOT" >/dev/null
+# Debian's own flags for a package (hardening among them, bindnow and PIE too); given on every
+# configure so that a kept build folder takes them as they are now.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
+ldflags="$(dpkg-buildflags --get LDFLAGS)"
+cmake --preset package -S "$ROOT" -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
 cmake --build --preset package -j "$JOBS" --target crossboard
 rm -f build/package/crossboard_*.deb
 (cd build/package && cpack -G DEB >/dev/null)

@@ -2,8 +2,6 @@
 // them random presses and taps at random moments. After every input and every frame: the rules'
 // invariants, at most one move per roll, at most one tween, and no board left without a way on;
 // at the end, its own script (same-frame inputs joined by ';') replays to the same state.
-// Over 400 lines for a reason: the player, the chaos around it and the checks after each input
-// share one storm's state.
 #include "app/driver/storm.h"
 
 #include <algorithm>

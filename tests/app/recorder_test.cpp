@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/driver/dump.h"
+#include "app/driver/json_out.h"
 #include "app/driver/recorder.h"
 #include "app/driver/script.h"
 #include "app/register_game.h"
@@ -83,6 +84,51 @@ TEST(Recorder, AMatchPlayedByTapsReplaysToTheSameState) {
   EXPECT_EQ(a["frame"], b["frame"]);
   EXPECT_EQ(a["fields"], b["fields"]);
   EXPECT_EQ(a["objects"], b["objects"]);
+  std::remove(file.c_str());
+}
+
+// The time between two inputs is kept to the frame, one frame too: a replay gives each input in
+// the frame it came in.
+TEST(Recorder, EveryGapBetweenInputsIsKeptToTheFrame) {
+  plat::ComponentRegistry registry;
+  app::registerGame(registry);
+  plat::EngineConfig cfg;
+  cfg.assetsDir = CROSSBOARD_ASSETS_DIR;
+  cfg.seed = 4;
+  const std::string file = tempFile();
+  std::vector<int64_t> tapped;  // the frame of each tap
+  {
+    plat::Engine e(registry, cfg);
+    e.start();
+    app::Recorder rec(e, file);
+    ASSERT_TRUE(rec.ok());
+    for (int gap : {0, 1, 2, 1, 0, 3}) {
+      for (int f = 0; f < gap; ++f) e.step();
+      tapped.push_back(e.frame());
+      e.tapAt(3, 3);
+      e.step();
+    }
+  }
+  std::ifstream in(file);
+  std::stringstream script;
+  script << in.rdbuf();
+  EXPECT_NE(
+      script.str().find("tap 3.0 3.0\nwait " + driver::formatReal(plat::kStep) + "\ntap 3.0 3.0\n"),
+      std::string::npos)
+      << script.str();
+  plat::ComponentRegistry fresh;
+  app::registerGame(fresh);
+  plat::Engine replay(fresh, cfg);
+  replay.start();
+  std::vector<int64_t> replayed;
+  replay.inputObserver = [&](const plat::Engine::InputRecord& r) {
+    if (r.pointer) replayed.push_back(replay.frame());
+  };
+  std::istringstream lines(script.str());
+  std::ostringstream out, err;
+  driver::ScriptRunner runner(replay, out, err, {});
+  ASSERT_EQ(runner.run(lines), 0) << err.str();
+  EXPECT_EQ(replayed, tapped);
   std::remove(file.c_str());
 }
 

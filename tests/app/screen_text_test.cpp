@@ -119,6 +119,23 @@ TEST_F(Screen, TheBoardOffersTheDieAndTheTokensOfTheColourToMove) {
   EXPECT_EQ(game().tokens[1].steps, 1);
 }
 
+// In the order a turn takes: the die, the tokens the roll lets move, then the mover's others.
+TEST_F(Screen, TheTokensThatMayMoveComeBeforeTheOthers) {
+  engine->press("four_player");
+  engine->step();
+  place("redPlayerI", 54);  // 3 to go: a 5 is too far
+  place("redPlayerIII", 10);
+  engine->forcedDraws().values.push_back(5);
+  ASSERT_EQ(engine->press("DiceRoll"), plat::Engine::TapResult::Delivered);
+  engine->advance(45);
+  const auto shown = labels();
+  ASSERT_GE(shown.size(), 5u);
+  EXPECT_EQ(shown[0], "!Die, showing 5");
+  EXPECT_EQ(shown[1].rfind("Red token 3: 5 squares", 0), 0u) << shown[1];
+  for (size_t i = 2; i < 5; ++i) EXPECT_EQ(shown[i].rfind("!Red token ", 0), 0u) << shown[i];
+  EXPECT_EQ(shown[2].rfind("!Red token 1", 0), 0u) << "the others in their own order";
+}
+
 // The board in words: each situation a player meets, the button it gives the token that may
 // make the move, and the standings. Squares are given as squares to go, and other colours'
 // tokens by where they stand against the mover's.
@@ -160,6 +177,24 @@ TEST_F(Screen, TheBoardInWords) {
        "Red token 1: 2 squares, captures Green token 1 and Green token 2, then 51 to go",
        "Red, to move: 3 in the yard; token 1, 53 to go, Green token 1 is 2 ahead, Green token 2 "
        "is 2 ahead."},
+      {"an opponent a whole roll ahead",
+       4,
+       {{"redPlayerI", 4}, {"bluePlayerI", -10}},
+       1,
+       "Red token 1: 1 square, then 52 to go",
+       "Red, to move: 3 in the yard; token 1, 53 to go, Blue token 1 is 6 ahead."},
+      {"an opponent beyond a roll ahead is not named",
+       4,
+       {{"redPlayerI", 4}, {"bluePlayerI", -11}},
+       1,
+       "Red token 1: 1 square, then 52 to go",
+       "Red, to move: 3 in the yard; token 1, 53 to go."},
+      {"an opponent a whole roll behind",
+       4,
+       {{"redPlayerI", 20}, {"yellowPlayerI", -14}},
+       1,
+       "Red token 1: 1 square, then 36 to go",
+       "Red, to move: 3 in the yard; token 1, 37 to go, Yellow token 1 is 6 behind."},
       {"an opponent behind",
        4,
        {{"redPlayerI", 20}, {"yellowPlayerI", -17}},

@@ -66,6 +66,12 @@ TEST(HitTest, ASmallButtonsAreaReachesAFingersRadiusAndNoFurther) {
   // On a screen drawn smaller than a phone's, the radius stays 22 CSS pixels: more units.
   e->setViewport({100, 100});
   EXPECT_NEAR(e->minHitRadius(), 22.0f * 4, 1e-3);
+  // Letterboxed, the screen is drawn at the scale of the viewport's narrower fit.
+  for (const plat::Vec2 viewport : {plat::Vec2{100, 300}, plat::Vec2{300, 100}}) {
+    e->setViewport(viewport);
+    EXPECT_NEAR(e->minHitRadius(), 22.0f * 4, 1e-3) << viewport.x << "x" << viewport.y;
+  }
+  e->setViewport({100, 100});
   EXPECT_EQ(e->hitTest(kCentre + 80, kCentre), &a);
   EXPECT_EQ(e->hitTest(kCentre + 90, kCentre), nullptr);
 }

@@ -10,6 +10,8 @@
 #include "app/driver/script.h"
 #include "app/register_game.h"
 #include "platform/engine.h"
+#include "platform/object.h"
+#include "platform/scene.h"
 
 namespace {
 
@@ -263,6 +265,45 @@ TEST(FaceCounts, EqualTheRollsTheDriverMade) {
     EXPECT_EQ(text(r.last(), "face" + std::to_string(n + 1) + "CountText"),
               std::to_string(counts[size_t(n)]))
         << "face " << n + 1;
+}
+
+// Each face's bar stands on one line and grows up from it, as tall as its count against the
+// most rolled face's; a face never rolled keeps a sliver.
+TEST(FaceCounts, TheBarsStandOnTheirLineAndGrowWithTheirCounts) {
+  plat::ComponentRegistry registry;
+  app::registerGame(registry);
+  plat::EngineConfig cfg;
+  cfg.assetsDir = CROSSBOARD_ASSETS_DIR;
+  plat::Engine e(registry, cfg);
+  e.start();
+  const auto run = [&](const std::string& script) {
+    std::istringstream in(script);
+    std::ostringstream out, err;
+    driver::ScriptRunner runner(e, out, err, {});
+    ASSERT_EQ(runner.run(in), 0) << err.str();
+  };
+  run("press four_player\n");
+  const auto bars = [&] {
+    std::vector<const plat::Object*> out;
+    for (int n = 1; n <= 6; ++n)
+      out.push_back(e.scene()->findById("face" + std::to_string(n) + "Bar"));
+    return out;
+  };
+  const auto bottom = [](const plat::Object* o) { return o->position().y - o->size.y / 2; };
+  std::vector<float> line;
+  for (const plat::Object* b : bars()) {
+    ASSERT_NE(b, nullptr);
+    line.push_back(bottom(b));
+  }
+  // Every token in its yard: each roll but a six passes. Fours twice, a two once.
+  run("dice 4 2 4\npress DiceRoll\nwait 1\npress DiceRoll\nwait 1\npress DiceRoll\nwait 1\n");
+  const std::vector<const plat::Object*> now = bars();
+  for (size_t i = 0; i < now.size(); ++i)
+    EXPECT_NEAR(bottom(now[i]), line[i], 1e-3) << "face " << i + 1;
+  const float full = now[3]->size.y;
+  EXPECT_GT(full, 10);
+  EXPECT_NEAR(now[1]->size.y, full / 2, 1e-3) << "one two against two fours";
+  for (size_t i : {0u, 2u, 4u, 5u}) EXPECT_NEAR(now[i]->size.y, 2, 1e-3) << "face " << i + 1;
 }
 
 TEST(SoundSwitch, MutedPlaysStillAppearAsSoundEvents) {
