@@ -139,7 +139,8 @@ const OptionRow kOptions[] = {
      [](Options& o, const std::string&, std::string&) { return o.mute = true; }},
     {"--window", "", "a size like 540x960", windowSize},
     {"--record", "", "a file name",
-     [](Options& o, const std::string& v, std::string&) {
+     [](Options& o, const std::string& v, std::string& error) {
+       if (v.empty()) return fail(error, "--record needs a file name, got an empty one");
        o.record = v;
        return true;
      }},

@@ -34,6 +34,7 @@ int runWindowMode(const Options& o, const std::string& assets) {
   // Started muted, the device opens only when the sound switch is first turned on.
   plat::OpenAlOptions ao;
   ao.mute = o.mute;
+  ao.openLater = true;  // once the window is open: without a display, that is the first line
   auto audio = std::make_unique<plat::OpenAlAudio>(ao);
   plat::EngineConfig cfg;
   cfg.assetsDir = assets;
@@ -71,20 +72,21 @@ int runWindowMode(const Options& o, const std::string& assets) {
     std::unique_ptr<LineFeed> feed;
     std::unique_ptr<ScriptTee> tee;
     std::unique_ptr<std::istream> in;
-    if (o.record)
-      wo.opened = [&] {
-        recorder = std::make_unique<Recorder>(engine, *o.record);
-        if (!recorder->ok()) {
-          std::cerr << "crossboard: " << recorder->failure() << '\n';
-          return false;
-        }
-        if (piped) {
-          recorder->guardPipedScript();
-          tee = std::make_unique<ScriptTee>(source, *recorder);
-          in = std::make_unique<std::istream>(tee.get());
-        }
-        return true;
-      };
+    wo.opened = [&] {
+      audio->start();
+      if (!o.record) return true;
+      recorder = std::make_unique<Recorder>(engine, *o.record);
+      if (!recorder->ok()) {
+        std::cerr << "crossboard: " << recorder->failure() << '\n';
+        return false;
+      }
+      if (piped) {
+        recorder->guardPipedScript();
+        tee = std::make_unique<ScriptTee>(source, *recorder);
+        in = std::make_unique<std::istream>(tee.get());
+      }
+      return true;
+    };
     const auto focus = std::make_shared<DialogFocus>(true);
     wo.keyHandler = gameKeys(engine, focus);
     wo.beforeDraw = [&engine, focus] { focus->follow(engine); };

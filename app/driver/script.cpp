@@ -282,6 +282,8 @@ bool ScriptRunner::runLine(const std::string& line, std::string& error) {
       t.push_back(all[i]);
       continue;
     }
+    // A ';' that ends the line (before blanks or a comment) joins nothing more.
+    if (t.empty() && i == all.size() && i > 0) break;
     if (t.empty()) {
       error = "an empty command between the ';' of a line";
       return false;

@@ -78,10 +78,13 @@ EM_JS(void, pageLanguage, (const char* code, const char* atlas), {
   if (Module.onLanguage) Module.onLanguage(UTF8ToString(code), files);
 });
 
-// The game's log lines reach the console only when the address asks for them (?log).
+// The game's log lines reach the console only when the address asks for them (?log, ?log=1;
+// not ?log=0, false, off or no).
 EM_JS(int, pageWantsLog, (), {
   try {
-    return new URLSearchParams(location.search).has("log") ? 1 : 0;
+    var query = new URLSearchParams(location.search);
+    if (!query.has("log")) return 0;
+    return [ "0", "false", "off", "no" ].indexOf(query.get("log").toLowerCase()) < 0 ? 1 : 0;
   } catch (e) {
     return 0;
   }

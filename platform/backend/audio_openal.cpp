@@ -100,7 +100,11 @@ OpenAlAudio::OpenAlAudio(OpenAlOptions options) : impl_(std::make_unique<Impl>()
   Impl& m = *impl_;
   m.options = std::move(options);
   m.muted = m.options.mute;
-  if (!m.muted) m.open();
+  if (!m.muted && !m.options.openLater) m.open();
+}
+
+void OpenAlAudio::start() {
+  if (!impl_->muted) impl_->open();
 }
 
 void OpenAlAudio::Impl::open() {
@@ -158,6 +162,7 @@ bool OpenAlAudio::muted() const { return impl_->muted; }
 
 void OpenAlAudio::play(const ClipRef& clip, float volume, bool loop) {
   Impl& m = *impl_;
+  if (!m.muted) m.open();
   if (m.muted || !m.context || !clip || clip->empty() || m.voices.empty()) return;
   const ALuint buffer = m.bufferFor(clip);
   if (!buffer) return;

@@ -14,6 +14,9 @@ struct OpenAlOptions {
   bool mute = false;  // starts muted: no device is opened until the first unmute
   LogSink log;        // the one line about a missing device; empty: standard error
   int sources = 16;   // voices that can sound at once
+  // The device opens at start() (or the first play), not at once: a window says first whether
+  // it has a display.
+  bool openLater = false;
 };
 
 class OpenAlAudio final : public AudioBackend {
@@ -23,6 +26,8 @@ class OpenAlAudio final : public AudioBackend {
   OpenAlAudio(const OpenAlAudio&) = delete;
   OpenAlAudio& operator=(const OpenAlAudio&) = delete;
 
+  // Opens the device now unless muted (openLater).
+  void start();
   void play(const ClipRef& clip, float volume, bool loop) override;
   // Frees finished voices and the buffers of clips nobody else holds.
   void update() override;

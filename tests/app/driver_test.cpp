@@ -87,7 +87,7 @@ TEST(Driver, BadScriptLinesStopWithTheLineAndTheReason) {
       {"tap 1\n", 1, "usage: tap X Y"},
       {"press \"Go\n", 1, "not closed"},
       {"press Go;; press Go\n", 1, "an empty command between the ';' of a line"},
-      {"press Go;\n", 1, "an empty command between the ';' of a line"},
+      {"; press Go\n", 1, "an empty command between the ';' of a line"},
       {"press Go; wait 1\n", 1, "\"wait\" cannot share a frame"},
       {"press Go; dump\n", 1, "\"dump\" cannot share a frame"},
       {"press Go\npress Go; press Nope\n", 2, "bound to operation \"Nope\""},
@@ -140,6 +140,9 @@ TEST(Driver, CommandsJoinedBySemicolonsShareOneFrame) {
       {"set count 2; press Go\n", 1, 1},
       {"set count 2; set count 3\n", 0, 0},
       {"press Go; load Track; press Go\n", 1, 2},
+      // A ';' at the end of a line, before a comment or not, joins nothing more.
+      {"press Go ; # and a comment\n", 1, 1},
+      {"press Go; press Go;\n", 1, 2},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.script);

@@ -66,6 +66,8 @@ TEST(Options, EachOptionReadsItsValue) {
       {{"--simulate", "0"}, "--simulate expects a number of matches of at least 1"},
       {{"--simulate", "2", "--players", "5"}, "--players expects 2, 3 or 4"},
       {{"--lang", "!!"}, "--lang expects a language code"},
+      {{"--headless", "--script", "-", "--record", ""},
+       "--record needs a file name, got an empty one"},
       {{"-h"}, nullptr},
       {{"--help", "--version"}, nullptr},
       {{"-x"}, "unknown option \"-x\""},

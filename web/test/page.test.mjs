@@ -12,8 +12,8 @@ const COLOURS = ['red', 'blue', 'green', 'yellow'];
 
 // Each case taps a different red token, so a tap landing on the wrong object shows.
 const CASES = [
-  { name: 'phone portrait, touch, pixel ratio 3', viewport: { width: 390, height: 844 }, ratio: 3,
-    input: 'touch', token: 'III', shot: 'web-phone.png' },
+  { name: 'phone portrait, touch, pixel ratio 3, the log refused (?log=0)', viewport: { width: 390, height: 844 }, ratio: 3,
+    input: 'touch', token: 'III', shot: 'web-phone.png', query: '?log=0' },
   { name: 'tablet landscape, touch, pixel ratio 2, WebGL context lost and restored mid-match',
     viewport: { width: 1180, height: 820 }, ratio: 2, input: 'touch', token: 'II',
     shot: 'web-tablet.png', loseContext: true },
@@ -95,7 +95,7 @@ describe('a match played by taps', () => {
     test(c.name, { timeout: 120000 }, async () => {
       const { context, game } = await phonePage(c);
       try {
-        let d = await game.open(server.url + (c.log ? '?log' : ''));
+        let d = await game.open(server.url + (c.query ?? (c.log ? '?log' : '')));
         assert.equal(d.scene, 'Main Menu');
         await checkFit(game, c, c.viewport);
         assert.equal(await game.audioState(), 'locked', 'no audio before the first gesture');
@@ -330,6 +330,10 @@ describe('how to play', () => {
         await game.page.goBack({ waitUntil: 'commit' }).catch(() => null);
         await game.until("the browser's Back closes them", menuShown);
         assert.equal(game.page.url(), server.url, 'and the page stays');
+        // Forward onto the rules' entry, their screen gone: the menu is back under its own entry.
+        await game.page.goForward({ waitUntil: 'commit' }).catch(() => null);
+        await game.waitFor("the menu's own entry again", () => history.state === null);
+        await game.until('the menu stays', menuShown);
 
         assert.equal(await pressControl(game, 'How to play'), true);
         await game.until('open once more', rulesShown);
