@@ -194,6 +194,45 @@ TEST(ReplayFile, OnlyARegularFileThatIsNotTheScriptIsReplaced) {
   }
 }
 
+// What shapes a run besides its inputs comes from the recording, not the replay's command line:
+// a landscape screen (a tap that hits nothing there lands on a button upright), the aid asked
+// for, the seed of the die.
+TEST(ReplayFile, ARecordingReplaysAloneWhateverShapedItsRun) {
+  struct Row {
+    const char* name;
+    std::string args;
+    std::string script;
+  };
+  const std::string lone =
+      "press two_player\ndice 6\npress DiceRoll\nwait 1\npress redPlayerI_UI\nsettle\n"
+      "dice 3\npress DiceRoll\nwait 2\nsettle\n";
+  const std::vector<Row> rows = {
+      {"landscape", "", "viewport 1200 540\ntap 266.667 533.333\nwait 0.5\npress two_player\n"},
+      {"resized in the middle", "",
+       "press two_player\nwait 0.5\nviewport 1200 540\npress DiceRoll; viewport 540 960\nwait 1\n"},
+      {"the aid asked for", "--auto-move", lone},
+      {"the aid switched off", "--auto-move", "press toggleAutoMove\n" + lone},
+      {"the die's seed alone", "--seed 12", "press four_player\npress DiceRoll\nwait 1\nsettle\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Assets a;
+    const fs::path replay = a.root() / "replay.txt";
+    const Result played = run(a,
+                              "--headless --script - --assets {assets} " + row.args +
+                                  " --record '" + replay.string() + "'",
+                              row.script + "dump\n");
+    ASSERT_EQ(played.status, 0) << played.err;
+    const std::string text = readFile(replay);
+    const Result replayed = run(a, "--headless --script - --assets {assets}", text + "dump\n");
+    ASSERT_EQ(replayed.status, 0) << replayed.err << "\n" << text;
+    json want = lastDump(played), got = lastDump(replayed);
+    for (json* d : {&want, &got})
+      for (const char* k : {"frame", "time", "events", "log", "sounds"}) d->erase(k);
+    EXPECT_EQ(got, want) << text;
+  }
+}
+
 TEST(ReplayFile, AHeadlessRecordingReplaysToWhereTheRunEnded) {
   Assets a;
   const fs::path replay = a.root() / "replay.txt";
