@@ -703,9 +703,9 @@ TEST(BadInput, WithNoDisplayAndNoAudioDeviceTheDisplaysLineIsTheOnlyOne) {
   Assets a;
   const fs::path file = a.root() / "alsoft.conf";
   writeFile(file, "[general]\ndrivers=no-such-driver\n");
-  const Result r = run(a, "--assets {assets}", "",
-                       "env -u DISPLAY -u WAYLAND_DISPLAY -u ALSOFT_LOGLEVEL ALSOFT_CONF='" +
-                           file.string() + "'");
+  const Result r = run(
+      a, "--assets {assets}", "",
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u ALSOFT_LOGLEVEL ALSOFT_CONF='" + file.string() + "'");
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(r.err.rfind("crossboard: no display available", 0), 0u) << r.err;
   EXPECT_EQ(r.err.find("audio"), std::string::npos) << r.err;
