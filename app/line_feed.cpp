@@ -11,11 +11,11 @@ struct LineFeed::Shared {
   bool ended = false;
 };
 
-LineFeed::LineFeed(std::streambuf* source, std::function<void()> wake)
+LineFeed::LineFeed(std::streambuf* source, std::function<void()> wake, std::shared_ptr<void> owner)
     : shared_(std::make_shared<Shared>()) {
   // Detached: a pipe that never ends keeps it blocked in its read until the program ends; it
-  // holds the buffer, never this object.
-  std::thread([source, wake = std::move(wake), shared = shared_] {
+  // holds the buffer and the source's owner, never this object.
+  std::thread([source, wake = std::move(wake), shared = shared_, owner = std::move(owner)] {
     std::string partial;
     for (;;) {
       const int c = source->sbumpc();

@@ -13,7 +13,9 @@ namespace app {
 class LineFeed : public std::streambuf {
  public:
   // Reads from source until its end; wake is called (from the reading thread) after each line.
-  LineFeed(std::streambuf* source, std::function<void()> wake);
+  // The thread keeps `owner` (what holds source) alive as long as it may read.
+  LineFeed(std::streambuf* source, std::function<void()> wake,
+           std::shared_ptr<void> owner = nullptr);
   ~LineFeed() override;
   LineFeed(const LineFeed&) = delete;
   LineFeed& operator=(const LineFeed&) = delete;

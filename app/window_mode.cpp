@@ -96,22 +96,24 @@ int runWindowMode(const Options& o, const std::string& assets) {
       std::cout.flush();
     };
 
-    std::ifstream scriptFile;
+    // Shared: a piped script's reading thread may outlive this function.
+    const auto scriptFile = std::make_shared<std::ifstream>();
     std::unique_ptr<driver::ScriptRunner> runner;
     int status = 0;
     if (o.script) {
       if (*o.script != "-") {
         std::string why;
-        if (!driver::openScript(*o.script, scriptFile, why)) {
+        if (!driver::openScript(*o.script, *scriptFile, why)) {
           std::cerr << "crossboard: cannot open script " << plat::quoted(*o.script) << ": " << why
                     << '\n';
           return driver::kBadScript;
         }
       }
-      source = (*o.script == "-" ? std::cin : scriptFile).rdbuf();
+      source = (*o.script == "-" ? std::cin : *scriptFile).rdbuf();
       driver::ScriptHooks hooks;
       if (piped) {
-        feed = std::make_unique<LineFeed>(source, [] { plat::wakeWindow(); });
+        feed = std::make_unique<LineFeed>(
+            source, [] { plat::wakeWindow(); }, scriptFile);
         source = feed.get();
         hooks.moreToCome = [&] { return !feed->finished(); };
       }
