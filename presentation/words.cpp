@@ -4,7 +4,7 @@
 namespace cb {
 
 Words colourName(const Catalogue& w, Colour c) {
-  std::string_view name;
+  std::string name;  // a copy: each lookup gives its words by value
   switch (c) {
     case RED:
       name = w.trc("colour", "Red").text;
@@ -21,7 +21,7 @@ Words colourName(const Catalogue& w, Colour c) {
     case COLOUR_NB:
       break;
   }
-  return Words::tagged(std::string(name), int(c));
+  return Words::tagged(std::move(name), int(c));
 }
 
 Words tokenName(const Catalogue& w, int token) {
