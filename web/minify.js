@@ -3,10 +3,12 @@
 // parser and printer that emscripten itself runs on its output (acorn, and emscripten's terser),
 // so what is printed means what was read.
 //
-// Usage: node minify.js TERSER_JS FILE [--top-level]
+// Usage: node minify.js TERSER_JS FILE [--top-level] [--inline DIR]
 //   FILE is rewritten in place: a .js file whole, an .html file's inline scripts and styles.
 //   --top-level: the script's own top-level names are shortened too, all but Module, the one
 //   name the page and its tests reach it by.
+//   --inline DIR: the page's SVG icon (<link rel="icon" href="NAME.svg">) is written into it from
+//   DIR, so a browser fetches no icon of its own while the game's files download.
 'use strict';
 const fs = require('fs');
 const acorn = require('acorn');
@@ -68,6 +70,20 @@ function minifyPage(html, where) {
   return out + minifyMarkup(html.slice(at), where);
 }
 
+// An SVG as a data address: only what an address or a double-quoted attribute cannot hold is
+// escaped, so it stays as small as the file.
+function svgAddress(svg) {
+  const text = svg.replace(/\s+/g, ' ').trim();
+  return 'data:image/svg+xml,' + text.replace(/[%#"<>&\x00-\x1f\x7f-\uffff]/g, (c) => encodeURIComponent(c));
+}
+
+function inlineIcon(html, dir, where) {
+  const re = /<link rel="icon" href="([\w.-]+\.svg)"/;
+  const m = re.exec(html);
+  if (!m) throw new Error(`${where}: no <link rel="icon" href="NAME.svg"> to write the icon into`);
+  return html.replace(re, `<link rel="icon" href="${svgAddress(fs.readFileSync(`${dir}/${m[1]}`, 'utf8'))}"`);
+}
+
 function main() {
   const [terserPath, file, ...flags] = process.argv.slice(2);
   if (!terserPath || !file) {
@@ -77,8 +93,10 @@ function main() {
   try {
     terser = require(terserPath);
     const text = fs.readFileSync(file, 'utf8');
-    const out = file.endsWith('.html') ? minifyPage(text, file)
-                                       : minifyScript(text, file, flags.includes('--top-level'));
+    const inline = flags.indexOf('--inline');
+    let out = file.endsWith('.html') ? minifyPage(text, file)
+                                     : minifyScript(text, file, flags.includes('--top-level'));
+    if (inline >= 0) out = inlineIcon(out, flags[inline + 1], file);
     fs.writeFileSync(file + '.tmp', out);
     fs.renameSync(file + '.tmp', file);
   } catch (e) {
@@ -92,6 +110,6 @@ if (require.main === module) {
 } else {
   module.exports = {
     useTerser(path) { terser = require(path); },
-    minifyScript, minifyStyle, minifyPage,
+    minifyScript, minifyStyle, minifyPage, svgAddress, inlineIcon,
   };
 }

@@ -82,6 +82,22 @@ check('a page with preformatted text is refused, by name', () => {
   assert.throws(() => minify.minifyPage('<pre>\n  indented\n</pre>', 'index.html'), /index\.html.*preformatted/);
 });
 
+// The page's icon written into it: an address that reads back as the same drawing, and nothing
+// in it that would end the attribute or the address early.
+check('icon', () => {
+  const fs = require('fs');
+  const os = require('os');
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'minify-'));
+  const svg = '<svg xmlns="http://www.w3.org/2000/svg">\n  <rect fill="#d7263d" width="50%"/><text>a & b é</text></svg>';
+  fs.writeFileSync(path.join(dir, 'icon.svg'), svg);
+  const page = minify.inlineIcon('<head><link rel="icon" href="icon.svg" type="image/svg+xml">', dir, 'index.html');
+  const m = /^<head><link rel="icon" href="data:image\/svg\+xml,([^"#<>&]*)" type="image\/svg\+xml">$/.exec(page);
+  assert.ok(m, page);
+  assert.strictEqual(decodeURIComponent(m[1]), svg.replace(/\s+/g, ' '));
+  assert.throws(() => minify.inlineIcon('<head></head>', dir, 'index.html'), /index\.html.*icon/);
+  fs.rmSync(dir, { recursive: true });
+});
+
 if (failures) {
   console.error(`${failures} failed`);
   process.exit(1);
