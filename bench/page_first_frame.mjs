@@ -3,33 +3,13 @@
 // worker, served locally and throttled to 1.6 Mbit/s with 150 ms of latency. Medians of N loads.
 // A benchmark for people (bench/measure.sh calls it), never a test.
 // Usage: node bench/page_first_frame.mjs [RUNS]   (needs web/dist and web/test's npm packages)
-import { launch, serve } from '../web/test/support/page.mjs';
+import { launch, noteFirstFrame, serve } from '../web/test/support/page.mjs';
 
 const runs = Number(process.argv[2] || 7);
 const conditions = {
   local: null,
   throttled: { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 1.6e6 / 8 },
 };
-
-// Wraps the page's onFirstFrame before the page sets it, to note the time it is called.
-function noteFirstFrame() {
-  let module;
-  Object.defineProperty(window, 'Module', {
-    configurable: true,
-    get() { return module; },
-    set(m) {
-      if (m && !m.__timed) {
-        const shown = m.onFirstFrame;
-        m.onFirstFrame = function (...a) {
-          if (window.__firstFrame === undefined) window.__firstFrame = performance.now();
-          return shown && shown.apply(this, a);
-        };
-        m.__timed = true;
-      }
-      module = m;
-    },
-  });
-}
 
 const median = (v) => { const s = [...v].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
 

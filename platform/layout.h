@@ -57,6 +57,7 @@ struct Anchor {
   Line line = Line::Centre;
   float share = 0;   // Line::Share only
   float offset = 0;  // logical units at control scale 1
+  friend bool operator==(const Anchor&, const Anchor&) = default;
 };
 
 struct RegionPlace {
@@ -64,12 +65,14 @@ struct RegionPlace {
   float scale = 0;        // 0: the area's spread
   bool stretch = false;
   std::optional<Vec2> size;
+  friend bool operator==(const RegionPlace&, const RegionPlace&) = default;
 };
 
 struct Region {
   std::string name;
   Rect area;  // world: x0 < x1, y0 < y1 (y up)
   RegionPlace portrait, landscape;
+  friend bool operator==(const Region&, const Region&) = default;
 };
 
 // Where one region's objects are drawn: screen = origin + spread * (world - area corner), y down.
@@ -90,6 +93,7 @@ struct SceneLayout {
   float fill = 0.92f;
   float above = 0, below = 0, left = 0, right = 0;
   std::vector<Region> regions;
+  friend bool operator==(const SceneLayout&, const SceneLayout&) = default;
 };
 
 // The result for one viewport: the logical screen, the lines, one mapping per region.

@@ -26,6 +26,7 @@ struct Rect {
   bool contains(float x, float y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
   float width() const { return x1 - x0; }
   float height() const { return y1 - y0; }
+  friend bool operator==(const Rect&, const Rect&) = default;
 };
 
 struct Colour {

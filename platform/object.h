@@ -26,6 +26,7 @@ struct Motion {
   enum class Kind { None, Tumble, Flash };
   Kind kind = Kind::None;
   int64_t start = 0, end = 0;
+  friend bool operator==(const Motion&, const Motion&) = default;
 };
 
 // A run of an object's text drawn in a colour of its own: bytes [begin, end) of the text.
@@ -54,6 +55,7 @@ struct Visual {
   // the room beside it: "speaker", "speakerOff" (crossed).
   std::string icon;
   Motion motion;
+  friend bool operator==(const Visual&, const Visual&) = default;
 };
 
 struct Button {
@@ -64,10 +66,12 @@ struct Button {
   // Resolved once at load.
   Component* component = nullptr;
   int opIndex = -1;
+  friend bool operator==(const Button&, const Button&) = default;
 };
 
 struct TriggerArea {
   Vec2 size;  // world units, centred on the object
+  friend bool operator==(const TriggerArea&, const TriggerArea&) = default;
 };
 
 // Made by its scene, which owns it in place (scene.h).

@@ -852,6 +852,11 @@ std::shared_ptr<const SceneRecipe> recipeFor(Engine& engine, const std::string& 
 
 }  // namespace
 
+std::shared_ptr<const SceneRecipe> sceneRecipe(Engine& engine, const std::string& body,
+                                               const std::string& file) {
+  return recipeFor(engine, body, file);
+}
+
 std::unique_ptr<Scene> loadSceneText(Engine& engine, const std::string& body,
                                      const std::string& file) {
   return buildScene(engine, recipeFor(engine, body, file), file);

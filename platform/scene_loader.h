@@ -33,6 +33,10 @@ class Engine;
 void loadSceneIndex(const std::string& assetsDir, SceneParseCache& cache,
                     std::vector<std::string>& names, std::vector<std::string>& files);
 
+// The checked recipe of a scene text, kept in the engine's parse cache. Throws SceneError.
+std::shared_ptr<const SceneRecipe> sceneRecipe(Engine& engine, const std::string& text,
+                                               const std::string& fileLabel);
+
 // Parses text as the given file; the components are created and bound, nothing started.
 std::unique_ptr<Scene> loadSceneText(Engine& engine, const std::string& text,
                                      const std::string& fileLabel);

@@ -30,11 +30,13 @@ struct SceneRecipe {
     int object = -1;
     std::vector<int> objects;
     ClipRef clip;
+    friend bool operator==(const Bound&, const Bound&) = default;
   };
   struct Part {
     int object = 0;
     std::string type;
     std::vector<Bound> fields;  // in slot order
+    friend bool operator==(const Part&, const Part&) = default;
   };
   struct Item {
     std::string id, name, tag;
@@ -50,6 +52,7 @@ struct SceneRecipe {
     std::string buttonType;        // the component type the scene data names for its operation
     int buttonPart = -1;           // index into parts: the first component of that type
     int parent = -1;
+    friend bool operator==(const Item&, const Item&) = default;
   };
 
   std::string name;
@@ -58,6 +61,8 @@ struct SceneRecipe {
   SceneLayout layout;
   std::vector<Item> items;  // in file order, which is draw order
   std::vector<Part> parts;  // in file order
+  // Field by field, clips by identity (the engine's clip cache gives one per path).
+  friend bool operator==(const SceneRecipe&, const SceneRecipe&) = default;
 };
 
 // The scene a recipe describes, its components created and bound, nothing awake. `file` is the

@@ -265,8 +265,9 @@ EMSCRIPTEN_KEEPALIVE double crossboard_audio_gain() { return game ? game->audio.
 
 namespace {
 
-// The scene files compiled in and the sound clips made from their recipe, where the engine reads
-// them: the page has no file system.
+// The files compiled in (the list of languages) and the sound clips made from their recipe,
+// where the engine reads them: the page has no file system (its scenes are compiled in as
+// recipes, platform/backend/packed_scenes.h).
 void provideAssets() {
   for (const app::EmbeddedFile& f : app::embeddedFiles())
     plat::provideFile(std::string("/assets/") + f.path,

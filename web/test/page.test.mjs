@@ -6,7 +6,7 @@ import { existsSync, mkdirSync, readFileSync, readdirSync } from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 import { gzipSync } from 'node:zlib';
-import { Game, centre, dist, launch, root, serveAndLaunch, shots } from './support/page.mjs';
+import { Game, PHONE, centre, dist, launch, noteFirstFrame, root, serveAndLaunch, shots } from './support/page.mjs';
 
 const COLOURS = ['red', 'blue', 'green', 'yellow'];
 
@@ -674,6 +674,46 @@ describe('a browser that cannot run the game says so', () => {
       }
     });
   }
+});
+
+// Everything a player's phone fetches before the first frame, as served (gzip, headers included),
+// in a fresh browser profile: the page, its script and its code, each once, and nothing else on
+// their way (no icon, no scene or font file, no second copy of the code). The design's budget is
+// 150 KB; the page is not there yet (BENCHMARKS.md, "The first load"), so this holds it to what it
+// has reached, to be lowered as it shrinks.
+const FIRST_LOAD_BUDGET = 175 * 1024;
+const FIRST_FRAME_FILES = ['/', '/crossboard.js', '/crossboard.wasm'];
+
+describe('the first load', () => {
+  test(`fetches only what the first frame uses, at most ${FIRST_LOAD_BUDGET} bytes over the wire`,
+    { timeout: 60000 }, async (t) => {
+      const context = await browser.newContext(PHONE);
+      try {
+        const page = await context.newPage();
+        await page.addInitScript(noteFirstFrame);
+        const cdp = await context.newCDPSession(page);
+        await cdp.send('Network.enable');
+        const requests = new Map();
+        cdp.on('Network.requestWillBeSent', (e) =>
+          requests.set(e.requestId, { path: new URL(e.request.url).pathname, at: e.wallTime * 1000 }));
+        cdp.on('Network.loadingFinished', (e) => {
+          const r = requests.get(e.requestId);
+          if (r) r.bytes = e.encodedDataLength;
+        });
+        await page.goto(server.url);
+        await page.waitForFunction(() => window.__firstFrameAt !== undefined, null, { timeout: 30000 });
+        const firstFrame = await page.evaluate(() => window.__firstFrameAt);
+        const before = [...requests.values()].filter((r) => r.at <= firstFrame);
+        for (const r of before) t.diagnostic(`${r.path}: ${r.bytes} bytes`);
+        assert.deepEqual(before.map((r) => r.path).sort(), FIRST_FRAME_FILES);
+        assert.ok(before.every((r) => r.bytes > 0), 'each has come in whole');
+        const total = before.reduce((n, r) => n + r.bytes, 0);
+        t.diagnostic(`before the first frame: ${total} bytes`);
+        assert.ok(total <= FIRST_LOAD_BUDGET, `${total} bytes over the wire, over the budget of ${FIRST_LOAD_BUDGET}`);
+      } finally {
+        await context.close();
+      }
+    });
 });
 
 describe('size', () => {

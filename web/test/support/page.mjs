@@ -37,6 +37,31 @@ export async function serve(dir = dist) {
   return { url, close: () => { child.kill(); return exited; } };
 }
 
+// Run in the page before its own script (addInitScript): notes when the game shows its first
+// frame, by wrapping the page's onFirstFrame as the page sets it, as window.__firstFrame
+// (performance.now()) and window.__firstFrameAt (Date.now()).
+export function noteFirstFrame() {
+  let module;
+  Object.defineProperty(window, 'Module', {
+    configurable: true,
+    get() { return module; },
+    set(m) {
+      if (m && !m.__timed) {
+        const shown = m.onFirstFrame;
+        m.onFirstFrame = function (...a) {
+          if (window.__firstFrame === undefined) {
+            window.__firstFrame = performance.now();
+            window.__firstFrameAt = Date.now();
+          }
+          return shown && shown.apply(this, a);
+        };
+        m.__timed = true;
+      }
+      module = m;
+    },
+  });
+}
+
 export function chromiumPath() {
   try {
     return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
