@@ -61,6 +61,7 @@ TEST(ScenePack, KeepsValuesTheScenesDoNotHold) {
   o.visual.motion = {plat::Motion::Kind::Flash, -5, int64_t(1) << 40};
   o.visual.spans = {{2, 7, {1, 2, 3, 4}}};
   o.visual.pips = -3;
+  o.visual.fontFloor = 17.5f;
   o.trigger = plat::TriggerArea{{0.1f, -0.0f}};
   o.position = {1e-41f, -3.4e38f, 0.3f};  // a denormal, near the largest, inexact
   r.layout.regions.push_back({"extra", {1, 2, 3, 4}, {}, {}});
