@@ -2,10 +2,12 @@
 // frame (the page's onFirstFrame), on a phone-sized page with an empty cache and no service
 // worker, served locally and throttled to 1.6 Mbit/s with 150 ms of latency. Medians of N loads.
 // A benchmark for people (bench/measure.sh calls it), never a test.
-// Usage: node bench/page_first_frame.mjs [RUNS]   (needs web/dist and web/test's npm packages)
-import { launch, noteFirstFrame, serve } from '../web/test/support/page.mjs';
+// Usage: node bench/page_first_frame.mjs [RUNS] [--dist DIR]   (needs web/dist and web/test's npm
+// packages; --dist serves another build, an older commit's web/dist, for a before and after)
+import { option } from './options.mjs';
+import { dist, launch, noteFirstFrame, serve } from '../web/test/support/page.mjs';
 
-const runs = Number(process.argv[2] || 7);
+const runs = Number(/^\d+$/.test(process.argv[2] || '') ? process.argv[2] : 7);
 const conditions = {
   local: null,
   throttled: { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 1.6e6 / 8 },
@@ -13,7 +15,7 @@ const conditions = {
 
 const median = (v) => { const s = [...v].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
 
-const server = await serve();
+const server = await serve(option('--dist', dist));
 const browser = await launch();
 const results = {};
 try {
