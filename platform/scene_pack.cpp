@@ -45,7 +45,7 @@ class Writer {
     u(uint64_t(v.shape)), c(v.colour), c(v.outline), f(v.outlineWidth), f(v.radius), f(v.rotation);
     i(v.pips), s(v.text), c(v.textColour), u(v.spans.size());
     for (const TextSpan& t : v.spans) u(t.begin), u(t.end), c(t.colour);
-    f(v.fontSize), f(v.fontFloor), s(v.mark), s(v.icon);
+    f(v.fontSize), f(v.fontFloor), u(uint64_t(v.mark)), s(v.icon);
     u(uint64_t(v.motion.kind)), i(v.motion.start), i(v.motion.end);
   }
 };
@@ -108,7 +108,7 @@ class Reader {
     v.rotation = f(), v.pips = n(), v.text = s(), v.textColour = c();
     v.spans.resize(count());
     for (TextSpan& t : v.spans) t.begin = uint32_t(u()), t.end = uint32_t(u()), t.colour = c();
-    v.fontSize = f(), v.fontFloor = f(), v.mark = s(), v.icon = s();
+    v.fontSize = f(), v.fontFloor = f(), v.mark = e<Mark>(), v.icon = s();
     v.motion.kind = e<Motion::Kind>(), v.motion.start = i(), v.motion.end = i();
     return v;
   }
