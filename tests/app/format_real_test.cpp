@@ -10,19 +10,25 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "app/driver/json_out.h"
 
 namespace {
 
-std::string viaPrintf(double v) {
-  double r = std::round(v * 1000.0) / 1000.0;
-  if (r == 0) r = 0;
-  char buf[64];
+// "%.3f" without its trailing zeros, one kept after the point.
+std::string printed(double r) {
+  char buf[400];  // the largest double has 309 digits before its point
   std::snprintf(buf, sizeof buf, "%.3f", r);
   std::string s = buf;
   while (s.size() > 1 && s.back() == '0' && s[s.size() - 2] != '.') s.pop_back();
   return s;
+}
+
+std::string viaPrintf(double v) {
+  double r = std::round(v * 1000.0) / 1000.0;
+  if (r == 0) r = 0;
+  return printed(r);
 }
 
 TEST(FormatReal, Table) {
@@ -49,6 +55,33 @@ TEST(FormatReal, HugeNumbersKeepEveryDigit) {
     const std::string s = driver::formatReal(v);
     EXPECT_EQ(s.substr(s.size() - 2), ".0") << s;
     EXPECT_EQ(std::strtod(s.c_str(), nullptr), v) << s;
+  }
+}
+
+// Large numbers are written without the C library: every digit, and from 2^43 to 2^53 the few
+// binary places rounded to thousandths half to even, as "%.3f" rounds them.
+TEST(FormatReal, LargeNumbersSameTextAsPrintf) {
+  std::vector<double> values = {8796093022208.0,
+                                8796093022208.0625,
+                                8796093022208.0615,
+                                9007199254740991.5,
+                                9007199254740993.0,
+                                1e60,
+                                -3.5e200,
+                                1e306,
+                                std::ldexp(1.0, 600) + std::ldexp(1.0, 560),
+                                std::numeric_limits<double>::max(),
+                                -std::numeric_limits<double>::max()};
+  for (double base : {std::ldexp(1.0, 43), std::ldexp(1.0, 44), std::ldexp(1.0, 52)})
+    for (int k = 0; k < 4096; ++k)
+      values.push_back(base + k * std::ldexp(1.0, -9) * (base / std::ldexp(1.0, 43)));
+  std::mt19937_64 rng(11);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  for (int e = 12; e <= 300; ++e) values.push_back(unit(rng) * std::pow(10.0, e));
+  for (double v : values) {
+    // Past about 1e305 the thousandths overflow and the number is written as it is.
+    const bool scaled = std::isfinite(v * 1000.0);
+    ASSERT_EQ(driver::formatReal(v), scaled ? viaPrintf(v) : printed(v)) << v;
   }
 }
 
