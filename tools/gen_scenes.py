@@ -214,10 +214,11 @@ def board_regions():
         region("ranks", [-104, -392, 104, 392],
                place(["centre", -128, "centre", 128], ["boardTop", -66, "boardBottom", 66], 1),
                place(side, ["boardTop", 211, "boardBottom", -271], 1)),
-        # The status line: under the bottom pads, larger where a phone held upright has room, or
-        # down the left of the board, where it wraps onto more lines.
+        # The status line: under the bottom pads down to the screen's foot, larger where a phone
+        # held upright has room (a line and its tip wrap there at 16 CSS pixels), or down the
+        # left of the board, where it wraps onto more lines.
         region("status", STATUS_BOX,
-               place(["centre", -344, "centre", 344], ["boardBottom", 124, "boardBottom", 208],
+               place(["centre", -344, "centre", 344], ["boardBottom", 124, "bottom", -16],
                      STATUS_SCALE_PORTRAIT, True),
                place(["left", 16, "boardLeft", -16], ["bottom", -170, "bottom", -24], 1, True)),
         region("sound", [-272, 584, -272, 584],

@@ -1,5 +1,6 @@
-// A whole four-player match in each language, played through the controls a screen reader
-// offers: at every step the shape batch draws no glyph its language's atlases (and shaper) lack.
+// A whole four-player match in each language on the smallest phone, played through the controls a
+// screen reader offers: at every step the shape batch draws no glyph its language's atlases (and
+// shaper) lack, and the status line fits its box at no less than its floor.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -41,6 +42,7 @@ TEST(MissingGlyphs, AWholeMatchInEveryLanguageDrawsEveryGlyph) {
     plat::Engine& engine = *game;
     std::string error;
     ASSERT_TRUE(app::startLanguage(engine, language.code, false, error)) << error;
+    engine.setViewport({360, 640});
     engine.start();
     ASSERT_EQ(engine.tapButton("four_player"), plat::Engine::TapResult::Delivered);
     engine.advance(2);
@@ -52,6 +54,16 @@ TEST(MissingGlyphs, AWholeMatchInEveryLanguageDrawsEveryGlyph) {
       EXPECT_EQ(missing, 0) << language.code << ", step " << steps
                             << ", status: " << engine.scene()->findById("statusText")->visual.text;
       if ((missed = missing > 0)) break;
+      // The pseudo-language runs a third longer than any language: it may go below the floor.
+      const plat::Object& status = *engine.scene()->findById("statusText");
+      if (language.code != "en-XA" && !status.visual.text.empty()) {
+        engine.refreshLayout();
+        plat::ShapeBatch batch(fonts);
+        const plat::Vec2 screen = engine.scene()->screenSize;
+        batch.begin(plat::Letterbox::fit(screen, int(screen.x), int(screen.y)));
+        EXPECT_TRUE(batch.textLayout(engine, *engine.scene(), status).fits)
+            << language.code << ": \"" << status.visual.text << "\" does not fit at 360x640";
+      }
       const app::ScreenText s = app::describeScreen(engine);
       over = s.dialog;
       auto next = std::find_if(s.controls.begin(), s.controls.end(),
