@@ -9,7 +9,8 @@ template and each language's file), of en.po's translations and of every languag
 for each other PO_DIR/LANG.po whose translations use characters base.txt lacks: those characters.
 Prints the languages that got a file, one a line. A language whose file is not UTF-8 fails, named.
 A shaped language (shaped_languages.txt) gets OUT_DIR/LANG.texts instead, for tools/shape_text:
-the fixed parts of its translations (split at their {arguments} and line breaks), then a line of
+the fixed parts of its translations and its own name (split at their {arguments} and line
+breaks), then a line of
 the printable ASCII characters its arguments may bring, each on its own.
 """
 import os
@@ -108,7 +109,7 @@ def main():
             if lang == "en":
                 base |= drawn(strs)
             elif lang in shaped:
-                texts[lang] = fixed_parts(strs)
+                texts[lang] = fixed_parts(strs + [own])
             elif lang:
                 langs[lang] = drawn(strs)
     except (ValueError, UnicodeDecodeError) as e:

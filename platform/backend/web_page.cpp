@@ -21,6 +21,7 @@
 #include "platform/backend/frame_clock.h"
 #include "platform/backend/renderer_gles2.h"
 #include "platform/backend/web_audio.h"
+#include "platform/backend/word_shaper.h"
 #include "platform/engine.h"
 
 namespace plat {
@@ -30,6 +31,27 @@ namespace {
 constexpr const char* kCanvas = "#canvas";
 
 double nowSeconds() { return emscripten_get_now() / 1000.0; }
+
+// Arabic's order from the FriBiDi module (web/bidi_module.cpp), loaded with the first language
+// that needs it: that language's first frame waits for it, as for its glyphs.
+std::function<void()> bidiArrived;
+
+EM_JS(int, pageBidiReady, (), { return Module.crossboardBidi ? 1 : 0; });
+EM_JS(void, pageLoadBidi, (), {
+  var done = function() { _crossboard_bidi_arrived(); };
+  var s = document.createElement('script');
+  s.src = 'bidi.js';
+  s.onload = function() {
+    CrossboardBidi().then(
+        function(m) {
+          Module.crossboardBidi = m;
+          done();
+        },
+        done);
+  };
+  s.onerror = done;
+  document.head.appendChild(s);
+});
 
 // The canvas's box can change without the window's (the safe area on a rotation): a ResizeObserver
 // hears of it. Window resizes still come through html5's callback (a zoom changes the pixel ratio
@@ -139,10 +161,32 @@ struct Page {
     if (engine.language() == fontLanguage) return;
     fontLanguage = engine.language();
     fontWaiting = true;
-    addLanguageAtlas(fontLanguage, [this](bool, const std::string&) {
-      fontWaiting = false;
-      redraw = mustDraw = true;
-      wake();
+    const std::string language = fontLanguage;
+    addLanguageAtlas(language, [this, language](bool, const std::string&) {
+      const auto drawn = [this] {
+        fontWaiting = false;
+        redraw = mustDraw = true;
+        wake();
+      };
+      // Hindi, Bengali and Arabic: their words, shaped at build time (and Arabic's order).
+      const ShapedLanguage* shaped = shapedLanguage(language);
+      renderer.fonts().setShaper(nullptr, BaseDirection::LeftToRight);
+      if (!shaped) return drawn();
+      addShapedWords(language, [this, language, drawn](bool ok, const std::string& error) {
+        if (!ok) {
+          say("crossboard: " + error);
+          return drawn();
+        }
+        const auto use = [this, language, drawn] {
+          if (language == fontLanguage)
+            renderer.fonts().setShaper(shapedWords(language), shapedLanguage(language)->direction);
+          drawn();
+        };
+        if (!shapedWords(language)->needsBidi() || pageBidiReady()) return use();
+        const bool asked = bool(bidiArrived);
+        bidiArrived = use;
+        if (!asked) pageLoadBidi();
+      });
     });
   }
 
@@ -348,6 +392,41 @@ EM_JS(void, pageFetchAtlas, (int id, const char* file), {
           failed);
 });
 
+// Shaped languages' words that arrived, by file.
+std::vector<std::pair<std::string, std::shared_ptr<const WordShaper>>> wordsHere;
+
+std::shared_ptr<const WordShaper> wordsFrom(const std::string& file) {
+  for (const auto& [name, words] : wordsHere)
+    if (name == file) return words;
+  return nullptr;
+}
+
+EM_JS(int, pageBidiOrder, (const uint32_t* text, int n, int rtl, uint8_t* levels, uint32_t* visual),
+      {
+        var m = Module.crossboardBidi;
+        var t = m._malloc(n * 4), l = m._malloc(n), v = m._malloc(n * 4);
+        m.HEAPU32.set(HEAPU32.subarray(text >> 2, (text >> 2) + n), t >> 2);
+        var ok = m._cbb_order(t, n, rtl, l, v);
+        if (ok) {
+          HEAPU8.set(m.HEAPU8.subarray(l, l + n), levels);
+          HEAPU32.set(m.HEAPU32.subarray(v >> 2, (v >> 2) + n), visual >> 2);
+        }
+        m._free(t);
+        m._free(l);
+        m._free(v);
+        return ok;
+      });
+
+bool pageBidi(const std::vector<uint32_t>& text, BaseDirection direction,
+              std::vector<uint8_t>& levels, std::vector<uint32_t>& visual) {
+  if (!pageBidiReady() || text.empty()) return false;
+  levels.assign(text.size(), 0);
+  visual.assign(text.size(), 0);
+  return pageBidiOrder(text.data(), int(text.size()),
+                       direction == BaseDirection::RightToLeft ? 1 : 0, levels.data(),
+                       visual.data()) != 0;
+}
+
 bool addAtlasBytes(Page& page, const std::string& file, const uint8_t* data, size_t size,
                    std::string& error) {
   if (page.renderer.fonts().empty()) {
@@ -371,6 +450,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void crossboard_atlas_arrived(int id, const uint
   if (size < 0) {
     error = "cannot fetch " + ask.file + " (not served, or offline before it was kept)";
     ask.fetched = false;  // asked again, it is fetched again
+  } else if (ask.file.size() > 6 && ask.file.compare(ask.file.size() - 6, 6, ".words") == 0) {
+    auto words = std::make_shared<WordShaper>();
+    ok = words->load(data, size_t(size), ask.file, error);
+    if (ok) {
+      words->setBidi(pageBidi);
+      wordsHere.emplace_back(ask.file, std::move(words));
+    }
   } else if (running) {
     ok = addAtlasBytes(*running, ask.file, data, size_t(size), error);
   } else {
@@ -382,6 +468,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void crossboard_atlas_arrived(int id, const uint
   }
   if (!ok && running) running->say("crossboard: " + error);
   if (auto done = std::exchange(ask.done, {})) done(ok, ok ? std::string() : error);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void crossboard_bidi_arrived() {
+  if (auto done = std::exchange(bidiArrived, {})) done();
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void crossboard_page_resized() {
@@ -456,10 +546,33 @@ std::optional<Engine::TapResult> tapPage(float x, float y) {
   return result;
 }
 
+namespace {
+
+void fetchLanguageFile(const std::string& file,
+                       std::function<void(bool ok, const std::string& error)> done);
+
+}  // namespace
+
 void addLanguageAtlas(const std::string& language,
                       std::function<void(bool ok, const std::string& error)> done) {
-  const std::string file = atlasFileFor(language);
-  const bool here = file.empty() || (running && running->renderer.fonts().has(file)) ||
+  fetchLanguageFile(atlasFileFor(language), std::move(done));
+}
+
+void addShapedWords(const std::string& language,
+                    std::function<void(bool ok, const std::string& error)> done) {
+  fetchLanguageFile("fonts/" + language + ".words", std::move(done));
+}
+
+std::shared_ptr<const WordShaper> shapedWords(const std::string& language) {
+  return wordsFrom("fonts/" + language + ".words");
+}
+
+namespace {
+
+void fetchLanguageFile(const std::string& file,
+                       std::function<void(bool ok, const std::string& error)> done) {
+  const bool here = file.empty() || wordsFrom(file) ||
+                    (running && running->renderer.fonts().has(file)) ||
                     std::any_of(atlasesEarly.begin(), atlasesEarly.end(),
                                 [&](const auto& early) { return early.first == file; });
   if (here) {
@@ -488,6 +601,8 @@ void addLanguageAtlas(const std::string& language,
   atlasAsks.push_back({file, std::move(done), true});
   pageFetchAtlas(int(atlasAsks.size() - 1), file.c_str());
 }
+
+}  // namespace
 
 void callFromPage(const std::function<void()>& call) {
   if (!running) {

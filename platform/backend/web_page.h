@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,8 @@
 #include "platform/log.h"
 
 namespace plat {
+
+class WordShaper;
 
 class WebAudio;
 
@@ -50,6 +53,11 @@ std::optional<Engine::TapResult> tapPage(float x, float y);
 // is missing). Before the page runs too: added as it starts.
 void addLanguageAtlas(const std::string& language,
                       std::function<void(bool ok, const std::string& error)> done = {});
+// A shaped language's words (fonts/LANG.words, shaped at build time), fetched and kept as its
+// atlas is; shapedWords(language) once `done(true, "")`, else nullptr.
+void addShapedWords(const std::string& language,
+                    std::function<void(bool ok, const std::string& error)> done);
+std::shared_ptr<const WordShaper> shapedWords(const std::string& language);
 
 // Anything else the page's script asks of the game: game time brought up to now first, and a
 // frame asked for after, which draws whatever the call changed.

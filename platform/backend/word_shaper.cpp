@@ -75,16 +75,16 @@ bool WordShaper::load(const uint8_t* data, size_t size, const std::string& name,
     fonts.push_back(std::move(font));
   }
   const uint32_t count = r.u32();
-  std::unordered_map<std::string, std::vector<Glyph>> words;
+  std::vector<Word> words;
+  std::vector<Glyph> all;
   size_t longest = 0;
-  std::string prev;
   for (uint32_t w = 0; w < count && r.ok; ++w) {
     std::string word = r.bytes(r.u16());
     const uint32_t glyphs = r.u16();
     if (!r.ok) break;
-    if (word.empty() || (w > 0 && word <= prev))
+    if (word.empty() || (w > 0 && word <= words.back().text))
       return bad("word " + std::to_string(w) + ": empty, or not after the one before it");
-    std::vector<Glyph> shaped;
+    const uint32_t first = uint32_t(all.size());
     for (uint32_t g = 0; g < glyphs && r.ok; ++g) {
       Glyph glyph{};
       glyph.font = uint8_t(r.u8());
@@ -96,46 +96,58 @@ bool WordShaper::load(const uint8_t* data, size_t size, const std::string& name,
       if (r.ok && (glyph.font >= fontCount || glyph.cluster >= word.size()))
         return bad("word " + std::to_string(w) + " (" + word + "): glyph " + std::to_string(g) +
                    " names a font or a byte it does not have");
-      shaped.push_back(glyph);
+      all.push_back(glyph);
     }
     longest = std::max(longest, word.size());
-    prev = word;
-    words.emplace(std::move(word), std::move(shaped));
+    words.push_back({std::move(word), first, glyphs});
   }
   if (!r.ok) return bad("ends early (" + std::to_string(size) + " bytes)");
   if (r.p != r.end) return bad(std::to_string(r.end - r.p) + " bytes past the last word");
   fonts_ = std::move(fonts);
   words_ = std::move(words);
+  glyphs_ = std::move(all);
   longest_ = longest;
   rightToLeft_ = rtl;
   return true;
 }
 
+const WordShaper::Word* WordShaper::find(std::string_view word) const {
+  size_t lo = 0, hi = words_.size();
+  while (lo < hi) {
+    const size_t mid = (lo + hi) / 2;
+    const int c = std::string_view(words_[mid].text).compare(word);
+    if (c == 0) return &words_[mid];
+    if (c < 0)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return nullptr;
+}
+
 void WordShaper::word(std::string_view text, uint32_t at,
                       std::vector<std::pair<uint32_t, Glyph>>& out, int& missing) const {
-  if (const auto it = words_.find(std::string(text)); it != words_.end()) {
-    for (const Glyph& g : it->second) out.emplace_back(at, g);
-    return;
-  }
+  const auto put = [&](const Word& w, uint32_t from) {
+    for (uint32_t g = 0; g < w.count; ++g) out.emplace_back(from, glyphs_[w.first + g]);
+  };
+  if (const Word* w = find(text)) return put(*w, at);
   // The longest words of the table that begin it, in turn.
   size_t i = 0;
   while (i < text.size()) {
-    size_t take = 0;
-    for (size_t n = std::min(longest_, text.size() - i); n > 0 && take == 0; --n) {
+    const Word* take = nullptr;
+    for (size_t n = std::min(longest_, text.size() - i); n > 0 && !take; --n) {
       const bool boundary = i + n == text.size() || (uint8_t(text[i + n]) & 0xC0) != 0x80;
-      if (boundary && words_.count(std::string(text.substr(i, n)))) take = n;
+      if (boundary) take = find(text.substr(i, n));
     }
-    if (take == 0) {  // no word has this character
-      size_t next = i;
-      nextCodepoint(std::string(text), next);
+    if (!take) {  // no word has this character
       ++missing;
       out.emplace_back(at + uint32_t(i), Glyph{0, 0, 0, 0, 0, 0});
-      i = next;
+      do ++i;
+      while (i < text.size() && (uint8_t(text[i]) & 0xC0) == 0x80);
       continue;
     }
-    for (const Glyph& g : words_.at(std::string(text.substr(i, take))))
-      out.emplace_back(at + uint32_t(i), g);
-    i += take;
+    put(*take, at + uint32_t(i));
+    i += take->text.size();
   }
 }
 
@@ -179,8 +191,10 @@ ShapedLine WordShaper::shape(std::string_view utf8, float pixelsPerEm,
             size_t(std::upper_bound(byteAt.begin(), byteAt.end(), cluster) - byteAt.begin()) - 1;
         key[k] = placeOf[c];
       }
-      std::stable_sort(order.begin(), order.end(),
-                       [&](size_t a, size_t b) { return key[a] < key[b]; });
+      // Lines are short: insertion sort, which keeps the glyphs of one place in their order.
+      for (size_t i = 1; i < order.size(); ++i)
+        for (size_t j = i; j > 0 && key[order[j]] < key[order[j - 1]]; --j)
+          std::swap(order[j], order[j - 1]);
     }
   }
 

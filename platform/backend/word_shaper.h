@@ -15,10 +15,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/backend/shaped_text.h"
@@ -32,12 +30,12 @@ class WordShaper : public LineShaper {
 
   // The bidirectional algorithm over a line of code points (levels, and visual[place] = index);
   // false when it cannot run (on the page: its module is not loaded).
-  using Bidi = std::function<bool(const std::vector<uint32_t>& text, BaseDirection,
-                                  std::vector<uint8_t>& levels, std::vector<uint32_t>& visual)>;
+  using Bidi = bool (*)(const std::vector<uint32_t>& text, BaseDirection,
+                        std::vector<uint8_t>& levels, std::vector<uint32_t>& visual);
 
   // On failure nothing changes and `error` names the table and what is wrong with it.
   bool load(const uint8_t* data, size_t size, const std::string& name, std::string& error);
-  void setBidi(Bidi bidi) { bidi_ = std::move(bidi); }
+  void setBidi(Bidi bidi) { bidi_ = bidi; }
   bool loaded() const { return !fonts_.empty(); }
   bool needsBidi() const { return rightToLeft_; }
   size_t fontCount() const { return fonts_.size(); }
@@ -71,10 +69,17 @@ class WordShaper : public LineShaper {
             int& missing) const;
 
   std::vector<Font> fonts_;
-  std::unordered_map<std::string, std::vector<Glyph>> words_;
+  // Sorted by word, as the file holds them (a word's glyphs are glyphs_[first, first + count)).
+  struct Word {
+    std::string text;
+    uint32_t first, count;
+  };
+  const Word* find(std::string_view word) const;
+  std::vector<Word> words_;
+  std::vector<Glyph> glyphs_;
   size_t longest_ = 0;
   bool rightToLeft_ = false;
-  Bidi bidi_;
+  Bidi bidi_ = nullptr;
 };
 
 }  // namespace plat

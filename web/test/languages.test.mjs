@@ -21,6 +21,10 @@ const LOCALES = [
   { locale: 'ru-RU', code: 'ru' },
   { locale: 'zh-CN', code: 'zh-Hans' },
   { locale: 'fr-CA', code: 'fr' },
+  // Shaped at build time; Arabic's lines read right to left (FriBiDi's module, fetched with it).
+  { locale: 'hi-IN', code: 'hi' },
+  { locale: 'bn-BD', code: 'bn' },
+  { locale: 'ar-EG', code: 'ar', dir: 'rtl' },
 ];
 
 let browser;
@@ -29,7 +33,7 @@ before(async () => { browser = await launch(); server = await serve(); });
 after(async () => { await browser?.close(); await server?.close(); });
 
 describe('the device\'s language', () => {
-  for (const { locale, code } of LOCALES) {
+  for (const { locale, code, dir = 'ltr' } of LOCALES) {
     test(`a phone set to ${locale} plays in ${code}, offline too after one visit`, { timeout: 120000 }, async () => {
       const context = await browser.newContext({ ...PHONE, locale });
       try {
@@ -38,6 +42,7 @@ describe('the device\'s language', () => {
         game.page.on('request', (r) => fetched.push(new URL(r.url()).pathname));
         let d = await game.open(server.url);
         assert.equal(await game.js(() => document.documentElement.lang), code);
+        assert.equal(await game.js(() => document.documentElement.dir || 'ltr'), dir);
         assert.ok(fetched.includes(`/lang/${code}.mo`), 'its catalogue is fetched');
         const players = translation(code, '4 Players');
         const menu = await game.dump();
@@ -68,6 +73,7 @@ describe('the device\'s language', () => {
         await game.waitFor('the first frame is shown offline',
           () => document.getElementById('status').className === 'gone', null, 30000);
         assert.equal(await game.js(() => document.documentElement.lang), code);
+        assert.equal(await game.js(() => document.documentElement.dir || 'ltr'), dir);
         const again = await game.js(() => Array.from(document.querySelectorAll('#controls button')).map((b) => b.textContent));
         assert.ok(again.includes(players), `offline, the menu still says ${players}`);
         assert.deepEqual(game.errors, []);

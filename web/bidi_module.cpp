@@ -1,5 +1,6 @@
-// FriBiDi alone as a module of its own (measured): what a page that shapes its texts at build
-// time still needs at run time, since a line's order depends on its arguments and its breaks.
+// The page's right-to-left order: FriBiDi alone, a module of its own that the page loads only
+// with Arabic (its texts are shaped at build time, but a line's order depends on its arguments
+// and its breaks). platform/backend/web_page.cpp calls it through its script.
 #include <emscripten/emscripten.h>
 #include <fribidi.h>
 
