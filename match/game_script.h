@@ -90,8 +90,8 @@ class GameScript : public plat::Component {
   bool placesFinal_ = false;
   std::optional<int64_t> rollPauseDue_;  // the frame the last roll's pause ends, while pending //
                                          // the match ended and whoever was left was placed
-  bool passing_ = false;        // the next hand-over follows a pass
-  uint8_t finishedBefore_ = 0;  // the colours finished at the last hand-over, a bit each
+  bool passing_ = false;                 // the next hand-over follows a pass
+  uint8_t finishedBefore_ = 0;           // the colours finished at the last hand-over, a bit each
   std::vector<MatchWatcher*> watchers_;
 
   // The routine a roll starts: its end is the offer.
