@@ -33,6 +33,7 @@ struct Motion {
 struct TextSpan {
   uint32_t begin = 0, end = 0;
   Colour colour;
+  Mark mark = Mark::None;  // drawn before the span, in its colour
   friend bool operator==(const TextSpan&, const TextSpan&) = default;
 };
 
@@ -50,6 +51,8 @@ struct Visual {
   std::vector<TextSpan> spans;  // parts of the text in other colours than textColour
   float fontSize = 0;           // world units; 0 means no text
   float fontFloor = 0;          // CSS pixels text shrinks to at most; 0: the batch's own floor
+  // A small symbol that tells a colour apart without colour: drawn inside the shape, or, where
+  // the object carries text (fontSize), before its first line in the text's colour.
   Mark mark = Mark::None;
   // A symbol drawn from shapes in the text's colour at the left of the text, which then takes
   // the room beside it: "speaker", "speakerOff" (crossed).

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "platform/engine.h"
+#include "presentation/auto_move_script.h"
 #include "presentation/words.h"
 
 namespace cb {
@@ -20,6 +21,22 @@ constexpr plat::Colour kNeutralInk{232, 232, 240, 255};
 
 void setText(const plat::TextRef& t, const std::string& text) {
   if (t.object) t.object->visual.text = text;
+}
+
+// Each line a sentence of its own: a full stop where one ends without one.
+void appendSentences(std::string& out, const std::string& text) {
+  for (size_t start = 0; start <= text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start) {
+      if (!out.empty()) {
+        if (out.back() != '.' && out.back() != '!' && out.back() != '?') out += '.';
+        out += ' ';
+      }
+      out.append(text, start, end - start);
+    }
+    start = end + 1;
+  }
 }
 
 }  // namespace
@@ -54,6 +71,7 @@ void PresenterScript::sceneStart() {
   showPlaces();
   const int c = turn();
   if (c >= 0) say(words().tr("{colour}: roll the die", {{"colour", name(c)}}), c);
+  announce();
 }
 
 void PresenterScript::matchStep(MatchStep step) {
@@ -62,24 +80,65 @@ void PresenterScript::matchStep(MatchStep step) {
   switch (step) {
     case MatchStep::Rolled:
       rolledDie();
+      heard_.clear();  // the die tumbles: what it lands on is told
       break;
     case MatchStep::Offered:
       offeredOrPassed();
+      // The aid's lone move says what it moves and how far once the token stands: one
+      // announcement for the roll and the move.
+      heldForTheAid_ = aidWillMove();
+      if (heldForTheAid_)
+        heard_.clear();
+      else
+        announce();
       break;
     case MatchStep::Tapped:
       tokenTapped();
+      // A move is told with its outcome, once the token stands.
+      if (!object().scene().tweens().busy()) announce();
       break;
     case MatchStep::MoveEnded:
       handedOver(std::nullopt);
+      announce();
       break;
   }
   snapshot();
+}
+
+bool PresenterScript::aidWillMove() const {
+  for (plat::Component* c : object().scene().components())
+    if (auto* aid = dynamic_cast<const AutoMoveScript*>(c); aid && aid->on() && aid->loneToken())
+      return true;
+  return false;
+}
+
+void PresenterScript::announce() {
+  heldForTheAid_ = false;
+  if (heard_.empty() || !statusText.object) return;
+  announced_.clear();
+  for (size_t i = 0; i + 1 < heard_.size(); ++i) appendSentences(announced_, heard_[i]);
+  announcedLine_ = statusText.object->visual.text;
+  heard_.clear();
+  ++announcements_;
+}
+
+std::string PresenterScript::announcement() const {
+  std::string out = announced_;
+  // The line as it stands now where only a tip has joined it since.
+  const std::string& now = statusText.object ? statusText.object->visual.text : announcedLine_;
+  appendSentences(out, now.rfind(announcedLine_, 0) == 0 ? now : announcedLine_);
+  return out;
 }
 
 void PresenterScript::noticed(const Notice& n) {
   // Whatever else ran (a dialog's button, the sound switch) ends a flash whose time is up; a log
   // line says nothing the match does not.
   if (!match_ || n.kind == Notice::Kind::Log) return;
+  // The aid switched off in its pause: the roll's offer is the player's again, and told.
+  if (heldForTheAid_ && !aidWillMove() && !object().scene().tweens().busy() && statusText.object) {
+    heard_ = {statusText.object->visual.text};
+    announce();
+  }
   endFlash();
   snapshot();
 }
@@ -297,12 +356,23 @@ Words PresenterScript::name(int colour) const {
   return colour >= 0 && colour < COLOUR_NB ? colourName(words(), Colour(colour)) : Words();
 }
 
+// The mark the colour's tokens wear, drawn before its name too.
+plat::Mark PresenterScript::markOf(Colour colour) const {
+  const plat::Object* token = match_->tokenObject(tokenOf(colour, 0));
+  return token ? token->visual.mark : plat::Mark::None;
+}
+
 void PresenterScript::say(const Words& text, int colourToMove) {
   if (!statusText.object) return;
+  heard_.push_back(text.text);
   plat::Visual& v = statusText.object->visual;
   // Each colour's name in its own ink; a line that names no other colour than the one to move
   // is written in that colour's ink throughout.
   show(v, text, [this](Colour c) { return match_->ink(c); });
+  for (plat::TextSpan& span : v.spans)
+    for (const Words::Run& r : text.runs)
+      if (r.begin == span.begin && r.tag >= 0 && r.tag < COLOUR_NB)
+        span.mark = markOf(Colour(r.tag));
   bool others = false;
   for (const Words::Run& r : text.runs) others = others || r.tag != colourToMove;
   v.textColour = kNeutralInk;

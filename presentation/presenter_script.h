@@ -12,6 +12,7 @@
 #include "match/match_view.h"
 #include "platform/catalogue.h"
 #include "platform/component.h"
+#include "platform/object.h"
 #include "tokens/names.h"
 
 namespace cb {
@@ -39,6 +40,12 @@ class PresenterScript : public plat::Component, public MatchWatcher {
   // What the players have been told, for tests and the screen alike.
   const std::array<int32_t, kDieFaces>& faceCounts() const { return faces_; }
 
+  // What a screen reader is told: one announcement for each step that matters (a roll and what
+  // it offers, a move and its outcome, a pass, the match's start), each counted, so the same
+  // words twice are told twice. A tip added to the status line after it is told with it.
+  std::string announcement() const;
+  int64_t announcements() const { return announcements_; }
+
  private:
   int turn() const;  // the colour to move, -1 for none
   void rolledDie();
@@ -53,6 +60,9 @@ class PresenterScript : public plat::Component, public MatchWatcher {
   void say(const plat::Words& text, int colourToMove);
   const plat::Catalogue& words() const;
   plat::Words name(int colour) const;  // empty for no colour
+  void announce();
+  bool aidWillMove() const;
+  plat::Mark markOf(Colour colour) const;
   void showCounts();
   void showPlaces();
 
@@ -74,6 +84,11 @@ class PresenterScript : public plat::Component, public MatchWatcher {
   int64_t flashEnd_ = 0;
   std::vector<Bar> bars_;
   std::array<plat::Vec3, COLOUR_NB> badgeSlots_{};
+  std::vector<std::string> heard_;  // said on the status line since the last announcement
+  std::string announced_;           // the announcement but its last sentence
+  std::string announcedLine_;       // its last sentence: the status line as it was told
+  int64_t announcements_ = 0;
+  bool heldForTheAid_ = false;  // the roll's offer waits to be told with the aid's move
 };
 
 }  // namespace cb

@@ -36,7 +36,7 @@ void show(plat::Visual& v, const Words& words, InkOf ink) {
   for (const Words::Run& r : words.runs)
     if (r.tag >= 0 && r.tag < COLOUR_NB)
       if (const std::optional<plat::Colour> c = ink(Colour(r.tag)))
-        v.spans.push_back({r.begin, r.end, *c});
+        v.spans.push_back({r.begin, r.end, *c, {}});
 }
 
 }  // namespace cb

@@ -312,7 +312,7 @@ def board_squares():
 
 def yards():
     objects = []
-    for key, word, main, light, _ in COLOURS:
+    for key, word, main, light, mark in COLOURS:
         k = QUARTER[key]
         centre = turn(RED_YARD, k)
         objects.append(obj(key + "Yard", position=centre, size=[6 * SQ, 6 * SQ],
@@ -321,6 +321,9 @@ def yards():
         objects.append(obj(key + "YardNest", position=centre, size=[176, 176],
                            visual={"shape": "roundrect", "colour": PAPER, "outline": INK,
                                    "outlineWidth": 2, "radius": 20}))
+        # The colour's mark between the spots, so a yard is told apart without its colour.
+        objects.append(obj(key + "YardMark", position=centre, size=[52, 52],
+                           visual={"shape": "circle", "colour": PAPER, "mark": mark}))
         for n, spot in enumerate(RED_SPOTS, start=1):
             objects.append(obj("%sYardSpot%d" % (key, n), position=turn(spot, k), size=[52, 52],
                                visual={"shape": "circle", "colour": light, "outline": main,
@@ -369,11 +372,13 @@ def tokens():
 
 def dice_positions_and_ranks():
     objects = []
-    for key, word, main, light, _ in COLOURS:
+    for key, word, main, light, mark in COLOURS:
         objects.append(obj(key + "DiceRollPos", position=DICE_POS[key], size=[104, 104],
                            visual={"shape": "roundrect", "colour": main + "59", "outline": main,
-                                   "outlineWidth": 4, "radius": 20}))
-        objects.append(label(key + "RankText", RANK_POS[key], [150, 44], word.upper(), 30, main))
+                                   "outlineWidth": 4, "radius": 20, "mark": mark}))
+        rank = label(key + "RankText", RANK_POS[key], [150, 44], word.upper(), 30, main)
+        rank["visual"]["mark"] = mark
+        objects.append(rank)
     return objects
 
 
@@ -384,15 +389,17 @@ BANNER_OUT = 24  # off the yard's middle, leaving the board's middle rows to the
 def winner_screens():
     """Each banner says the colour is home; the presenter writes its place beneath."""
     objects = []
-    for key, word, main, *_ in COLOURS:
+    for key, word, main, _, mark in COLOURS:
         pos = turn(RED_YARD, QUARTER[key])
         pos[1] += BANNER_OUT if pos[1] > 0 else -BANNER_OUT  # towards the board's edge
         ink = INK_ON[key]
         objects.append(obj(key + "Screen", position=pos, size=[232, 96],
                            visual={"shape": "roundrect", "colour": main, "outline": "#ffffff",
                                    "outlineWidth": 5, "radius": 18}))
-        objects.append(label(key + "ScreenText", [pos[0], pos[1] + 20], [212, 34],
-                             "%s FINISHED" % word.upper(), 26, ink, parent=key + "Screen"))
+        banner = label(key + "ScreenText", [pos[0], pos[1] + 20], [212, 34],
+                       "%s FINISHED" % word.upper(), 26, ink, parent=key + "Screen")
+        banner["visual"]["mark"] = mark
+        objects.append(banner)
         objects.append(label(key + "PlaceText", [pos[0], pos[1] - 20], [212, 38], "", 34, ink,
                              parent=key + "Screen"))
     return objects
@@ -460,14 +467,14 @@ def completed_details():
                                    "outline": INK, "outlineWidth": 2, "radius": 6,
                                    "textColour": INK}))
     # The presenter moves each colour's badge to the slot of its place and writes the place.
-    for (key, word, main, *_), slot in zip(sorted(COLOURS, key=lambda c: TOKEN_ORDER.index(c[0])),
-                                           BADGE_SLOTS):
+    for (key, word, main, _, mark), slot in zip(
+            sorted(COLOURS, key=lambda c: TOKEN_ORDER.index(c[0])), BADGE_SLOTS):
         objects.append(obj(key + "PlaceBadge", active=False, parent=parent, position=slot,
                            size=BADGE_SIZE,
                            visual={"shape": "roundrect", "colour": main, "outline": "#ffffff",
                                    "outlineWidth": 3, "radius": 14, "text": "",
                                    "textColour": INK_ON[key], "fontSize": 26,
-                                   "fontFloor": COUNT_FLOOR}))
+                                   "fontFloor": COUNT_FLOOR, "mark": mark}))
     return objects
 
 
@@ -476,7 +483,7 @@ def board_look():
     f = {}
     for c in TOKEN_ORDER:
         f[c + "Tokens"] = ["%sPlayer%s" % (c, n) for n in NUMERALS]
-        f[c + "OutOfPlay"] = ([c + "Yard", c + "YardNest"] +
+        f[c + "OutOfPlay"] = ([c + "Yard", c + "YardNest", c + "YardMark"] +
                               ["%sYardSpot%d" % (c, n) for n in range(1, 5)] +
                               [c + "DiceRollPos", c + "RankText"])
     f["resultScreen"] = "gameCompletedScreen"

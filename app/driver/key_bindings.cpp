@@ -14,6 +14,7 @@ const std::vector<KeyBinding>& keyBindings() {
   // to it, and their backdrops keep the board's keys (Space, digits) away while they are open.
   static const std::vector<KeyBinding> table = {
       {plat::kKeySpace, 0, {kFocusedAnswer, "DiceRoll"}},
+      {'R', 0, {"DiceRoll"}},
       {plat::kKeyEnter, 0, {kFocusedAnswer, "yesGameCompleted", "DiceRoll"}},
       {'Y', 0, {"yesMethod", "yesGameCompleted"}},
       {plat::kKeyEscape, 0, {"noMethod", "noGameCompleted", "ExitMethod", "closeRules", "quit"}},

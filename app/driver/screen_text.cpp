@@ -11,6 +11,7 @@
 #include "match/match_view.h"
 #include "match/refs.h"
 #include "platform/engine.h"
+#include "presentation/auto_move_script.h"
 #include "presentation/board_facts.h"
 #include "presentation/presenter_script.h"
 #include "presentation/words.h"
@@ -100,24 +101,34 @@ std::string dialogText(const plat::Catalogue& w, const plat::Scene& scene,
   return said;
 }
 
+const cb::PresenterScript* presenterOf(const plat::Scene& scene) {
+  for (plat::Component* c : scene.components())
+    if (auto* p = dynamic_cast<cb::PresenterScript*>(c); p && p->statusText.object) return p;
+  return nullptr;
+}
+
 // The presenter's status line, where the scene has one and it says something; a tip on a line of
 // its own is a sentence of its own.
 std::string statusLine(const plat::Scene& scene) {
+  const cb::PresenterScript* p = presenterOf(scene);
+  if (!p) return "";
+  std::string said;
+  const std::string& text = p->statusText.object->visual.text;
+  for (size_t at = 0; at <= text.size();) {
+    const size_t nl = std::min(text.find('\n', at), text.size());
+    std::string line = text.substr(at, nl - at);
+    if (!said.empty()) said += " ";
+    said += line;
+    if (nl < text.size()) endSentence(said);
+    at = nl + 1;
+  }
+  return said;
+}
+
+bool autoMoveDue(const plat::Scene& scene) {
   for (plat::Component* c : scene.components())
-    if (auto* p = dynamic_cast<cb::PresenterScript*>(c); p && p->statusText.object) {
-      std::string said;
-      const std::string& text = p->statusText.object->visual.text;
-      for (size_t at = 0; at <= text.size();) {
-        const size_t nl = std::min(text.find('\n', at), text.size());
-        std::string line = text.substr(at, nl - at);
-        if (!said.empty()) said += " ";
-        said += line;
-        if (nl < text.size()) endSentence(said);
-        at = nl + 1;
-      }
-      return said;
-    }
-  return "";
+    if (auto* a = dynamic_cast<cb::AutoMoveScript*>(c); a && a->on() && a->loneToken()) return true;
+  return false;
 }
 
 // The rules screen's text, where the scene shows the rules.
@@ -218,6 +229,12 @@ ScreenText describeScreen(plat::Engine& engine) {
     out.status = w.tr("How to play. {rules}", {{"rules", rules}}).text;
   else
     out.status = w.tr("Choose the number of players.").text;
+  out.speech = out.status;
+  if (const cb::PresenterScript* p = presenterOf(*scene); p && !backdrop) {
+    out.speech = p->announcement();
+    out.told = p->announcements();
+    out.autoMove = autoMoveDue(*scene);
+  }
   return out;
 }
 
@@ -240,7 +257,9 @@ BuzzWatch::Buzz BuzzWatch::update(const plat::Engine& engine) {
 
 std::string screenTextJson(const ScreenText& text) {
   driver::JsonOut j;
-  j.beginObject().key("status").str(text.status).key("dialog").boolean(text.dialog);
+  j.beginObject().key("status").str(text.status).key("speech").str(text.speech);
+  j.key("told").integer(text.told).key("dialog").boolean(text.dialog);
+  j.key("autoMove").boolean(text.autoMove);
   j.key("controls").beginArray();
   for (const Control& c : text.controls) {
     j.beginObject()

@@ -30,8 +30,15 @@ struct Control {
 };
 
 struct ScreenText {
-  std::string status;   // what the live region says: the status line, or the dialog's question
+  std::string status;  // the status line, or the dialog's question
+  // What the live region says, told again whenever `told` changes: on the board, the
+  // presenter's announcements (one a step that matters, `told` their count); elsewhere the
+  // status itself (`told` -1).
+  std::string speech;
+  int64_t told = -1;
   bool dialog = false;  // a dialog is open: the controls are its answers alone
+  // The lone-move aid is about to move the one token offered: focus stays put until it is told.
+  bool autoMove = false;
   std::vector<Control> controls;  // in the order a turn needs them
 };
 
@@ -52,8 +59,9 @@ class BuzzWatch {
   int64_t handOvers_ = 0;
 };
 
-// The screen text as one JSON object for the page: {"status", "dialog", "controls": [{id, label,
-// x, y, w, h, pressable, turn, says?, start?}]}, the rectangles in logical units.
+// The screen text as one JSON object for the page: {"status", "speech", "told", "dialog",
+// "autoMove", "controls": [{id, label, x, y, w, h, pressable, turn, says?, start?}]}, the
+// rectangles in logical units.
 std::string screenTextJson(const ScreenText& text);
 
 }  // namespace app

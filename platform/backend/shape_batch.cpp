@@ -36,10 +36,32 @@ Colour outOfPlay(Colour c, Colour background) {
   return {mix(c.r, background.r), mix(c.g, background.g), mix(c.b, background.b), c.a};
 }
 
-// A mark reads on any token: dark on light fills, light on dark ones.
-Colour contrastOn(Colour fill) {
-  const float lum = 0.299f * fill.r + 0.587f * fill.g + 0.114f * fill.b;
+// A mark reads on any token: dark on light fills, light on dark ones; a see-through fill as it
+// looks over what it stands on.
+Colour contrastOn(Colour fill, Colour under) {
+  const float a = float(fill.a) / 255.0f;
+  const auto over = [&](uint8_t f, uint8_t u) { return a * float(f) + (1 - a) * float(u); };
+  const float lum = 0.299f * over(fill.r, under.r) + 0.587f * over(fill.g, under.g) +
+                    0.114f * over(fill.b, under.b);
   return lum > 150 ? Colour{25, 25, 30, 255} : Colour{255, 255, 255, 255};
+}
+
+// A mark beside text takes this much of a line, in units of the first atlas's ascent.
+constexpr float kMarkAdvance = 0.85f;
+
+bool marked(const Visual& v) { return v.mark != Mark::None && v.fontSize > 0; }
+
+// A text's runs, with the object's own mark before its first line where it carries one.
+std::vector<TextSpan> runsOf(const Visual& v) {
+  std::vector<TextSpan> runs = v.spans;
+  if (marked(v)) runs.push_back({0, 0, v.textColour, v.mark});
+  return runs;
+}
+
+bool markAt(const std::vector<TextSpan>& spans, size_t at) {
+  for (const TextSpan& span : spans)
+    if (span.begin == at && span.mark != Mark::None) return true;
+  return false;
 }
 
 // A new face every few frames of a tumble, never the same twice running, then the real one.
@@ -113,7 +135,7 @@ ShapeBatch::TextLayout ShapeBatch::textLayout(const Engine& engine, const Scene&
   if (!(v.fontSize > 0)) return {};
   const float floorCss = v.fontFloor > 0 ? v.fontFloor : kFontFloorCss;
   return layOutText(fonts_, v.text, p.textCentre, p.textWidth, p.textHeight, v.fontSize * p.s,
-                    floorCss * cssPixel(engine, scene));
+                    floorCss * cssPixel(engine, scene), runsOf(v));
 }
 
 void ShapeBatch::object(const Engine& engine, const Scene& scene, const Object& o) {
@@ -174,10 +196,11 @@ void ShapeBatch::object(const Engine& engine, const Scene& scene, const Object& 
     case Shape::None:
       break;
   }
-  if (v.shape != Shape::Label && v.shape != Shape::None) mark(v.mark, c, m, rot, fill);
+  if (v.shape != Shape::Label && v.shape != Shape::None && !marked(v))
+    mark(v.mark, c, m, rot, contrastOn(fill, scene.background));
   if (!v.icon.empty()) icon(v.icon, at.iconCentre, at.iconHalf, faded(v.textColour, alpha));
   if (v.fontSize > 0 && !v.text.empty())
-    text(v.text, v.spans, at.textCentre, at.textWidth, at.textHeight, v.fontSize * s,
+    text(v.text, runsOf(v), at.textCentre, at.textWidth, at.textHeight, v.fontSize * s,
          (v.fontFloor > 0 ? v.fontFloor : kFontFloorCss) * cssPixel(engine, scene) * grow,
          v.textColour, alpha);
 }
@@ -322,7 +345,7 @@ bool shapedText(const Fonts& fonts, const std::string& s) {
   return false;
 }
 
-Measured measure(const Fonts& fonts, const std::string& s) {
+Measured measure(const Fonts& fonts, const std::string& s, const std::vector<TextSpan>& spans) {
   if (shapedText(fonts, s)) return measureShaped(fonts, s);
   Measured m;
   float x = 0;
@@ -332,6 +355,10 @@ Measured measure(const Fonts& fonts, const std::string& s) {
     const uint32_t cp = nextCodepoint(s, i);
     if (prev && cp != '\n') x += fonts.kerning(prev, cp);
     m.points.push_back({at, cp, x});
+    if (markAt(spans, at)) {
+      x += kMarkAdvance * fonts.primary().ascent();
+      prev = 0;
+    }
     Fonts::Found f = fonts.find(cp);
     if (!f.glyph && cp != '\n') f = fonts.find('?');
     if (f.glyph && cp != '\n') x += f.glyph->advance * f.unit;
@@ -390,13 +417,14 @@ bool breakBetween(uint32_t before, uint32_t after) {
 }
 
 TextLayout layOutText(const Fonts& fonts, const std::string& s, Vec2 c, float boxWidth,
-                      float boxHeight, float sizePx, float floorPx) {
+                      float boxHeight, float sizePx, float floorPx,
+                      const std::vector<TextSpan>& spans) {
   TextLayout out;
   if (fonts.empty() || s.empty() || !(sizePx > 0)) return out;
   const FontAtlas& first = fonts.primary();
   const float bake = first.bakeHeight(), lineH = first.lineHeight();
   const float ink = first.ascent() - first.descent();
-  const Measured m = measure(fonts, s);
+  const Measured m = measure(fonts, s, spans);
   size_t own = 1;  // lines the text's newlines make
   for (const auto& p : m.points) own += p.cp == '\n';
   struct Try {
@@ -459,7 +487,7 @@ void ShapeBatch::text(const std::string& s, const std::vector<TextSpan>& spans, 
                       float boxWidth, float boxHeight, float sizePx, float floorPx, Colour colour,
                       float alpha) {
   if (colour.a == 0 && spans.empty()) return;
-  const TextLayout t = layOutText(fonts_, s, c, boxWidth, boxHeight, sizePx, floorPx);
+  const TextLayout t = layOutText(fonts_, s, c, boxWidth, boxHeight, sizePx, floorPx, spans);
   if (t.lines.empty()) return;
   const FontAtlas& first = fonts_.primary();
   const float k = t.scale, lineH = first.lineHeight() * k;
@@ -508,6 +536,15 @@ void ShapeBatch::text(const std::string& s, const std::vector<TextSpan>& spans, 
       const size_t at = i;
       const uint32_t cp = nextCodepoint(s, i);
       if (prev) x += fonts_.kerning(prev, cp) * k;
+      for (const TextSpan& span : spans) {
+        if (span.begin != at || span.mark == Mark::None) continue;
+        // The colour's mark before its name, in its ink, centred on the capitals' middle.
+        const float adv = kMarkAdvance * first.ascent() * k, half = first.ascent() * 0.36f * k;
+        mark(span.mark, {x + adv * 0.45f, baseline - half}, half / 0.55f, 0,
+             faded(span.colour, alpha));
+        x += adv;
+        break;
+      }
       Fonts::Found f = fonts_.find(cp);
       if (!f.glyph) {
         ++missing_;
@@ -543,8 +580,8 @@ void ShapeBatch::pips(Vec2 c, float half, float rot, int count, Colour colour) {
   }
 }
 
-void ShapeBatch::mark(Mark kind, Vec2 c, float half, float rot, Colour fill) {
-  const Colour ink = contrastOn(fill);
+void ShapeBatch::mark(Mark kind, Vec2 c, float half, float rot, Colour ink) {
+  if (ink.a == 0) return;
   const float m = half;
   switch (kind) {
     case Mark::None:

@@ -33,8 +33,10 @@ struct TextLayout {
 // below that only when it cannot fit at the floor (then `fits` is false). Lines break at spaces
 // and, in Chinese and Japanese text, between characters (never before closing punctuation or
 // after opening punctuation); a word longer than the box keeps a line.
+// Runs with a mark take room for it before their first character.
 TextLayout layOutText(const Fonts& fonts, const std::string& text, Vec2 c, float boxWidth,
-                      float boxHeight, float sizePx, float floorPx);
+                      float boxHeight, float sizePx, float floorPx,
+                      const std::vector<TextSpan>& spans = {});
 // Whether a line may break between these two code points (a space is a break of its own).
 bool breakBetween(uint32_t before, uint32_t after);
 
@@ -112,7 +114,7 @@ class ShapeBatch {
   };
   Placed placed(const Engine& engine, const Scene& scene, const Object& o, float grow) const;
   void pips(Vec2 c, float half, float rot, int count, Colour colour);
-  void mark(Mark kind, Vec2 c, float half, float rot, Colour fill);
+  void mark(Mark kind, Vec2 c, float half, float rot, Colour ink);
   void icon(const std::string& name, Vec2 c, float half, Colour ink);
 
   const Fonts& fonts_;

@@ -51,6 +51,8 @@ const Case kCases[] = {
     {"board", kBoard, 'H', ""},
     {"board", kBoard, kSpace, "DiceRoll"},
     {"board", kBoard, kEnter, "DiceRoll"},
+    {"board", kBoard, 'R', "DiceRoll"},
+    {"menu", kMenu, 'R', ""},
     {"board", kBoard, kEsc, "ExitMethod"},
     {"board", kBoard, app::kKeyBack, "ExitMethod"},
     {"board", kBoard, '1', ""},  // no token may move before a roll
@@ -60,6 +62,8 @@ const Case kCases[] = {
     {"rolled six", kRolledSix, '4', "redPlayerIV_UI"},
     {"rolled six", kRolledSix, kSpace, ""},       // the die waits for the move
     {"exit dialog", kAsked, kSpace, "noMethod"},  // the focus starts on No
+    {"rolled six", kRolledSix, 'R', ""},
+    {"exit dialog", kAsked, 'R', ""},
     {"exit dialog", kAsked, '1', ""},
     {"exit dialog", kAsked, '2', ""},
     {"exit dialog", kAsked, '3', ""},

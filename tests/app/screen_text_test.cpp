@@ -388,4 +388,107 @@ TEST_F(Screen, ACaptureBuzzesOnceAndANewMatchDoesNot) {
   EXPECT_EQ(watch.update(*engine), app::BuzzWatch::Buzz::None) << "a new board is no capture";
 }
 
+// What the live region tells, step by step: each situation below is played from its first roll
+// until the die is offered again; it must be told in the announcements listed (each a sentence
+// or more of what the status line showed), no more, and the aid's pause keeps focus put.
+TEST_F(Screen, EachStepThatMattersIsToldOnce) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, int>> placed;  // token, steps
+    int roll;
+    const char* tap;  // the token a player taps; nullptr: none (a pass, or the aid's move)
+    bool aid;
+    std::vector<const char*> told;  // each announcement holds these, in order
+  };
+  const int captureAt = 6;  // red's square that blue stands on for the capture
+  const std::vector<Case> cases = {
+      {"a lone move by hand",
+       {{"redPlayerI", 4}},
+       3,
+       "redPlayerI",
+       false,
+       {"Red rolled 3: only token 1 can move",
+        "Red's only move: token 1 moves 3. Blue: roll the die"}},
+      {"a pass",
+       {},
+       3,
+       nullptr,
+       false,
+       {"Red rolled 3, no move: the yard needs a 6. Blue to roll"}},
+      {"leaving the yard",
+       {},
+       6,
+       "redPlayerI",
+       false,
+       {"Red rolled 6: choose a token",
+        "Red token 1 leaves the yard. Six! Red rolls again. Tip: "}},
+      {"a capture",
+       {{"redPlayerI", 4}, {"bluePlayerI", -captureAt}},
+       2,
+       "redPlayerI",
+       false,
+       {"Red rolled 2: only token 1 can move",
+        "Red's only move: token 1 moves 2. Red sent a Blue token back to its yard: Red rolls "
+        "again. Tip: "}},
+      {"into the house",
+       {{"redPlayerI", 55}, {"redPlayerII", 3}},
+       2,
+       "redPlayerI",
+       false,
+       {"Red rolled 2: choose a token",
+        "Red token 1 moves into the house. A Red token reached the house: Red rolls again"}},
+      {"the aid's move",
+       {{"redPlayerI", 4}},
+       3,
+       nullptr,
+       true,
+       {"Red's only move: token 1 moves 3. Blue: roll the die"}},
+      {"the aid on, a choice of two",
+       {{"redPlayerI", 4}, {"redPlayerII", 10}},
+       3,
+       "redPlayerI",
+       true,
+       {"Red rolled 3: choose a token", "Red token 1 moves 3. Blue: roll the die"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    game_->autoMove().on = c.aid;
+    engine->press("four_player");
+    engine->step();
+    for (const auto& [token, steps] : c.placed)
+      place(token, steps > 0 ? steps : stepsOn("blue", -steps));
+    const app::ScreenText start = app::describeScreen(*engine);
+    EXPECT_EQ(start.speech, "Red: roll the die") << "the match's start, its colour to act";
+    engine->forcedDraws().values.push_back(c.roll);
+    ASSERT_EQ(activate("diceRoll"), plat::Engine::TapResult::Delivered);
+    std::vector<std::string> told;
+    int64_t count = start.told;
+    bool tapped = false, heldByTheAid = false;
+    for (int f = 0; f < 300; ++f) {
+      engine->step();
+      const app::ScreenText now = app::describeScreen(*engine);
+      if (now.told != count) {
+        EXPECT_EQ(now.told, count + 1) << "two steps told in one frame";
+        count = now.told;
+        told.push_back(now.speech);
+      }
+      heldByTheAid = heldByTheAid || now.autoMove;
+      const bool offered = std::any_of(now.controls.begin(), now.controls.end(), [](auto& k) {
+        return k.turn && k.pressable && k.id != "diceRoll";
+      });
+      if (c.tap && offered && !tapped && !now.autoMove) {
+        ASSERT_EQ(activate(c.tap), plat::Engine::TapResult::Delivered);
+        tapped = true;
+      }
+      if (f > 40 && std::any_of(now.controls.begin(), now.controls.end(),
+                                [](auto& k) { return k.id == "diceRoll" && k.pressable; }))
+        break;
+    }
+    ASSERT_EQ(told.size(), c.told.size()) << ::testing::PrintToString(told);
+    for (size_t i = 0; i < told.size(); ++i) EXPECT_EQ(told[i].rfind(c.told[i], 0), 0u) << told[i];
+    EXPECT_EQ(heldByTheAid, c.aid && !c.tap) << "focus waits only while the aid moves a lone token";
+  }
+}
+
 }  // namespace

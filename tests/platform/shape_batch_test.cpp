@@ -150,7 +150,8 @@ TEST_F(ShapeBatchTest, RunsOfTextTakeTheirOwnColoursAndWrappingKeepsThem) {
   plat::Object& word = object("word");
   word.size = {50, 60};  // room for two lines, not for the two words on one
   word.visual.text = "AB CD";
-  word.visual.spans = {{0, 1, {0, 255, 0, 255}}, {3, 4, {0, 0, 255, 255}}};
+  word.visual.spans = {{0, 1, {0, 255, 0, 255}, plat::Mark::None},
+                       {3, 4, {0, 0, 255, 255}, plat::Mark::None}};
   const auto glyphs = draw("word");
   ASSERT_EQ(glyphs.size(), 4u);
   const uint8_t want[4][3] = {{0, 255, 0}, {255, 255, 255}, {0, 0, 255}, {255, 255, 255}};

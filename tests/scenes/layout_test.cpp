@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -446,6 +447,15 @@ TEST(Room, TheStatusLineIsAtLeast16CssPixelsUprightAndTwoLinesAtMostAt360) {
     ASSERT_NE(line, nullptr);
     for (const char* text : kLongest) {
       line->visual.text = text;
+      // Each colour's name with its mark before it, as the presenter writes them.
+      line->visual.spans.clear();
+      const std::string all = text;
+      for (const char* name : {"Red", "Green", "Blue", "Yellow"})
+        for (size_t at = all.find(name); at != std::string::npos; at = all.find(name, at + 1))
+          line->visual.spans.push_back({uint32_t(at),
+                                        uint32_t(at + std::strlen(name)),
+                                        {255, 255, 255, 255},
+                                        plat::Mark::Dot});
       const plat::ShapeBatch::TextLayout t = m.of(*s.engine, *line);
       EXPECT_GE(m.cssPx(*s.engine, t, v), 16) << text << ", " << v.name;
       EXPECT_LE(t.lines.size(), 2u) << text << ", " << v.name;

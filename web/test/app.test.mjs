@@ -388,7 +388,7 @@ describe('screen reader and keyboard', () => {
     { dice: 6, control: /^roll the die$/i, tap: 'DiceRoll', says: /^Blue rolled 6: choose a token$/ },
     // The first landing on a star in the run's first match: its hint joins the line.
     { control: /^blue token 1: leaves the yard, then 56 to go$/i, tap: 'bluePlayerI_UI',
-      says: /^Six! Blue rolls again\. Tip: on a star no token can be captured\.$/ },
+      says: /^Blue token 1 leaves the yard\. Six! Blue rolls again\. Tip: on a star no token can be captured\.$/ },
   ];
 
   // One press, by the page's control (focus and Enter) or by a finger; then everything settles.
@@ -444,7 +444,7 @@ describe('screen reader and keyboard', () => {
       const steps = [{ control: /^auto-move: on$/i, tap: 'toggleAutoMove' },
         { control: /^4 players$/i, tap: 'four_player' }, roll(6), red, roll(5), red,
         roll(6), blue, roll(2), blue, roll(1), roll(1), roll(6), red, roll(4),
-        { ...red, says: /^Red sent a Blue token back to its yard/ }];
+        { ...red, says: /^Red.* moves 4\. Red sent a Blue token back to its yard/ }];
       for (const [i, step] of steps.entries()) {
         await pressStep(game, step, true);
         if (i < steps.length - 1) assert.deepEqual(await game.js(() => window.buzzes), [], 'no buzz before the capture');

@@ -2,8 +2,11 @@
 // the real keyboard: dialogs are closed rooms at every size, focus follows the turn, and a whole
 // match is played by reading the tree and the live region alone.
 import assert from 'node:assert/strict';
+import { createRequire } from 'node:module';
 import { describe, test } from 'node:test';
 import { Game, serveAndLaunch } from './support/page.mjs';
+
+const axeSource = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 
 const SIZES = [[390, 844], [844, 390], [360, 640], [768, 1024], [1180, 820]];
 // Words for a player who sees the board, never for one who hears it.
@@ -13,11 +16,16 @@ let server;
 let browser;
 serveAndLaunch((s, b) => { server = s; browser = b; });
 
-// Every text the live region held, in order, from the page's first moment.
+// Every text the live region held, in order, from the page's first moment; and how many times
+// it was filled (the same words told twice count twice).
 function listenToSpeech() {
   window.spoken = [];
+  window.tellings = 0;
+  let last = '';
   new MutationObserver(() => {
     const t = document.getElementById('speech')?.textContent;
+    if (t && t !== last) ++window.tellings;
+    last = t;
     if (t && window.spoken[window.spoken.length - 1] !== t) window.spoken.push(t);
   }).observe(document, { subtree: true, childList: true, characterData: true });
 }
@@ -77,8 +85,8 @@ class Reader {
 async function checkClosedRoom(reader, question, answers, where, start = answers[0]) {
   const tree = await reader.tree();
   assert.deepEqual(tree.filter((n) => n.role === 'button').map((n) => n.name), answers, `only the answers (${where})`);
-  assert.deepEqual(tree.filter((n) => n.role !== 'button').map((n) => n.role).sort(), ['dialog', 'status'],
-    `nothing but the dialog and the live region (${where}): ${JSON.stringify(tree)}`);
+  assert.deepEqual(tree.filter((n) => n.role !== 'button').map((n) => n.role).sort(), ['dialog', 'main', 'status'],
+    `nothing but the dialog, the live region and the landmark holding them (${where}): ${JSON.stringify(tree)}`);
   assert.match(tree.find((n) => n.role === 'dialog').name, question);
   assert.match(await reader.speech(), question, `the live region reads the question (${where})`);
   assert.equal(await reader.focused(), start, `focus on ${start} (${where})`);
@@ -275,4 +283,99 @@ describe('a player who cannot see the board', () => {
       await context.close();
     }
   });
+
+  test('keyboard alone with the aid on, a whole match for two: every Space rolls when a roll is due, wherever focus was left, and a turn is told in at most 2 announcements',
+    { timeout: 400000 }, async () => {
+      const { context, reader } = await newReader([390, 844]);
+      try {
+        const page = reader.page;
+        const game = reader.game;
+        assert.ok((await reader.buttons()).some((b) => b.name === 'Auto-move: on'), 'the aid is on in play');
+        await page.keyboard.press('2');
+        await reader.until('the board is up', (t) => t.some((n) => n.name === 'Roll the die'));
+        const startTold = await game.js(() => window.tellings);
+        const toGo = (name) => +(/(\d+) to go/.exec(name)?.[1] ?? Infinity);
+        let rolls = 0, read = 0, lone = 0;
+        for (let turn = 0; turn < 300; ++turn) {
+          const tree = await reader.until('a roll, a choice or the end', (t) =>
+            t.some((n) => n.role === 'dialog') ||
+            t.some((n) => n.role === 'button' && !n.disabled && (/^Roll the die$/.test(n.name) || /^\w+ token \d: /.test(n.name))), 30000);
+          if (tree.some((n) => n.role === 'dialog')) break;
+          const buttons = tree.filter((n) => n.role === 'button');
+          if (buttons.some((b) => b.name === 'Roll the die' && !b.disabled)) {
+            // Every few turns the standings are read first: focus goes back to the die.
+            if (rolls % 5 === 2) {
+              await page.getByRole('button', { name: 'Where everyone stands' }).focus();
+              await page.keyboard.press('Enter');
+              await page.waitForFunction(() => /^Where everyone stands\./.test(document.getElementById('speech').textContent));
+              ++read;
+            }
+            const near = Math.min(...buttons.filter((b) => /^Red token/.test(b.name)).map((b) => toGo(b.name)));
+            assert.equal(await game.forceDice(rolls < 2 ? 6 : near <= 6 ? near : 6), 1);
+            await game.dump();
+            const mark = game.mark();
+            await page.keyboard.press(rolls % 3 === 1 ? 'r' : 'Space');
+            ++rolls;
+            await game.until(`roll ${rolls} is taken`, () => game.tapsSince(mark).some(([, op]) => op === 'DiceRoll'), 5000);
+            await reader.until('the die is rolled', (t) => !t.some((n) => n.name === 'Roll the die' && !n.disabled));
+            continue;
+          }
+          const offered = buttons.filter((b) => !b.disabled && /^\w+ token \d: /.test(b.name));
+          if (offered.length === 1) {
+            // The aid moves it: focus stays off the token, and the move is told.
+            ++lone;
+            assert.doesNotMatch(await reader.focused() ?? '', /token/, 'focus waits while the aid moves a lone token');
+            await reader.until('the aid moved it', (t) => !t.some((n) => n.name === offered[0].name && !n.disabled), 5000);
+            continue;
+          }
+          assert.match(await reader.focused(), /^\w+ token \d: /, 'focus on the first token that may move');
+          await page.keyboard.press('Enter');
+          await reader.until('the move is taken', (t) => !t.some((n) => n.name === offered[0].name && !n.disabled));
+        }
+        await reader.until('the game-completed screen', (t) => t.some((n) => n.role === 'dialog'));
+        assert.ok(read > 0 && lone > 0, `the standings were read (${read}) and the aid moved (${lone})`);
+        // What the players asked for (the standings) is theirs; the game's own are counted.
+        const told = (await game.js(() => window.tellings)) - startTold - read;
+        assert.ok(told <= 2 * rolls, `${told} announcements for ${rolls} rolls`);
+        assert.deepEqual(game.errors, []);
+      } finally {
+        await context.close();
+      }
+    });
+
+  test('axe-core finds no violation on the menu, How to play, the board, the leave-match dialog and the game-completed screen',
+    { timeout: 120000 }, async () => {
+      const { context, reader } = await newReader([390, 844]);
+      try {
+        const page = reader.page;
+        const game = reader.game;
+        await page.addScriptTag({ path: axeSource });
+        const check = async (where) => {
+          const { violations } = await page.evaluate(() => window.axe.run(document, { resultTypes: ['violations'] }));
+          assert.deepEqual(violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`), [], where);
+        };
+        await check('the menu');
+        await page.keyboard.press('h');
+        await reader.until('How to play', (t) => t.some((n) => n.name === 'Back'));
+        await check('How to play');
+        await page.keyboard.press('Escape');
+        await reader.until('the menu again', (t) => t.some((n) => n.name === '2 Players') && !t.some((n) => n.name === 'Back'));
+        await page.keyboard.press('2');
+        await reader.until('the board', (t) => t.some((n) => n.focused && n.name === 'Roll the die'));
+        await check('the board');
+        await page.keyboard.press('Escape');
+        await reader.until('the leave-match dialog', (t) => t.some((n) => n.role === 'dialog'));
+        await check('the leave-match dialog');
+        await page.keyboard.press('Escape');
+        await reader.until('the board again', (t) => !t.some((n) => n.role === 'dialog'));
+        await game.leaveToMenu();
+        await game.toLastMove();
+        await page.keyboard.press('Space');
+        await reader.until('the game-completed screen', (t) => t.some((n) => n.role === 'dialog'), 20000);
+        await check('the game-completed screen');
+        assert.deepEqual(game.errors, []);
+      } finally {
+        await context.close();
+      }
+    });
 });
