@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "app/driver/toolkit.h"
 #include "platform/backend/shape_batch.h"
 #include "platform/engine.h"
+#include "tokens/names.h"
 
 namespace {
 
@@ -427,6 +430,151 @@ struct Measure {
     return t.scale * atlas.primary().bakeHeight() * std::min(v.w / s.x, v.h / s.y);
   }
 };
+
+// The quads a batch draws for one object: what the shape is, where, how big, in what fill.
+struct Drawn {
+  int kind;
+  plat::Vec2 centre;
+  float hw, hh;
+  plat::Colour fill;
+};
+std::vector<Drawn> drawnQuads(const plat::Fonts& fonts, plat::Engine& e, const plat::Object& o) {
+  const plat::Scene& sc = *e.scene();
+  plat::ShapeBatch batch(fonts);
+  batch.begin(plat::Letterbox::fit(sc.screenSize, int(sc.screenSize.x), int(sc.screenSize.y)));
+  batch.object(e, sc, o);
+  std::vector<Drawn> out;
+  const auto& v = batch.pending();
+  for (size_t q = 0; q + 3 < v.size(); q += 4) {
+    Drawn d{int(v[q].kind),
+            {},
+            v[q].hw,
+            v[q].hh,
+            {v[q].fill[0], v[q].fill[1], v[q].fill[2], v[q].fill[3]}};
+    for (size_t k = 0; k < 4; ++k)
+      d.centre = {d.centre.x + v[q + k].x / 4, d.centre.y + v[q + k].y / 4};
+    out.push_back(d);
+  }
+  return out;
+}
+
+// A mark as drawn: its quads' kinds and shapes ("circle 1.0", "box 4.2"), in order. A mark is
+// what is drawn in another fill than the object's own shape, and is not a glyph.
+std::string markDrawn(const std::vector<Drawn>& quads, plat::Colour own, plat::Colour ink) {
+  std::string out;
+  for (const Drawn& d : quads) {
+    if (d.kind == plat::ShapeBatch::kText || d.fill == own || !(d.fill == ink)) continue;
+    char word[32];
+    std::snprintf(word, sizeof word, "%s%d:%.1f", out.empty() ? "" : " ", d.kind, d.hw / d.hh);
+    out += word;
+  }
+  return out;
+}
+
+// WCAG's contrast ratio of two opaque colours.
+double contrast(plat::Colour a, plat::Colour b) {
+  const auto lum = [](plat::Colour c) {
+    const auto ch = [](uint8_t v) {
+      const double s = v / 255.0;
+      return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * ch(c.r) + 0.7152 * ch(c.g) + 0.0722 * ch(c.b);
+  };
+  const double la = lum(a), lb = lum(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+plat::Colour over(plat::Colour top, plat::Colour under) {
+  const float a = float(top.a) / 255.0f;
+  const auto mix = [&](uint8_t t, uint8_t u) { return uint8_t(std::lround(a * t + (1 - a) * u)); };
+  return {mix(top.r, under.r), mix(top.g, under.g), mix(top.b, under.b), 255};
+}
+
+// No colour alone: at the end of a match for four, each colour's token mark is drawn on its
+// yard, on its dice pad, before its name beside the pad, on its banner (the colours that
+// finished), on its badge on the game-completed screen and before its name on the status line;
+// the marks on the yards and pads at 3:1 at least against what they stand on.
+TEST(Marks, EachColourWearsItsTokensMarkWhereverItIsShown) {
+  plat::Fonts fonts;
+  std::string error;
+  ASSERT_TRUE(fonts.addFile(CROSSBOARD_ASSETS_DIR "/fonts/base.atlas", error)) << error;
+  Session s;
+  s.run("viewport 390 844\n" + finishedMatch(4));
+  plat::Engine& e = *s.engine;
+  e.refreshLayout();
+  const plat::Scene& sc = *e.scene();
+  const auto find = [&](const std::string& id) {
+    const plat::Object* o = sc.findById(id);
+    EXPECT_NE(o, nullptr) << id;
+    return o;
+  };
+  const plat::Object* status = find("statusText");
+  ASSERT_NE(status, nullptr);
+  int banners = 0;
+  std::string marksSeen;
+  for (int c = 0; c < cb::COLOUR_NB; ++c) {
+    const std::string key(cb::kColourLower[size_t(c)]);
+    const plat::Object* token = find(key + "PlayerI");
+    ASSERT_NE(token, nullptr);
+    const plat::Colour main = token->visual.colour;
+    // What the token wears, as drawn on the token.
+    const plat::Colour tokenInk = drawnQuads(fonts, e, *token).back().fill;
+    const std::string mark = markDrawn(drawnQuads(fonts, e, *token), main, tokenInk);
+    ASSERT_FALSE(mark.empty()) << key;
+    marksSeen += mark + "|";
+    struct Place {
+      std::string id;
+      bool onText;  // drawn before a text, in its colour; else inside the shape
+    };
+    std::vector<Place> places = {{key + "YardMark", false},
+                                 {key + "DiceRollPos", false},
+                                 {key + "RankText", true},
+                                 {key + "PlaceBadge", true}};
+    if (find(key + "Screen")->shown()) {
+      ++banners;
+      places.push_back({key + "ScreenText", true});
+    }
+    for (const Place& p : places) {
+      const plat::Object* o = find(p.id);
+      ASSERT_NE(o, nullptr);
+      EXPECT_TRUE(o->shown()) << p.id;
+      const std::vector<Drawn> quads = drawnQuads(fonts, e, *o);
+      const plat::Colour own =
+          o->visual.shape == plat::Shape::Label ? plat::Colour{} : o->visual.colour;
+      plat::Colour ink = o->visual.textColour;
+      if (!p.onText) {
+        // Inside a shape: the one colour drawn besides the shape's own.
+        ASSERT_GE(quads.size(), 2u) << p.id;
+        ink = quads.back().fill;
+        const plat::Colour under = over(own, sc.background);
+        EXPECT_GE(contrast(ink, under), 3.0) << p.id << ": the mark against what it stands on";
+      }
+      EXPECT_EQ(markDrawn(quads, own, ink), mark) << p.id;
+      // Within the object's own box.
+      const plat::Vec2 at = e.screenOf(*o), size = e.drawnSize(*o);
+      for (const Drawn& d : quads)
+        if (d.kind != plat::ShapeBatch::kText && d.fill == ink) {
+          EXPECT_LE(std::abs(d.centre.x - at.x), size.x / 2) << p.id;
+          EXPECT_LE(std::abs(d.centre.y - at.y), size.y / 2) << p.id;
+        }
+    }
+    // The status line names every colour at the end ("1st Red, 2nd Green, ..."): its mark in
+    // its ink, left of its name's first letter.
+    const std::string name(cb::kColourTitle[size_t(c)]);
+    const plat::TextSpan* span = nullptr;
+    for (const plat::TextSpan& sp : status->visual.spans)
+      if (status->visual.text.compare(sp.begin, sp.end - sp.begin, name) == 0) span = &sp;
+    ASSERT_NE(span, nullptr) << name << " in " << status->visual.text;
+    const std::vector<Drawn> line = drawnQuads(fonts, e, *status);
+    EXPECT_EQ(markDrawn(line, status->visual.textColour, span->colour), mark)
+        << name << " on the status line: " << status->visual.text;
+  }
+  EXPECT_EQ(banners, 3) << "three colours finished";
+  // Four marks, each its own.
+  std::set<std::string> distinct;
+  for (size_t a = 0, b; (b = marksSeen.find('|', a)) != std::string::npos; a = b + 1)
+    distinct.insert(marksSeen.substr(a, b - a));
+  EXPECT_EQ(distinct.size(), 4u) << marksSeen;
+}
 
 // The longest lines the status line says, with the longest colour names in them.
 const char* kLongest[] = {
