@@ -86,6 +86,29 @@ def obj(id_, **kw):
     return o
 
 
+def contrast(a, b):
+    """WCAG's contrast ratio of two "#rrggbb" colours."""
+    def lum(c):
+        def ch(v):
+            s = v / 255
+            return s / 12.92 if s <= 0.04045 else ((s + 0.055) / 1.055) ** 2.4
+        r, g, b = (int(c[i:i + 2], 16) for i in (1, 3, 5))
+        return 0.2126 * ch(r) + 0.7152 * ch(g) + 0.0722 * ch(b)
+    la, lb = lum(a), lum(b)
+    return (max(la, lb) + 0.05) / (min(la, lb) + 0.05)
+
+
+def name_ink(main, under=BACKGROUND, ratio=4.6):
+    """A colour's name on the dark background: its main colour, lightened towards white in
+    steps of 1 % until it reads at 4.5:1 (with a little to spare)."""
+    rgb = [int(main[i:i + 2], 16) for i in (1, 3, 5)]
+    for t in range(101):
+        tint = "#%02x%02x%02x" % tuple(round(v + (255 - v) * t / 100) for v in rgb)
+        if contrast(tint, under) >= ratio:
+            return tint
+    return "#ffffff"
+
+
 def label(id_, pos, size, text, font, colour="#ffffff", **kw):
     return obj(id_, position=pos, size=size,
                visual={"shape": "label", "text": text, "textColour": colour, "fontSize": font},
@@ -376,13 +399,15 @@ def dice_positions_and_ranks():
         objects.append(obj(key + "DiceRollPos", position=DICE_POS[key], size=[104, 104],
                            visual={"shape": "roundrect", "colour": main + "59", "outline": main,
                                    "outlineWidth": 4, "radius": 20, "mark": mark}))
-        rank = label(key + "RankText", RANK_POS[key], [150, 44], word.upper(), 30, main)
+        rank = label(key + "RankText", RANK_POS[key], [150, 44], word.upper(), 30,
+                     name_ink(main))
         rank["visual"]["mark"] = mark
         objects.append(rank)
     return objects
 
 
-INK_ON = {c[0]: "#3a2a00" if c[0] == "yellow" else "#ffffff" for c in COLOURS}
+# Text on a colour's own fill (banners, badges): white where it reads at 4.5:1, else dark.
+INK_ON = {"red": "#ffffff", "blue": "#ffffff", "green": "#06140b", "yellow": "#3a2a00"}
 BANNER_OUT = 24  # off the yard's middle, leaving the board's middle rows to the game-completed panel
 
 
@@ -555,7 +580,6 @@ def board_scene():
     objects += tokens()
     objects += die()
     objects.append(capture_flash())
-    objects.append(label("statusText", [0, -528], [680, 72], "", 28, "#e8e8f0"))
     objects.append(sound_switch([-272, 584]))
     objects.append(auto_move_switch([-122, 584]))
     # The game-completed screen lies on the board's middle, between the winner banners, which
@@ -568,6 +592,8 @@ def board_scene():
                       line_y=DONE_H // 2 - 32, buttons_y=-DONE_H // 2 + 46, button_h=76, font=40)
     objects += completed_details()
     objects += winner_screens()
+    # Over the veil too: the result it says stays readable.
+    objects.append(label("statusText", [0, -528], [680, 76], "", 30, "#e8e8f0"))
     objects += dialog("confirmScreen", "Leave this match?",
                       ("Yes", "GameScript.yesMethod", 220, -145),
                       ("No", "GameScript.noMethod", 220, 145))
@@ -650,7 +676,7 @@ def menu_scene():
     objects.append(label("note", [0, -540], [680, 40], "Pass and play on one device", 28,
                          "#9a9aae"))
     objects.append(label("version", [0, -590], [680, 40], "Version {version}", 28,
-                         "#77778a"))
+                         "#8e8ea2"))
     objects.append(sound_switch([-272, 584]))
     objects.append(auto_move_switch([-122, 584]))
     objects.append(language_button([230, 584]))

@@ -358,11 +358,11 @@ TEST_F(Board, DialogsStartHiddenOnTopAndKeepTapsOffTheBoard) {
     EXPECT_TRUE(backdrop) << r.dialog->id() << " needs a full-screen hit area";
     EXPECT_EQ(ops, (std::set<std::string>{r.yes, r.no})) << r.dialog->id();
   }
-  // Over the game-completed screen's veil only the winner banners, and the exit confirmation
-  // over everything.
+  // Over the game-completed screen's veil only the winner banners and the status line that
+  // says the result, and the exit confirmation over everything.
   EXPECT_GT(rows[0].dialog->index, rows[1].dialog->index);
   for (size_t i = size_t(firstDialog); i < objs.size(); ++i) {
-    bool banner = false;
+    bool banner = objs[i].id() == "statusText";
     for (const auto& c : game->colours) banner = banner || inside(objs[i], c.screen);
     EXPECT_TRUE(inside(objs[i], rows[0].dialog) || inside(objs[i], rows[1].dialog) ||
                 (banner && int(i) < rows[0].dialog->index))

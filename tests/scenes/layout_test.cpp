@@ -576,6 +576,103 @@ TEST(Marks, EachColourWearsItsTokensMarkWhereverItIsShown) {
   EXPECT_EQ(distinct.size(), 4u) << marksSeen;
 }
 
+// What a text stands on as drawn: the background, then each shown shape drawn before it (its
+// own included) whose box holds the text's centre, each over the last.
+plat::Colour surfaceUnder(plat::Engine& e, const plat::Object& text) {
+  const plat::Scene& sc = *e.scene();
+  plat::Colour under = sc.background;
+  const plat::Vec2 c = e.screenOf(text);
+  for (const auto& o : sc.objects()) {
+    const bool own = &o == &text;
+    const plat::Shape shape = o.visual.shape;
+    if ((own || o.shown()) && shape != plat::Shape::Label && shape != plat::Shape::None &&
+        o.visual.colour.a > 0) {
+      const plat::Vec2 at = e.screenOf(o), size = e.drawnSize(o);
+      if (std::abs(c.x - at.x) <= size.x / 2 && std::abs(c.y - at.y) <= size.y / 2)
+        under = over(o.visual.colour, under);
+    }
+    if (own) break;
+  }
+  return under;
+}
+
+// Every shown text against what it stands on (4.5:1, WCAG AA), and the sizes a phone needs: 16
+// CSS pixels for the status line, 14 for the game-completed screen's badges and counts, and
+// counts of three digits farther apart than the digits of one are; on the menu, How to play,
+// the board in play and the game-completed screen, at each size.
+TEST(Readable, EveryTextAt4_5To1AndPhoneSizesOnEveryScreen) {
+  const Measure m;
+  const Viewport sizes[] = {{"phone 360 x 640", 360, 640},
+                            {"phone 390 x 844", 390, 844},
+                            {"phone on its side 844 x 390", 844, 390},
+                            {"tablet 768 x 1024", 768, 1024}};
+  struct Floor {
+    const char* prefix;
+    float px;
+  };
+  const Floor floors[] = {{"statusText", 16},     {"face", 14},
+                          {"redPlaceBadge", 14},  {"greenPlaceBadge", 14},
+                          {"bluePlaceBadge", 14}, {"yellowPlaceBadge", 14}};
+  const std::pair<const char*, std::string> screens[] = {
+      {"the menu", ""},
+      {"How to play", "press showRules\nsettle"},
+      {"the board", "press four_player\ndice 3\npress DiceRoll\nwait 1"},
+      {"the game-completed screen", finishedMatch(4)}};
+  for (const Viewport& v : sizes)
+    for (const auto& [screen, script] : screens) {
+      const std::string where = std::string(screen) + ", " + v.name;
+      Session s;
+      s.run("viewport " + std::to_string(int(v.w)) + " " + std::to_string(int(v.h)) + "\n" +
+            script);
+      plat::Engine& e = *s.engine;
+      e.refreshLayout();
+      const plat::Scene& sc = *e.scene();
+      const auto& objs = sc.objects();
+      // Under a shown veil drawn after it, a text is out of play until the dialog closes.
+      int veil = -1;
+      for (const auto& o : objs)
+        if (o.hitArea && o.shown()) veil = o.index;
+      int texts = 0;
+      for (const auto& o : objs) {
+        if (!o.shown() || !(o.visual.fontSize > 0) || o.visual.text.empty()) continue;
+        // Under the veil, only the status line, which says the result, must still read.
+        const bool veiled = o.index < veil;
+        if (veiled && o.id() != "statusText") continue;
+        ++texts;
+        const auto seen = [&](plat::Colour c) {
+          return veiled ? over(objs[size_t(veil)].visual.colour, c) : c;
+        };
+        const plat::Colour under = surfaceUnder(e, o);
+        std::vector<plat::Colour> inks = {o.visual.textColour};
+        for (const plat::TextSpan& span : o.visual.spans) inks.push_back(span.colour);
+        for (const plat::Colour ink : inks)
+          EXPECT_GE(contrast(seen(over(ink, under)), seen(under)), 4.5)
+              << o.id() << " (" << o.visual.text << "), " << where;
+        const float px = m.cssPx(e, m.of(e, o), v);
+        for (const Floor& f : floors) {
+          if (o.id().rfind(f.prefix, 0) == 0 && (v.w < 600 || v.h < 600)) {
+            EXPECT_GE(px, f.px) << o.id() << " (" << o.visual.text << "), " << where;
+          }
+        }
+      }
+      EXPECT_GT(texts, 3) << where;
+      if (!sc.findById("face1CountText") || !sc.findById("face1CountText")->shown()) continue;
+      // The widest counts a long match gives, side by side: the room between two numbers is
+      // wider than a quarter of their size, where the digits of one stand closer.
+      std::vector<plat::Object*> counts;
+      for (int n = 1; n <= 6; ++n) {
+        counts.push_back(sc.findById("face" + std::to_string(n) + "CountText"));
+        counts.back()->visual.text = "188";
+      }
+      for (size_t n = 0; n + 1 < counts.size(); ++n) {
+        const auto a = m.of(e, *counts[n]), b = m.of(e, *counts[n + 1]);
+        EXPECT_GT(b.box.x0 - a.box.x1, 0.25f * a.size)
+            << "faces " << n + 1 << " and " << n + 2 << ", " << where;
+        EXPECT_GE(m.cssPx(e, a, v), 14) << "a count of three digits, " << where;
+      }
+    }
+}
+
 // The longest lines the status line says, with the longest colour names in them.
 const char* kLongest[] = {
     "Yellow rolled 5, no move: the yard needs a 6, the house 1, 2 or 4. Green to roll",
