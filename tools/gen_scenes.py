@@ -399,7 +399,7 @@ def dice_positions_and_ranks():
         objects.append(obj(key + "DiceRollPos", position=DICE_POS[key], size=[104, 104],
                            visual={"shape": "roundrect", "colour": main + "59", "outline": main,
                                    "outlineWidth": 4, "radius": 20, "mark": mark}))
-        rank = label(key + "RankText", RANK_POS[key], [150, 44], word.upper(), 30,
+        rank = label(key + "RankText", RANK_POS[key], [176, 44], word.upper(), 30,
                      name_ink(main))
         rank["visual"]["mark"] = mark
         objects.append(rank)
