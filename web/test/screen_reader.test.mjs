@@ -100,8 +100,8 @@ async function checkClosedRoom(reader, question, answers, where, start = answers
   await reader.page.keyboard.press('Tab');
 }
 
-async function newReader(size) {
-  const context = await browser.newContext({ viewport: { width: size[0], height: size[1] } });
+async function newReader(size, options = {}) {
+  const context = await browser.newContext({ viewport: { width: size[0], height: size[1] }, ...options });
   const reader = new Reader(new Game(await context.newPage()));
   await reader.open();
   return { context, reader };
@@ -345,7 +345,7 @@ describe('a player who cannot see the board', () => {
 
   test('axe-core finds no violation on the menu, How to play, the board, the leave-match dialog and the game-completed screen',
     { timeout: 120000 }, async () => {
-      const { context, reader } = await newReader([390, 844]);
+      const { context, reader } = await newReader([390, 844], { hasTouch: true });
       try {
         const page = reader.page;
         const game = reader.game;
