@@ -209,6 +209,7 @@ BOARD_LAYOUT = {"board": BOARD_AREA, "fill": 0.92,
 TITLE_BOX = [-200, 552, 200, 616]
 STATUS_BOX = [-340, -564, 340, -492]
 STATUS_SCALE_PORTRAIT = 1.2
+STATUS_SCALE_LANDSCAPE = 1.08  # 16 CSS pixels or more on a phone on its side
 SCREEN_AREA = [-SCREEN[0] // 2, -SCREEN[1] // 2, SCREEN[0] // 2, SCREEN[1] // 2]
 
 
@@ -243,7 +244,8 @@ def board_regions():
         region("status", STATUS_BOX,
                place(["centre", -344, "centre", 344], ["boardBottom", 124, "bottom", -16],
                      STATUS_SCALE_PORTRAIT, True),
-               place(["left", 16, "boardLeft", -16], ["bottom", -170, "bottom", -24], 1, True)),
+               place(["left", 16, "boardLeft", -16], ["bottom", -170, "bottom", -24],
+                     STATUS_SCALE_LANDSCAPE, True)),
         region("sound", [-272, 584, -272, 584],
                place(["left", 16 + SOUND_SIZE[0] // 2], ["aboveMiddle", -59], 1),
                place(["rightSide", 0], ["bottom", -60], 1)),
@@ -593,7 +595,7 @@ def board_scene():
     objects += completed_details()
     objects += winner_screens()
     # Over the veil too: the result it says stays readable.
-    objects.append(label("statusText", [0, -528], [680, 76], "", 30, "#e8e8f0"))
+    objects.append(label("statusText", [0, -528], [680, 72], "", 28, "#e8e8f0"))
     objects += dialog("confirmScreen", "Leave this match?",
                       ("Yes", "GameScript.yesMethod", 220, -145),
                       ("No", "GameScript.noMethod", 220, 145))
