@@ -1,8 +1,9 @@
 // What the page costs while nothing moves, in chromium at phone size (390 x 844, pixel ratio 3,
 // touch): the animation frames it asks for over 5 s and chromium's CPU (all its processes) over
-// 10 s, on the menu, a still board and a board waiting for a token tap, against a blank page that
-// clears one WebGL canvas once, measured in the same run; then the frames asked for and drawn
-// during one token move of six squares. A benchmark for people, never a test.
+// 10 s, on the menu, a still board (also with Wake Lock missing, so the screen-awake video plays)
+// and a board waiting for a token tap, against a blank page that clears one WebGL canvas once,
+// measured in the same run; then the frames asked for and drawn during one token move of six
+// squares. A benchmark for people, never a test.
 // Usage: node bench/page_idle.mjs [--rounds N] [--dist DIR]   (needs web/test's npm packages)
 import { readFileSync, readdirSync } from 'node:fs';
 import { Game, PHONE, dist as defaultDist, launch, serve } from '../web/test/support/page.mjs';
@@ -71,6 +72,16 @@ const SCREENS = {
     await game.open(url);
     await game.tapButton('four_player', 'touch');
     await game.until('the board is loaded', (d) => d.scene === 'Crossboard');
+    return game;
+  },
+  // Where Wake Lock is missing, the muted looping video that keeps the screen on plays meanwhile.
+  'still board, kept awake by the video': async (page, url) => {
+    await page.addInitScript(() => { delete Navigator.prototype.wakeLock; });
+    const game = await SCREENS['still board'](page, url);
+    await game.waitFor('the video plays', () => {
+      const v = document.getElementById('awake');
+      return v && !v.paused && v.readyState >= 2;
+    }, null, 30000);
     return game;
   },
   'board waiting for a token tap': async (page, url) => {

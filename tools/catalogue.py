@@ -231,16 +231,23 @@ def make_template():
         page = os.path.join(tmp, "index.html.js")
         with open(page, "w", encoding="utf-8") as f:
             f.write(page_script())
+        # The page's helper script for browsers without Wake Lock or a secure context.
+        with open(os.path.join(ROOT, "web", "awake.js"), encoding="utf-8") as f:
+            helper = f.read()
+        with open(os.path.join(tmp, "awake.js"), "w", encoding="utf-8") as f:
+            f.write(helper)
         page_pot = os.path.join(tmp, "page.pot")
         run("xgettext", "--from-code=UTF-8", "--language=JavaScript", "--omit-header",
-            "--keyword=_:1", "-o", page_pot, os.path.basename(page), cwd=tmp)
+            "--keyword=_:1", "-o", page_pot, os.path.basename(page), "awake.js", cwd=tmp)
         entries = []
         for p in (code_pot, page_pot):
             if os.path.exists(p):
                 with open(p, encoding="utf-8") as f:
                     entries += parse_po(f.read())
     for e in entries:
-        e["comments"] = [c.replace("index.html.js", "web/index.html") for c in e["comments"]]
+        e["comments"] = [re.sub(r"(?<![\w/])awake\.js", "web/awake.js",
+                                c.replace("index.html.js", "web/index.html"))
+                         for c in e["comments"]]
     by_key = {(e["ctx"], e["id"]): e for e in entries}
     for text, where in scene_strings() + packaging_strings():
         e = by_key.get((None, text))

@@ -2,6 +2,8 @@
 // network's plain http:// address): index.html loads it only there, before the game's script.
 (function () {
   "use strict";
+  // The page's words in the players' language (index.html; tools/catalogue.py reads this file).
+  var _ = function (text) { return Module.words(text); };
   // A plain address keeps no offline copy and installs nothing: the menu says so in one line,
   // under "How to play" where the window has its Quit button (the page has none), at the menu's
   // own scale, so it fits every screen that the menu does.
@@ -18,7 +20,7 @@
       var rules = screen.controls.filter(function (c) { return c.id === "howToPlay"; })[0];
       line.hidden = !rules;
       if (!rules) return;
-      line.textContent = Module.ccall("crossboard_plain_address_line", "string", [], []);  // the catalogue's
+      line.textContent = _("Plays here, but cannot be kept offline or installed.");
       var canvas = document.getElementById("canvas"), s = line.style;
       var width = Math.min(600 * scale, innerWidth - 16);
       var centre = canvas.offsetLeft + offsetX + (rules.x + rules.w / 2) * scale;

@@ -250,15 +250,6 @@ EMSCRIPTEN_KEEPALIVE int crossboard_back() {
   return reached ? 1 : 0;
 }
 
-// What the page's menu says on an address that is not a secure context (awake.js shows it), in
-// the players' language.
-EMSCRIPTEN_KEEPALIVE const char* crossboard_plain_address_line() {
-  static std::string line;
-  if (game && game->engine)
-    line = game->engine->words().tr("Plays here, but cannot be kept offline or installed.").text;
-  return line.c_str();
-}
-
 // The gain of the page's audio output node (0 while the sound switch is off); -1 before audio.
 EMSCRIPTEN_KEEPALIVE double crossboard_audio_gain() { return game ? game->audio.gain() : -1; }
 }

@@ -132,6 +132,24 @@ describe('a plain address on the home network', () => {
       }
     });
 
+  test('the menu\'s line is in the players\' language', { timeout: 60000 }, async () => {
+    const server = await serve();
+    const context = await browser.newContext(PHONE);
+    try {
+      for (const [lang, words] of [['de', /^Läuft hier, lässt sich aber nicht offline/], ['en-XA', /^\[Þļáýš ĥéŕé/]]) {
+        const game = new Game(await context.newPage());
+        await game.open(`http://${LAN_NAME}:${new URL(server.url).port}/?lang=${lang}`);
+        await game.waitFor(`the line in ${lang}`, (re) => new RegExp(re).test(document.getElementById('plain')?.textContent),
+          words.source);
+        assert.deepEqual(game.errors, []);
+        await game.page.close();
+      }
+    } finally {
+      await context.close();
+      await server.close();
+    }
+  });
+
   test('the screen-awake video stops at the end screen', { timeout: 90000 }, async () => {
     const server = await serve();
     const context = await browser.newContext(PHONE);
@@ -540,6 +558,29 @@ describe('awake', () => {
       await game.leaveToMenu();
       await game.waitFor('the lock is let go', () => window.wakeLog.length === 4);
       assert.deepEqual(await log(), ['request screen', 'release', 'request screen', 'release']);
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await context.close();
+      await server.close();
+    }
+  });
+
+  test('the lock is let go at the game-over screen', { timeout: 90000 }, async () => {
+    const server = await serve();
+    const context = await browser.newContext(PHONE);
+    try {
+      const page = await context.newPage();
+      await page.addInitScript(stubWakeLock);
+      const game = new Game(page);
+      await game.open(server.url);
+      await game.toLastMove();
+      await game.waitFor('the lock is taken', () => window.wakeLog.length === 1);
+      await game.tapButton('DiceRoll', 'touch');
+      const d = await game.until('red IV may move', (x) => x.objects.RedPlayerIV_Button?.interactable);
+      await game.tap(d.objects.redPlayerIV.screen, 'touch');
+      await game.until('the game-completed screen is up', (x) => x.objects.gameCompletedScreen.shown);
+      await game.waitFor('the lock is let go', () => window.wakeLog.length === 2);
+      assert.deepEqual(await game.js(() => window.wakeLog), ['request screen', 'release']);
       assert.deepEqual(game.errors, []);
     } finally {
       await context.close();
