@@ -849,3 +849,64 @@ TEST_F(EndToEnd, AfterEscapeTheLeaveDialogStartsOnNoAtPhoneAndTabletSizes) {
 }
 
 }  // namespace
+
+// Every text a window draws, in the pseudo-language: bracketed, or no words at all (numbers, the
+// game's name, languages by their own names on the language screen).
+std::vector<std::string> unbracketed(const json& state) {
+  std::vector<std::string> out;
+  for (const auto& [id, o] : state["objects"].items()) {
+    if (!o.is_object() || !o.value("shown", false) || !o.contains("text")) continue;
+    const std::string text = o["text"];
+    const bool words = std::any_of(text.begin(), text.end(), [](char c) {
+      return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    });
+    if (words && text != "Crossboard" && text.find('[') == std::string::npos)
+      out.push_back(id + ": " + text);
+  }
+  return out;
+}
+
+TEST_F(EndToEnd, AFourPlayerMatchInThePseudoLanguageDrawsOnlyCatalogueWordsByRealClicks) {
+  auto program = start({"--mute", "--lang", "en-XA"});
+  ASSERT_TRUE(program->started()) << program->error();
+  json state = program->runAndDump("wait 0.3");
+  ASSERT_STATE(state, *program);
+  EXPECT_EQ(unbracketed(state), std::vector<std::string>{}) << "the menu";
+  ASSERT_TRUE(clickAt(*program, centreOf(state["buttons"]["four_player"][0]["hit"])));
+  // Every token a square from its house and every roll a one, so the match ends in a few dozen
+  // clicks: each colour walks its four tokens in, and three of them finish.
+  std::string near;
+  for (const char* c : {"red", "green", "blue", "yellow"})
+    for (const char* n : {"I", "II", "III", "IV"})
+      near += std::string("place ") + c + "Player" + n + " 56\n";
+  state = program->runAndDump("wait 0.5\n" + near);
+  ASSERT_STATE(state, *program);
+  ASSERT_EQ(state["scene"], "Crossboard");
+  int clicks = 0;
+  for (; clicks < 400 && !state["objects"]["gameCompletedScreen"]["shown"].get<bool>(); ++clicks) {
+    const std::vector<std::string> wrong = unbracketed(state);
+    ASSERT_EQ(wrong, std::vector<std::string>{}) << "after " << clicks << " clicks";
+    // The die when it takes a click, else the first token that does: the real pointer on each.
+    const json* target = nullptr;
+    for (const json& b : state["buttons"]["DiceRoll"])
+      if (b["shown"] && b["interactable"] && b["enabled"]) target = &b;
+    for (const auto& [op, list] : state["buttons"].items())
+      for (const json& b : list)
+        if (!target && op.size() > 3 && op.substr(op.size() - 3) == "_UI" && b["shown"] &&
+            b["interactable"] && b["enabled"])
+          target = &b;
+    const bool roll = target && state["buttons"].contains("DiceRoll") &&
+                      target == &state["buttons"]["DiceRoll"].back();
+    if (roll) {
+      ASSERT_TRUE(program->send("dice 1\n"));
+    }
+    if (target) {
+      ASSERT_TRUE(clickAt(*program, centreOf((*target)["hit"]))) << program->error();
+    }
+    state = program->runAndDump("wait 0.9");
+    ASSERT_STATE(state, *program);
+  }
+  ASSERT_TRUE(state["objects"]["gameCompletedScreen"]["shown"].get<bool>())
+      << "no end after " << clicks << " clicks";
+  EXPECT_EQ(unbracketed(state), std::vector<std::string>{}) << "the game-completed screen";
+}
