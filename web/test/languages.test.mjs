@@ -83,6 +83,54 @@ describe('the device\'s language', () => {
     });
   }
 
+  test('a whole four-player match in the pseudo-language by touch: every word drawn, named or said is the catalogue\'s', { timeout: 180000 }, async () => {
+    const context = await browser.newContext(PHONE);
+    try {
+      const game = new Game(await context.newPage());
+      await game.open(server.url + '?lang=en-XA');
+      const unbracketed = (texts) => texts.filter((t) => /[A-Za-z]/.test(t) && t !== 'Crossboard' && !/\[.*\]/s.test(t));
+      // What a screen reader meets: every control's name, the live region, the group's label.
+      const heard = () => game.js(() => [
+        ...Array.from(document.querySelectorAll('#controls button')).map((b) => b.textContent),
+        document.getElementById('speech').textContent,
+        document.getElementById('controls').getAttribute('aria-label') || '',
+        document.getElementById('canvas').getAttribute('aria-label') || '']);
+      const drawn = (d) => Object.entries(d.objects).filter(([, o]) => o && o.shown && o.text).map(([id, o]) => `${id}: ${o.text}`)
+        .filter((t) => unbracketed([t.slice(t.indexOf(': ') + 2)]).length);
+      let d = await game.dump();
+      assert.deepEqual(unbracketed(await heard()), [], 'the menu');
+      await game.tapButton('four_player', 'touch');
+      d = await game.until('the board is loaded', (x) => x.scene === 'Crossboard');
+      for (const c of ['red', 'green', 'blue', 'yellow'])
+        for (const n of ['I', 'II', 'III', 'IV'])
+          assert.equal(await game.js(([t]) => Module.ccall('crossboard_place', 'number', ['string', 'number'], [t, 56]), [`${c}Player${n}`]), 1);
+      d = await game.dump();
+      let taps = 0;
+      for (; taps < 200 && !d.objects.gameCompletedScreen.shown; ++taps) {
+        assert.deepEqual(drawn(d), [], `drawn after ${taps} taps`);
+        assert.deepEqual(unbracketed(await heard()), [], `heard after ${taps} taps`);
+        const takes = (b) => b.shown && b.interactable && b.enabled;
+        const die = (d.buttons.DiceRoll || []).find(takes);
+        const token = Object.entries(d.buttons).find(([op, list]) => op.endsWith('_UI') && list.some(takes));
+        if (die) {
+          await game.forceDice(1);
+          await game.tapButton('DiceRoll', 'touch');
+        } else if (token) {
+          await game.tapButton(token[0], 'touch');
+        }
+        await game.settleFor(0.9);
+        d = await game.dump();
+      }
+      assert.ok(d.objects.gameCompletedScreen.shown, `the match ends (after ${taps} taps)`);
+      assert.deepEqual(drawn(d), [], 'the game-completed screen');
+      await game.waitFor('the places are read', () => /\[/.test(document.getElementById('controls').getAttribute('aria-label') || ''));
+      assert.deepEqual(unbracketed(await heard()), [], 'the game-completed screen, heard');
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
   test('English fetches no language file', { timeout: 60000 }, async () => {
     const context = await browser.newContext({ ...PHONE, locale: 'en-GB' });
     try {
