@@ -97,7 +97,9 @@ bool applySetting(plat::Engine& engine, const std::string& command,
     // The host's own way too: a window adds the glyphs.
     if (engine.answersLanguageRequests()) engine.requestLanguage(args[0]);
     // A match in play keeps its board; the next screen comes in the new words.
-    if (engine.scene() && !cb::findMatch(*engine.scene())) engine.loadNow(engine.scene()->name());
+    // A copy of the name: the scene that holds it goes with the load.
+    if (engine.scene() && !cb::findMatch(*engine.scene()))
+      engine.loadNow(std::string(engine.scene()->name()));
   } else {
     error = "unknown setting " + plat::quoted(command);
     return false;

@@ -347,7 +347,8 @@ TEST_F(Screen, AnOpenDialogOffersItsAnswersAloneAtEverySize) {
     for (const app::Control& c : text.controls)
       if (c.start) starts.push_back(c.label);
     EXPECT_EQ(starts, std::vector<std::string>{"No"});
-    for (const auto& c : nlohmann::json::parse(app::screenTextJson(text))["controls"])
+    const nlohmann::json page = nlohmann::json::parse(app::screenTextJson(text));
+    for (const auto& c : page["controls"])
       EXPECT_EQ(c.value("start", false), c["label"] == "No") << c.dump();
     for (const char* beneath : {"diceRoll", "exitButton", "soundSwitch", "redPlayerI"})
       EXPECT_EQ(activate(beneath), plat::Engine::TapResult::Missed) << beneath;

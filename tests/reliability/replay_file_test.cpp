@@ -332,7 +332,17 @@ TEST(ReplayFile, ASignalMidRunLeavesTheRecordingSoFar) {
     p.send("press four_player\nwait 1\npress DiceRoll\nwait 1\nset playerTurn \"BLUE\"\ndump\n");
     const json seen = p.firstDump();
     ASSERT_FALSE(seen.is_null()) << "no dump within 10 s";
-    EXPECT_EQ(p.stop(sig), 128 + sig);
+    const int ended = p.stop(sig);
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizer's own crash handler, which ours hands a crash on to, ends it with status 1.
+    if (sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE) {
+      EXPECT_EQ(ended, 1);
+    } else {
+      EXPECT_EQ(ended, 128 + sig);
+    }
+#else
+    EXPECT_EQ(ended, 128 + sig);
+#endif
     const std::string text = readFile(replay);
     ASSERT_NE(text, kPrevious);
     expectReplayablePrefix(a, replay);
