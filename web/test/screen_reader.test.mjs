@@ -337,6 +337,8 @@ describe('a player who cannot see the board', () => {
         // What the players asked for (the standings) is theirs; the game's own are counted.
         const told = (await game.js(() => window.tellings)) - startTold - read;
         assert.ok(told <= 2 * rolls, `${told} announcements for ${rolls} rolls`);
+        // One word for each place: the yard, the track, the colour's own column, the house.
+        assert.deepEqual((await reader.spoken()).filter((t) => /\bhome\b/i.test(t)), [], 'no "home" is heard');
         assert.deepEqual(game.errors, []);
       } finally {
         await context.close();
