@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 
+#include "platform/backend/shaped_text.h"
 #include "platform/engine.h"
 #include "platform/scene_recipe.h"
 
@@ -22,6 +23,13 @@ Scene::Scene(Engine& engine, std::shared_ptr<const SceneRecipe> recipe, std::str
   if (r.background) background = *r.background;
   layoutSpec = r.layout;
   layoutSpec.design = screenSize;
+  const ShapedLanguage* lang = shapedLanguage(engine.language());
+  const bool rightToLeft = lang && lang->direction == BaseDirection::RightToLeft;
+  const auto placed = [&](const SceneRecipe::Item& it) {
+    Vec3 p = it.position;
+    if (rightToLeft && it.mirrors) p.x = -p.x;
+    return p;
+  };
   for (size_t i = 0; i < objectCount_; ++i) {
     const SceneRecipe::Item& it = r.items[i];
     Object& o = objects_[i];
@@ -31,9 +39,12 @@ Scene::Scene(Engine& engine, std::shared_ptr<const SceneRecipe> recipe, std::str
     o.name = it.name;
     o.tag = it.tag;
     o.setActive(it.active);
-    o.setPosition(it.position);
+    o.setPosition(placed(it));
     o.size = it.size;
     o.visual = it.visual;
+    // A mirrored triangle (an arrow's head) points the other way: the drawing reads as its line.
+    if (rightToLeft && it.mirrors && o.visual.shape == Shape::Triangle)
+      o.visual.rotation = 180 - o.visual.rotation;
     if (!o.visual.text.empty()) o.visual.text = engine.words().text({}, o.visual.text);
     o.hitArea = it.hitArea;
     o.stacks = it.stacks;
@@ -54,7 +65,7 @@ Scene::Scene(Engine& engine, std::shared_ptr<const SceneRecipe> recipe, std::str
     Object& up = objects_[size_t(parent)];
     child.parent_ = &up;
     up.children_.push_back(&child);
-    child.local_ = r.items[i].position - r.items[size_t(parent)].position;
+    child.local_ = placed(r.items[i]) - placed(r.items[size_t(parent)]);
   }
 }
 

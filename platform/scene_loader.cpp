@@ -681,7 +681,7 @@ void readItem(const Ctx& c, const json& o, const std::vector<Region>& regions,
               SceneRecipe::Item& obj) {
   onlyKeys(c, o,
            {"id", "name", "tag", "active", "parent", "position", "size", "visual", "button",
-            "hitArea", "trigger", "stacks", "region", "components"},
+            "hitArea", "trigger", "stacks", "mirrors", "region", "components"},
            "");
   obj.name = o.contains("name") ? text(c, o["name"], "name") : obj.id;
   if (o.contains("tag")) obj.tag = text(c, o["tag"], "tag");
@@ -691,6 +691,7 @@ void readItem(const Ctx& c, const json& o, const std::vector<Region>& regions,
   if (o.contains("visual")) obj.visual = visual(c, o["visual"]);
   if (o.contains("hitArea")) obj.hitArea = flag(c, o["hitArea"], "hitArea");
   if (o.contains("stacks")) obj.stacks = flag(c, o["stacks"], "stacks");
+  if (o.contains("mirrors")) obj.mirrors = flag(c, o["mirrors"], "mirrors");
   if (o.contains("region")) {
     const std::string name = text(c, o["region"], "region");
     for (size_t k = 0; k < regions.size(); ++k)

@@ -148,7 +148,8 @@ std::string packRecipe(const SceneRecipe& r) {
   w.u(r.items.size());
   for (const SceneRecipe::Item& o : r.items) {
     w.s(o.id), w.s(o.name), w.s(o.tag), w.b(o.active), w.v3(o.position), w.v2(o.size);
-    w.visual(o.visual), w.b(o.hitArea), w.b(o.stacks), w.i(o.region), w.b(o.trigger.has_value());
+    w.visual(o.visual), w.b(o.hitArea), w.b(o.stacks), w.b(o.mirrors), w.i(o.region),
+        w.b(o.trigger.has_value());
     if (o.trigger) w.v2(o.trigger->size);
     w.b(o.button.has_value());
     if (o.button) w.s(o.button->operation), w.b(o.button->interactable), w.b(o.button->enabled);
@@ -184,6 +185,7 @@ SceneRecipe unpackRecipe(Engine& engine, std::string_view bytes, const std::stri
   for (SceneRecipe::Item& o : r.items) {
     o.id = in.s(), o.name = in.s(), o.tag = in.s(), o.active = in.b(), o.position = in.v3();
     o.size = in.v2(), o.visual = in.visual(), o.hitArea = in.b(), o.stacks = in.b();
+    o.mirrors = in.b();
     o.region = in.n();
     if (in.b()) o.trigger = TriggerArea{in.v2()};
     if (in.b()) {

@@ -46,6 +46,9 @@ struct SceneRecipe {
     Visual visual;
     bool hitArea = false;
     bool stacks = false;
+    // In a language read right to left its x is mirrored (How to play's drawings beside their
+    // lines, a dialog's answers in reading order); the board stays as it is.
+    bool mirrors = false;
     int region = -1;  // its own or, failing that, its nearest parent's
     std::optional<TriggerArea> trigger;
     std::optional<Button> button;  // operation checked; its component resolved at build

@@ -79,7 +79,7 @@ def colour_info(key):
 def obj(id_, **kw):
     o = {"id": id_}
     for k in ("name", "tag", "active", "parent", "position", "size", "visual", "button",
-              "hitArea", "trigger", "stacks", "region", "components"):
+              "hitArea", "trigger", "stacks", "mirrors", "region", "components"):
         if k in kw:
             o[k] = kw.pop(k)
     assert not kw, kw
@@ -148,10 +148,11 @@ def dialog(id_, message, yes, no, centre_y=0, height=400, width=600, backdrop="#
                     "radius": 24}),
         label(id_ + "Text", [0, line_y], [width - 40, 80 if font > 40 else font + 4], message,
               font, INK, parent=id_),
+        # Read right to left, the first answer is on the right.
         button(id_ + "Yes", [yes_x, buttons_y], [yes_w, button_h], yes_text, 36, yes_op,
-               "#d7263d", parent=id_),
+               "#d7263d", parent=id_, mirrors=True),
         button(id_ + "No", [no_x, buttons_y], [no_w, button_h], no_text, 36, no_op, "#33334a",
-               parent=id_),
+               parent=id_, mirrors=True),
     ]
 
 
@@ -799,9 +800,10 @@ def rules_objects():
             size = look.pop("size")
             look["shape"] = kind
             objects.append(obj("rule%dPart%d" % (n, m), position=[x, y + dy], size=size,
-                               visual=look, region=region))
+                               visual=look, region=region, mirrors=True))
+        # Read right to left, each drawing stands at the start of its line: on the right.
         objects.append(label("rule%dText" % n, [110, y], [440, 130], line, 28, "#e8e8f0",
-                             region=region))
+                             region=region, mirrors=True))
     return objects
 
 
