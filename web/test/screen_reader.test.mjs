@@ -380,4 +380,33 @@ describe('a player who cannot see the board', () => {
         await context.close();
       }
     });
+
+  test('the focus ring is the keyboard\'s alone: none after a tap, white edged in black after a key',
+    { timeout: 60000 }, async () => {
+      const { context, reader } = await newReader([390, 844], { hasTouch: true });
+      try {
+        const game = reader.game;
+        const ring = () => game.js(() => {
+          const s = getComputedStyle(document.activeElement);
+          return { on: document.activeElement.tagName, outline: s.outlineStyle === 'none' ? 'none' : s.outlineColor,
+            shadow: s.boxShadow };
+        });
+        await game.dump();
+        await game.tapButton('two_player', 'touch');
+        await reader.until('the board, focus on the die', (t) => t.some((n) => n.focused && n.name === 'Roll the die'));
+        // Focus went to the die by script after a tap: no ring is drawn.
+        assert.deepEqual(await ring(), { on: 'BUTTON', outline: 'none', shadow: 'none' });
+        await reader.page.keyboard.press('Tab');
+        const keyed = await ring();
+        assert.equal(keyed.outline, 'rgb(255, 255, 255)', 'white');
+        assert.match(keyed.shadow, /^rgb\(0, 0, 0\) 0px 0px 0px 2px, rgb\(0, 0, 0\) 0px 0px 0px 7px$/, 'edged in black');
+        await game.dump();
+        await game.tapButton('ExitMethod', 'touch');
+        await reader.until('the dialog', (t) => t.some((n) => n.role === 'dialog'));
+        assert.equal((await ring()).outline, 'none', 'a tap takes the ring away again');
+        assert.deepEqual(game.errors, []);
+      } finally {
+        await context.close();
+      }
+    });
 });
