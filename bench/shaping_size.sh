@@ -53,7 +53,7 @@ PY
   build/release/tools/shape_text --lang "$lang" $rtl --font "$noto/NotoSans$script-Bold.ttf" \
     --font "$noto/NotoSans-Bold.ttf" --lines "$tmp/$lang.txt" --glyph-ids "$tmp/$lang.ids" \
     --words "$tmp/$lang.words"
-  glyphs=$(awk 'NR == 1 { print NF - 1 }' "$tmp/$lang.ids")
+  glyphs=$(wc -l < "$tmp/$lang.ids")
   "$py" -m fontTools.subset "$noto/NotoSans$script-Bold.ttf" --text-file="$tmp/$lang.txt" \
     --layout-features='*' --no-hinting --desubroutinize --name-IDs='' \
     --drop-tables+=DSIG,gasp,name,post --output-file="$tmp/$lang.ttf" 2>/dev/null
