@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, playing and testing need; shared by play.sh and test.sh.
-# Usage: install-deps.sh [core|window|web|package|all]   (default: all)
+# Usage: install-deps.sh [core|window|web|package|media|all]   (default: all; media is only for
+# remaking web/awake.mp4, which is committed, so "all" leaves it out)
 set -euo pipefail
 what="${1:-all}"
 
@@ -17,6 +18,7 @@ tests=(iproute2)  # ss: the page server's test reads its listen backlog
 tests+=(libharfbuzz-bin libfribidi-bin fonts-noto-core)
 # The Debian package: dpkg-shlibdeps for its dependencies, and the checkers of what it installs.
 package=(dpkg-dev file lintian desktop-file-utils appstream man-db)
+media=(ffmpeg)  # web/make_awake_video.sh
 
 pkgs=("${core[@]}")
 # The machine image ships Node.js with npm bundled; Debian's nodejs is only a fallback.
@@ -26,8 +28,9 @@ case "$what" in
   window) pkgs+=("${window[@]}") ;;
   web) pkgs+=("${window[@]}" "${web[@]}") ;;
   package) pkgs+=("${window[@]}" "${package[@]}") ;;
+  media) pkgs+=("${media[@]}") ;;
   all) pkgs+=("${window[@]}" "${web[@]}" "${tests[@]}" "${package[@]}") ;;
-  *) echo "install-deps.sh: unknown set '$what' (expected core, window, web, package or all)" >&2; exit 2 ;;
+  *) echo "install-deps.sh: unknown set '$what' (expected core, window, web, package, media or all)" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,15 +1,11 @@
 #!/usr/bin/env bash
 # Makes web/awake.mp4, the page's stand-in for Wake Lock: a black 16 x 16 H.264 video (baseline,
 # the profile every phone decodes) of two frames 5 s apart, no sound, no metadata, no SEI, its
-# index first. A playing video keeps a phone's screen on; so few frames cost next to no CPU.
-# Needs Debian's ffmpeg (libx264); commit the file (about 840 bytes).
+# index first. A playing video keeps a phone's screen on (its CPU: BENCHMARKS.md).
+# Needs Debian's ffmpeg (libx264; install-deps.sh media); commit the file (814 bytes).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-if ! command -v ffmpeg >/dev/null; then
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends ffmpeg
-fi
+bash "$here/../scripts/install-deps.sh" media
 ffmpeg -hide_banner -loglevel error -y -f lavfi -i "color=c=black:s=16x16:r=1/5:d=10" \
   -c:v libx264 -profile:v baseline -preset veryslow -tune stillimage -pix_fmt yuv420p \
   -x264-params "keyint=2:bframes=0:ref=1:cabac=0" -bsf:v filter_units=remove_types=6 \
