@@ -24,7 +24,7 @@ const ROLL_CONTROL = /^roll the die$/i;
 // Red out and on to its sixth square; blue out and on to red's sixteenth; green and yellow
 // cannot move; red lands on blue.
 const TO_CAPTURE = [roll(6), red, roll(5), red, roll(6), blue, roll(2), blue, roll(1), roll(1), roll(6), red, roll(4),
-  { ...red, says: /^Red sent a Blue token back to its yard/ }];
+  { ...red, says: /^Red.* moves \d+\. Red sent a Blue token back to its yard/ }];
 
 async function openGame(engine, server, viewport = PORTRAIT) {
   const tab = await engine.tab(viewport);
