@@ -170,6 +170,16 @@ std::vector<Row> rows() {
        "dump\n",
        3,
        {"index.json", "field \"scenes\"", "duplicate key"}},
+      {"a key given three times is named once, where it is first repeated",
+       [](const Assets& a) {
+         writeFile(a.file("scenes/index.json"),
+                   R"({"scenes": [{"name": "Main Menu", "file": "main-menu.json"}], "scenes": [], )"
+                   R"("scenes": []})");
+       },
+       kHeadless,
+       "dump\n",
+       3,
+       {"index.json", "field \"scenes\": duplicate key"}},
       {"a scene listed twice in the index",
        [](const Assets& a) {
          writeFile(a.file("scenes/index.json"),

@@ -49,6 +49,11 @@ def make_page(folder, outside):
     os.symlink("crossboard.js", os.path.join(folder, "alias.js"))
     os.symlink("/dev/zero", os.path.join(folder, "zero.js"))
     os.mkfifo(os.path.join(folder, "fifo.txt"))
+    # A folder beside it whose name begins with the page folder's: still outside.
+    os.makedirs(folder + "-old", exist_ok=True)
+    with open(os.path.join(folder + "-old", "old.js"), "wb") as f:
+        f.write(b"old")
+    os.symlink(os.path.join(folder + "-old", "old.js"), os.path.join(folder, "old.js"))
 
 
 class Server:
@@ -166,6 +171,8 @@ ROWS = [
     ("DELETE", get("/index.html", method="DELETE"), 405, {}, None),
     ("OPTIONS *", get("*", method="OPTIONS"), 405, {}, None),
     ("an encoded NUL", get("/%00"), 400, {"x-content-type-options": "nosniff"}, None),
+    ("an encoded control byte", get("/%01.js"), 400, {}, None),
+    ("an encoded DEL", get("/a%7f.js"), 400, {}, None),
     ("an encoded NUL before an extension", get("/index.html%00.js"), 400, {}, None),
     ("a bad %-escape", get("/%zz"), 400, {}, None),
     ("a path that is not UTF-8", get("/%c3%28.js"), 400, {}, None),
@@ -175,6 +182,7 @@ ROWS = [
     ("backslashes", get("/..%5c..%5cetc%5cpasswd"), 404, {}, None),
     ("an absolute URL out of the folder", get("http://127.0.0.1/../etc/passwd"), 404, {}, None),
     ("a link out of the folder", get("/leak.txt"), 404, {}, None),
+    ("a link to a folder beside it of a like name", get("/old.js"), 404, {}, None),
     ("a file through a linked folder", get("/out/secret.txt"), 404, {}, None),
     ("a link to /dev/zero", get("/zero.js"), 404, {}, None),
     ("a FIFO is answered, not read", get("/fifo.txt"), 404, {}, None),
