@@ -18,7 +18,7 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/lang DESTINATION ${CMAKE_INSTALL_DA
 install(FILES ${PKG}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
         RENAME crossboard)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/fonts/ DESTINATION ${CMAKE_INSTALL_DATADIR}/crossboard/fonts
-        FILES_MATCHING PATTERN "*.atlas" PATTERN "*.words" PATTERN "*.ttf" PATTERN "LICENSE-*")
+        FILES_MATCHING PATTERN "*.atlas" PATTERN "*.words" PATTERN "*.ttf")
 
 # The desktop entry and the AppStream metadata carry every language's words (po/), in their
 # formats' own way (Comment[de]=, xml:lang="de").
@@ -51,6 +51,15 @@ foreach(f crossboard.6 changelog)
                   COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
 install(FILES ${GEN}/crossboard.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+# The same page for each language, its NAME line (what whatis and apropos show) in that language.
+file(REMOVE_RECURSE ${GEN}/man)
+execute_process(COMMAND ${CATALOGUE} manpages ${GEN}/crossboard.6 ${GEN}/man COMMAND_ERROR_IS_FATAL ANY)
+file(GLOB MAN_LOCALES RELATIVE ${GEN}/man ${GEN}/man/*)
+foreach(locale ${MAN_LOCALES})
+  execute_process(COMMAND ${GZIP} -9nc ${GEN}/man/${locale}/crossboard.6
+                  OUTPUT_FILE ${GEN}/man/${locale}/crossboard.6.gz COMMAND_ERROR_IS_FATAL ANY)
+  install(FILES ${GEN}/man/${locale}/crossboard.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/${locale}/man6)
+endforeach()
 install(FILES ${GEN}/changelog.gz ${PKG}/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 

@@ -9,6 +9,7 @@ PO merged with it; the pseudo-language; the compiled catalogues the game loads.
   catalogue.py update           pot, merge, build assets/lang (what a translator runs)
   catalogue.py desktop IN OUT   the desktop entry with every language's words
   catalogue.py metainfo IN OUT  the AppStream metadata with every language's words
+  catalogue.py manpages IN DIR  the man page with its NAME line in each language, DIR/LOCALE/
 """
 import json
 import os
@@ -128,6 +129,7 @@ def scene_strings():
 DESKTOP = os.path.join(ROOT, "packaging", "crossboard.desktop")
 METAINFO = os.path.join(ROOT, "packaging", "crossboard.metainfo.xml.in")
 DESKTOP_KEYS = ("GenericName", "Comment", "Keywords")
+MANPAGE = os.path.join(ROOT, "packaging", "crossboard.6.in")
 
 
 def packaging_strings():
@@ -144,7 +146,36 @@ def packaging_strings():
         for m in re.finditer(r"<%s>(.*?)</%s>" % (tag, tag), text, re.S):
             line = text.count("\n", 0, m.start()) + 1
             found.append((" ".join(m.group(1).split()), "packaging/crossboard.metainfo.xml.in:%d" % line))
+    with open(MANPAGE, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    for n, line in enumerate(lines):
+        if n > 0 and lines[n - 1] == ".SH NAME":
+            found.append((man_name(line), "packaging/crossboard.6.in:%d" % (n + 1)))
     return found
+
+
+def man_name(line):
+    """The words of a man page's NAME line: what follows "crossboard \\- "."""
+    return line.split("\\- ", 1)[1]
+
+
+def translate_manpages(src, out_dir):
+    """One page a language whose NAME line is in its words (the rest stays as written), in
+    out_dir/LOCALE/crossboard.6, as man's locale folders take them."""
+    with open(src, encoding="utf-8") as f:
+        text = f.read()
+    lines = text.split("\n")
+    at = lines.index(".SH NAME") + 1
+    english = man_name(lines[at])
+    for code, words in sorted(translations().items()):
+        if not words.get(english):
+            continue
+        page = list(lines)
+        page[at] = lines[at].replace(english, words[english].replace("-", "\\-"))
+        folder = os.path.join(out_dir, locale_name(code))
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "crossboard.6"), "w", encoding="utf-8") as f:
+            f.write("\n".join(page))
 
 
 def translations():
@@ -431,6 +462,8 @@ def main():
         translate_desktop(sys.argv[2], sys.argv[3])
     elif cmd == "metainfo" and len(sys.argv) == 4:
         translate_metainfo(sys.argv[2], sys.argv[3])
+    elif cmd == "manpages" and len(sys.argv) == 4:
+        translate_manpages(sys.argv[2], sys.argv[3])
     elif cmd == "check":
         problems = check()
         for p in problems:
