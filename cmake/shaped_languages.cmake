@@ -21,9 +21,8 @@ function(crossboard_shaped_languages root latin_font out_cpp)
   file(WRITE "${out_cpp}.tmp"
        "// Generated from tools/shaped_languages.txt by cmake/shaped_languages.cmake.\n"
        "#include \"platform/backend/shaped_text.h\"\n"
-       "const std::vector<plat::ShapedLanguage>& plat::shapedLanguages() {\n"
-       "  static const std::vector<ShapedLanguage> kLanguages{\n${entries}  };\n"
-       "  return kLanguages;\n}\n"
+       "namespace {\nconstexpr plat::ShapedLanguage kLanguages[] = {\n${entries}};\n}\n"
+       "std::span<const plat::ShapedLanguage> plat::shapedLanguages() { return kLanguages; }\n"
        "std::string_view plat::latinShapingFont() { return \"${latin}\"; }\n")
   configure_file("${out_cpp}.tmp" "${out_cpp}" COPYONLY)
 endfunction()

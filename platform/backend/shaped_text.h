@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,10 +45,10 @@ class LineShaper {
 // also names its glyph-id atlas fonts/CODE.atlas), the direction of its lines. From
 // tools/shaped_languages.txt, compiled in.
 struct ShapedLanguage {
-  std::string code, font;
+  std::string_view code, font;
   BaseDirection direction;
 };
-const std::vector<ShapedLanguage>& shapedLanguages();
+std::span<const ShapedLanguage> shapedLanguages();
 // Its entry; nullptr for a language drawn character by character.
 inline const ShapedLanguage* shapedLanguage(std::string_view code) {
   for (const ShapedLanguage& l : shapedLanguages())

@@ -181,7 +181,7 @@ bool useShaping(Fonts& fonts, const std::string& fontsDir, const std::string& la
   const ShapedLanguage* lang = shapedLanguage(language);
   if (!lang) return true;
   auto shaper = std::make_shared<TextShaper>();
-  for (const std::string& name : {lang->font, std::string(latinShapingFont())}) {
+  for (const std::string& name : {std::string(lang->font), std::string(latinShapingFont())}) {
     std::string bytes, why;
     const std::string path = fontsDir + "/" + name;
     if (!readFile(path, bytes, why, size_t(16) << 20)) {

@@ -110,7 +110,7 @@ std::vector<std::string> lines(const std::vector<Entry>& po) {
 
 bool shipped(const plat::ShapedLanguage& l) {
   std::string bytes, error;
-  return plat::readFile(kPo + l.code + ".po", bytes, error);
+  return plat::readFile(kPo + std::string(l.code) + ".po", bytes, error);
 }
 
 TEST(ShapedCatalogue, EveryLineHasItsGlyphsAndThePageDrawsWhatTheWindowDraws) {
@@ -118,24 +118,25 @@ TEST(ShapedCatalogue, EveryLineHasItsGlyphsAndThePageDrawsWhatTheWindowDraws) {
   for (const plat::ShapedLanguage& lang : plat::shapedLanguages()) {
     if (!shipped(lang)) continue;
     ++languages;
-    SCOPED_TRACE(lang.code);
+    const std::string code(lang.code);
+    SCOPED_TRACE(code);
     plat::Fonts fonts;
     std::string error;
     ASSERT_TRUE(fonts.addFile(kAssets + "/fonts/base.atlas", error)) << error;
-    ASSERT_TRUE(fonts.addFile(kAssets + "/fonts/" + lang.code + ".atlas", error)) << error;
-    ASSERT_TRUE(plat::useShaping(fonts, kAssets + "/fonts", lang.code, error)) << error;
+    ASSERT_TRUE(fonts.addFile(kAssets + "/fonts/" + code + ".atlas", error)) << error;
+    ASSERT_TRUE(plat::useShaping(fonts, kAssets + "/fonts", code, error)) << error;
     ASSERT_NE(fonts.shaper(), nullptr);
     EXPECT_EQ(fonts.direction(), lang.direction);
     std::string table;
-    ASSERT_TRUE(plat::readFile(kAssets + "/fonts/" + lang.code + ".words", table, error)) << error;
+    ASSERT_TRUE(plat::readFile(kAssets + "/fonts/" + code + ".words", table, error)) << error;
     plat::WordShaper words;
     ASSERT_TRUE(words.load(reinterpret_cast<const uint8_t*>(table.data()), table.size(),
-                           lang.code + ".words", error))
+                           code + ".words", error))
         << error;
     words.setBidi(plat::bidiOrder);
 
     const std::string font(fonts.shaper()->fontName(0));
-    const std::vector<std::string> all = lines(readPo(kPo + lang.code + ".po"));
+    const std::vector<std::string> all = lines(readPo(kPo + code + ".po"));
     EXPECT_GT(all.size(), 100u);
     for (const std::string& line : all) {
       SCOPED_TRACE(line);
