@@ -6,7 +6,7 @@ function(crossboard_embed_atlas atlas out_cpp)
   get_filename_component(dir "${atlas}" DIRECTORY)
   get_filename_component(name "${atlas}" NAME)
   file(GLOB others RELATIVE "${dir}" CONFIGURE_DEPENDS "${dir}/*.atlas")
-  list(REMOVE_ITEM others "${name}")
+  list(REMOVE_ITEM others "${name}" names.atlas) # names.atlas: shaped_text.h's kNamesAtlas
   list(SORT others)
   set(languages "")
   foreach(f ${others})

@@ -11,6 +11,9 @@
 //   --no-kerning   no kerning pairs
 //   --fallback FONT [--fallback-face N]  where FONT lacks a character, this font's glyph (at
 //                  the same em), e.g. a language's own name in the list of languages
+//   --compose KEY FONT LAYOUT  (repeatable) bake instead, at code point KEY, one glyph of the
+//                  glyphs of FONT that LAYOUT places (tools/shape_text --layout): a word shaped
+//                  whole; FONT OUT.atlas's font then gives only the line metrics
 // A character the font lacks fails the bake, naming it.
 #include <algorithm>
 #include <cmath>
@@ -21,6 +24,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -77,6 +81,8 @@ bool readAll(const std::string& path, std::string& out) {
 // leaves out cubic curves, all that OpenType (CFF) outlines are made of.
 constexpr int kFine = 8;
 
+void distances(const std::vector<unsigned char>& fine, int padding, float distScale, Baked& g);
+
 void distanceField(const stbtt_fontinfo& font, int index, float scale, int padding, float distScale,
                    Baked& g) {
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -99,6 +105,12 @@ void distanceField(const stbtt_fontinfo& font, int index, float scale, int paddi
   if (left >= 0 && top >= 0 && fx1 - fx0 + left <= fw && fy1 - fy0 + top <= fh)
     stbtt_MakeGlyphBitmap(&font, fine.data() + size_t(top) * size_t(fw) + size_t(left), fx1 - fx0,
                           fy1 - fy0, fw, fineScale, fineScale, index);
+  distances(fine, padding, distScale, g);
+}
+
+// The distances of g's box from its raster at kFine times its size.
+void distances(const std::vector<unsigned char>& fine, int padding, float distScale, Baked& g) {
+  const int fw = g.w * kFine, fh = g.h * kFine;
   const auto inside = [&](int x, int y) {
     return x >= 0 && y >= 0 && x < fw && y < fh && fine[size_t(y) * size_t(fw) + size_t(x)] >= 128;
   };
@@ -123,6 +135,63 @@ void distanceField(const stbtt_fontinfo& font, int index, float scale, int paddi
     }
 }
 
+// Glyphs of one font drawn together as one (a shaped word): each at its pen offset in bake
+// pixels (y down), their rasters overlaid.
+struct Part {
+  int index;
+  float x, y;
+};
+void composedField(const stbtt_fontinfo& font, const std::vector<Part>& parts, float scale,
+                   int padding, float distScale, Baked& g) {
+  const float fs = scale * kFine;
+  struct Box {
+    int x0, y0, x1, y1, ix, iy;
+    float sx, sy;
+  };
+  std::vector<Box> boxes;
+  int lx = 1 << 30, ly = 1 << 30, hx = -(1 << 30), hy = -(1 << 30);
+  for (const Part& p : parts) {
+    Box b{};
+    const float fx = p.x * kFine, fy = p.y * kFine;
+    b.ix = int(std::floor(fx));
+    b.iy = int(std::floor(fy));
+    b.sx = fx - float(b.ix);
+    b.sy = fy - float(b.iy);
+    stbtt_GetGlyphBitmapBoxSubpixel(&font, p.index, fs, fs, b.sx, b.sy, &b.x0, &b.y0, &b.x1, &b.y1);
+    boxes.push_back(b);
+    if (b.x1 <= b.x0 || b.y1 <= b.y0) continue;
+    lx = std::min(lx, b.ix + b.x0);
+    ly = std::min(ly, b.iy + b.y0);
+    hx = std::max(hx, b.ix + b.x1);
+    hy = std::max(hy, b.iy + b.y1);
+  }
+  if (hx <= lx || hy <= ly) {
+    g.w = g.h = 0;
+    return;
+  }
+  const auto down = [](int v) { return v >= 0 ? v / kFine : -((-v + kFine - 1) / kFine); };
+  g.xoff = down(lx) - padding;
+  g.yoff = down(ly) - padding;
+  g.w = down(hx + kFine - 1) - down(lx) + 2 * padding;
+  g.h = down(hy + kFine - 1) - down(ly) + 2 * padding;
+  const int fw = g.w * kFine;
+  std::vector<unsigned char> fine(size_t(fw) * size_t(g.h * kFine), 0);
+  for (size_t n = 0; n < parts.size(); ++n) {
+    const Box& b = boxes[n];
+    const int w = b.x1 - b.x0, h = b.y1 - b.y0;
+    if (w <= 0 || h <= 0) continue;
+    std::vector<unsigned char> one(size_t(w) * size_t(h), 0);
+    stbtt_MakeGlyphBitmapSubpixel(&font, one.data(), w, h, w, fs, fs, b.sx, b.sy, parts[n].index);
+    const int left = b.ix + b.x0 - g.xoff * kFine, top = b.iy + b.y0 - g.yoff * kFine;
+    for (int r = 0; r < h; ++r)
+      for (int c = 0; c < w; ++c) {
+        unsigned char& to = fine[size_t(top + r) * size_t(fw) + size_t(left + c)];
+        to = std::max(to, one[size_t(r) * size_t(w) + size_t(c)]);
+      }
+  }
+  distances(fine, padding, distScale, g);
+}
+
 int fail(const std::string& why) {
   std::fprintf(stderr, "bake_font: %s\n", why.c_str());
   return 1;
@@ -137,6 +206,11 @@ int main(int argc, char** argv) {
   bool kerning = true, byId = false;
   std::vector<std::string> charFiles, exceptFiles;
   std::string idFile;
+  struct Compose {
+    uint32_t key;
+    std::string font, layout;
+  };
+  std::vector<Compose> composes;
   std::vector<std::string> positional;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -157,7 +231,11 @@ int main(int argc, char** argv) {
       step = std::atoi(argv[++i]);
     else if (a == "--width" && more)
       width = std::atoi(argv[++i]);
-    else if (a == "--no-kerning")
+    else if (a == "--compose" && i + 3 < argc) {
+      composes.push_back(
+          {uint32_t(std::strtoul(argv[i + 1], nullptr, 0)), argv[i + 2], argv[i + 3]});
+      i += 3;
+    } else if (a == "--no-kerning")
       kerning = false;
     else if (a == "--fallback" && more)
       fallbackPath = argv[++i];
@@ -223,7 +301,7 @@ int main(int argc, char** argv) {
         while (*p == ' ' || *p == '\t' || *p == '\r') ++p;
       }
     }
-  } else if (charFiles.empty()) {
+  } else if (charFiles.empty() && composes.empty()) {
     for (uint32_t cp = 0x20; cp <= 0x7E; ++cp) keys.insert(cp);
   }
   for (const std::string& f : charFiles) {
@@ -270,6 +348,39 @@ int main(int argc, char** argv) {
     distanceField(from, index, k, padding, distScale, g);
     glyphs.push_back(std::move(g));
   }
+  for (const Compose& c : composes) {
+    std::string bytes, layout;
+    stbtt_fontinfo from{};
+    if (!readAll(c.font, bytes)) return fail("cannot read " + c.font);
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const int at = bytes.empty() ? -1 : stbtt_GetFontOffsetForIndex(data, 0);
+    if (at < 0 || !stbtt_InitFont(&from, data, at))
+      return fail(c.font + " is not a TrueType/OpenType font");
+    if (!readAll(c.layout, layout)) return fail("cannot read " + c.layout);
+    std::istringstream in(layout);
+    std::string word;
+    float em = 0;
+    if (!(in >> word >> em) || word != "em" || !(em > 0))
+      return fail(c.layout + ": expected \"em PX\" first (tools/shape_text --layout)");
+    const float k = height * plat::kEmPerBakeHeight / em;
+    std::vector<Part> parts;
+    Baked g;
+    g.key = c.key;
+    g.fallback = true;  // no kerning: not a glyph of the atlas's font
+    for (float id = 0, x = 0, y = 0, adv = 0; in >> id >> x >> y >> adv;) {
+      if (id < 0 || id >= float(from.numGlyphs))
+        return fail(c.layout + ": glyph " + std::to_string(int(id)) + " is not in " + c.font);
+      parts.push_back({int(id), x * k, -y * k});
+      g.advance += adv * k;
+    }
+    if (parts.empty() || !in.eof()) return fail(c.layout + ": expected lines \"id x y advance\"");
+    composedField(from, parts,
+                  stbtt_ScaleForMappingEmToPixels(&from, height * plat::kEmPerBakeHeight), padding,
+                  distScale, g);
+    glyphs.push_back(std::move(g));
+  }
+  std::stable_sort(glyphs.begin(), glyphs.end(),
+                   [](const Baked& a, const Baked& b) { return a.key < b.key; });
   if (!lacking.empty())
     return fail(fontPath + (fallbackPath.empty() ? "" : " and " + fallbackPath) +
                 " have no glyph for" + lacking);

@@ -2,10 +2,12 @@
 // draws for them (what a glyph-id atlas must hold), and the table of shaped words the page
 // draws from (platform/backend/word_shaper.h).
 // Usage: shape_text --lang L [--rtl] --font FONT [--font FONT...] --lines TEXT.txt
-//                   --glyph-ids OUT.txt [--words OUT.words]
+//                   --glyph-ids OUT.txt [--words OUT.words] [--layout OUT.layout]
 // TEXT.txt: the texts, one a line (the fixed parts of the catalogue's messages and the words
 // their arguments take). OUT.txt: the first font's glyph ids, one a line, ascending (what
-// bake_font --glyph-ids bakes; the other fonts' glyphs are drawn by code point).
+// bake_font --glyph-ids bakes; the other fonts' glyphs are drawn by code point). OUT.layout: the
+// first text's glyphs of the first font as drawn, for bake_font --compose: "em PX" and per glyph
+// "id x y advance" in pixels at that em (y up).
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -27,7 +29,7 @@ int fail(const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string lang, linesPath, idsPath, wordsPath;
+  std::string lang, linesPath, idsPath, wordsPath, layoutPath;
   std::vector<std::string> fonts;
   bool rtl = false;
   for (int i = 1; i < argc; ++i) {
@@ -41,13 +43,14 @@ int main(int argc, char** argv) {
     if (a == "--rtl") {
       rtl = true;
     } else if ((a == "--lang" && value(lang)) || (a == "--lines" && value(linesPath)) ||
-               (a == "--glyph-ids" && value(idsPath)) || (a == "--words" && value(wordsPath))) {
+               (a == "--glyph-ids" && value(idsPath)) || (a == "--words" && value(wordsPath)) ||
+               (a == "--layout" && value(layoutPath))) {
     } else if (a == "--font" && value(font)) {
       fonts.push_back(font);
     } else {
       return fail("unknown or incomplete option '" + a +
                   "' (expected --lang L, --rtl, --font FONT, --lines FILE, --glyph-ids FILE, "
-                  "--words FILE)");
+                  "--words FILE, --layout FILE)");
     }
   }
   if (lang.empty() || fonts.empty() || linesPath.empty() || idsPath.empty())
@@ -78,6 +81,18 @@ int main(int argc, char** argv) {
       return fail(linesPath + ":" + std::to_string(n + 1) + ": " + std::to_string(shaped.missing) +
                   " characters no font given has: " + lines[n]);
     for (const plat::ShapedGlyph& g : shaped.glyphs) used[g.font].insert(g.glyph);
+  }
+  if (!layoutPath.empty()) {
+    constexpr float kEm = 1000;
+    const plat::ShapedLine first =
+        lines.empty() ? plat::ShapedLine{} : shaper.shape(lines[0], kEm, direction);
+    std::ofstream out(layoutPath, std::ios::trunc);
+    out << "em " << kEm << '\n';
+    for (const plat::ShapedGlyph& g : first.glyphs) {
+      if (g.font != 0) return fail(lines[0] + ": a glyph not of " + fonts[0]);
+      out << g.glyph << ' ' << g.x << ' ' << g.y << ' ' << g.advance << '\n';
+    }
+    if (first.glyphs.empty() || !out) return fail("cannot write " + layoutPath);
   }
   std::ofstream ids(idsPath, std::ios::trunc);
   for (uint32_t id : used[0]) ids << id << '\n';

@@ -416,9 +416,22 @@ bool breakBetween(uint32_t before, uint32_t after) {
   return !oneOf(after, kClosing) && !oneOf(before, kOpening);
 }
 
-TextLayout layOutText(const Fonts& fonts, const std::string& s, Vec2 c, float boxWidth,
+// A shaped language's own name, when the names' atlas is loaded: its one glyph (the screen
+// reader still reads the text itself).
+static const std::string& drawnAs(const Fonts& fonts, const std::string& s,
+                                  const std::vector<TextSpan>& spans, std::string& glyph) {
+  const uint32_t key = spans.empty() ? nameGlyphKey(s) : 0;
+  if (!key || !fonts.find(key).glyph) return s;
+  glyph = {char(0xF0 | key >> 18), char(0x80 | (key >> 12 & 0x3F)), char(0x80 | (key >> 6 & 0x3F)),
+           char(0x80 | (key & 0x3F))};
+  return glyph;
+}
+
+TextLayout layOutText(const Fonts& fonts, const std::string& text, Vec2 c, float boxWidth,
                       float boxHeight, float sizePx, float floorPx,
                       const std::vector<TextSpan>& spans) {
+  std::string glyph;
+  const std::string& s = drawnAs(fonts, text, spans, glyph);
   TextLayout out;
   if (fonts.empty() || s.empty() || !(sizePx > 0)) return out;
   const FontAtlas& first = fonts.primary();
@@ -483,10 +496,12 @@ TextLayout layOutText(const Fonts& fonts, const std::string& s, Vec2 c, float bo
   return out;
 }
 
-void ShapeBatch::text(const std::string& s, const std::vector<TextSpan>& spans, Vec2 c,
+void ShapeBatch::text(const std::string& text, const std::vector<TextSpan>& spans, Vec2 c,
                       float boxWidth, float boxHeight, float sizePx, float floorPx, Colour colour,
                       float alpha) {
   if (colour.a == 0 && spans.empty()) return;
+  std::string glyph;
+  const std::string& s = drawnAs(fonts_, text, spans, glyph);
   const TextLayout t = layOutText(fonts_, s, c, boxWidth, boxHeight, sizePx, floorPx, spans);
   if (t.lines.empty()) return;
   const FontAtlas& first = fonts_.primary();

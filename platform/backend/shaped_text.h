@@ -47,6 +47,7 @@ class LineShaper {
 struct ShapedLanguage {
   std::string_view code, font;
   BaseDirection direction;
+  std::string_view name;  // its own name (lang/languages.txt)
 };
 std::span<const ShapedLanguage> shapedLanguages();
 // Its entry; nullptr for a language drawn character by character.
@@ -55,6 +56,18 @@ inline const ShapedLanguage* shapedLanguage(std::string_view code) {
     if (l.code == code) return &l;
   return nullptr;
 }
+// The shaped languages' own names, each drawn whole in every language from one glyph of
+// fonts/names.atlas at this key plus its row in shapedLanguages() (the list of languages shows
+// them where no shaper or atlas of the language holds their letters).
+inline constexpr uint32_t kNameGlyphBase = 0xF0000;
+inline uint32_t nameGlyphKey(std::string_view text) {
+  const std::span<const ShapedLanguage> all = shapedLanguages();
+  for (size_t i = 0; i < all.size(); ++i)
+    if (!all[i].name.empty() && all[i].name == text) return kNameGlyphBase + uint32_t(i);
+  return 0;
+}
+inline constexpr char kNamesAtlas[] = "fonts/names.atlas";
+
 // The font the Latin letters and digits inside those lines are shaped with (fonts/ too).
 std::string_view latinShapingFont();
 

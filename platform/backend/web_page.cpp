@@ -62,6 +62,9 @@ EM_JS(void, observeCanvas, (), {
   if (c) new ResizeObserver(function() { _crossboard_page_resized(); }).observe(c);
 });
 
+void fetchLanguageFile(const std::string& file,
+                       std::function<void(bool ok, const std::string& error)> done);
+
 EM_JS(void, sceneStarted, (const char* name), {
   window.dispatchEvent(
       new CustomEvent('crossboard:scene', {detail : {scene : UTF8ToString(name)}}));
@@ -80,6 +83,7 @@ struct Page {
   bool shownOnce = false;
   std::string fontLanguage = "en";  // whose glyphs are asked for
   bool fontWaiting = false;         // for them to arrive: until then the last frame stays up
+  bool namesWaiting = false;        // for the shaped languages' names, as for a language's glyphs
   bool viewChanged = true;
   bool refit = true;          // the canvas's size must be read again before the next frame
   bool framePending = false;  // an animation frame has been asked for
@@ -143,6 +147,16 @@ struct Page {
   void noticeScene() {
     if (engine.sceneLoads() == sceneLoads || !engine.scene()) return;
     sceneLoads = engine.sceneLoads();
+    // The list of languages draws the shaped languages' own names from their atlas, fetched with
+    // it (and kept by the service worker), not with the first load.
+    if (engine.scene()->name() == "Languages" && !renderer.fonts().has(kNamesAtlas)) {
+      namesWaiting = true;
+      fetchLanguageFile(kNamesAtlas, [this](bool, const std::string&) {
+        namesWaiting = false;
+        redraw = mustDraw = true;
+        wake();
+      });
+    }
     if (options.onSceneStart) options.onSceneStart(engine);
     sceneStarted(engine.scene()->name().c_str());
   }
@@ -203,7 +217,7 @@ struct Page {
       tell();
     }
     followLanguage();
-    if (!lost && renderer.ready() && !fontWaiting &&
+    if (!lost && renderer.ready() && !fontWaiting && !namesWaiting &&
         (mustDraw || clock.drawDue(now, redraw, engine.pacing().targetFps))) {
       renderer.draw(engine, fbWidth, fbHeight);
       clock.drew(now);
@@ -243,7 +257,8 @@ void Page::schedule(double now) {
   }
   const int fps = engine.pacing().targetFps > 0 ? engine.pacing().targetFps : kStepsPerSecond;
   // A lost context draws nothing: its frame is asked for when it comes back.
-  const bool drawWanted = (redraw || mustDraw) && !lost && renderer.ready() && !fontWaiting;
+  const bool drawWanted =
+      (redraw || mustDraw) && !lost && renderer.ready() && !fontWaiting && !namesWaiting;
   const double wait = clock.sleepFor(engine, now, drawWanted, fps);
   if (wait == FrameClock::kForever) return;
   // Something moves (every step is shown, at the display's rate) or is due within a drawn frame.

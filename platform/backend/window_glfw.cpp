@@ -41,6 +41,7 @@ struct Window {
   FrameClock clock;
   bool redraw = true;
   std::string fontLanguage = "en";
+  bool namesRead = false;
   void followLanguage();
   bool pressed = false;
   // Where the pointer was as of the input being handled: events queued together (a fast player,
@@ -87,10 +88,17 @@ Window* active = nullptr;
 
 // The glyphs of the engine's language beside the built-in ones, read when it changes.
 void Window::followLanguage() {
+  std::string error;
+  // The shaped languages' own names, drawn whole in every language's list of languages, read
+  // when it first opens.
+  if (!namesRead && engine.scene() && engine.scene()->name() == "Languages") {
+    namesRead = true;
+    if (!renderer.addFontFile(engine.assetsDir() + "/" + kNamesAtlas, error))
+      say("crossboard: " + error);
+  }
   if (engine.language() == fontLanguage) return;
   fontLanguage = engine.language();
   const std::string file = atlasFileFor(fontLanguage);
-  std::string error;
   if (!file.empty() && !renderer.addFontFile(engine.assetsDir() + "/" + file, error))
     say("crossboard: " + error);
   // Hindi, Bengali and Arabic are shaped (HarfBuzz) and ordered (FriBiDi) line by line.

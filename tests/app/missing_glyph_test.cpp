@@ -20,7 +20,8 @@ namespace {
 
 const std::string kFonts = std::string(CROSSBOARD_ASSETS_DIR) + "/fonts/";
 
-// What the window loads for a language: the built-in atlas, the language's own, its shaper.
+// What the window loads for a language: the built-in atlas, the language's own, the shaped
+// languages' names, its shaper.
 void loadFonts(plat::Fonts& fonts, const std::string& language) {
   std::string error;
   ASSERT_TRUE(fonts.addFile(kFonts + "base.atlas", error)) << error;
@@ -28,6 +29,8 @@ void loadFonts(plat::Fonts& fonts, const std::string& language) {
   if (::stat((kFonts + language + ".atlas").c_str(), &st) == 0) {
     ASSERT_TRUE(fonts.addFile(kFonts + language + ".atlas", error)) << error;
   }
+  ASSERT_TRUE(fonts.addFile(std::string(CROSSBOARD_ASSETS_DIR "/") + plat::kNamesAtlas, error))
+      << error;
   ASSERT_TRUE(plat::useShaping(fonts, kFonts, language, error)) << error;
 }
 

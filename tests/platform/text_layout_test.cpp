@@ -7,6 +7,8 @@
 
 #include "platform/backend/font_atlas.h"
 #include "platform/backend/shape_batch.h"
+#include "platform/backend/word_shaper.h"
+#include "platform/file_read.h"
 #include "platform/support/fixture.h"
 
 namespace {
@@ -82,13 +84,18 @@ TEST(Fonts, GlyphsFallThroughTheAtlasesIntoOneTexture) {
 
 // What the batch draws of a text: a quad for each glyph, each sampling its own atlas's rows of
 // the texture with its own distance encoding, and '?' (counted) for what no atlas has.
-TEST(Fonts, TheBatchDrawsEachGlyphFromItsAtlasAndCountsWhatIsMissing) {
-  const std::string scene = fixture::scene("S", R"(
-    {"id": "word", "position": [0, 0], "size": [400, 100], "visual": {"shape": "label", "text": "", "textColour": "#ffffff", "fontSize": 30}})");
-  fixture::World world{{{"S", scene}}};
+// One label, 400 by 100, its text at 30 px.
+struct OneLabel {
+  fixture::World world{{{"S", fixture::scene("S", R"(
+    {"id": "word", "position": [0, 0], "size": [400, 100], "visual": {"shape": "label", "text": "", "textColour": "#ffffff", "fontSize": 30}})")}}};
   std::unique_ptr<plat::Engine> engine = world.engine();
-  engine->refreshLayout();
-  plat::Object& word = *engine->scene()->findById("word");
+  plat::Object& word = (engine->refreshLayout(), *engine->scene()->findById("word"));
+};
+
+TEST(Fonts, TheBatchDrawsEachGlyphFromItsAtlasAndCountsWhatIsMissing) {
+  OneLabel label;
+  std::unique_ptr<plat::Engine>& engine = label.engine;
+  plat::Object& word = label.word;
   const struct {
     const char* text;
     int atlases, quads, missing;
@@ -244,6 +251,57 @@ TEST(TextFit, TheBatchMeasuresTheFloorInCssPixels) {
     EXPECT_LE(t.box.x1 - t.box.x0, 200.01f) << "inside its box whatever the floor";
     const float floorCss = r.fontFloor > 0 ? r.fontFloor : 16;
     EXPECT_EQ(t.size / cssPixel >= floorCss - 0.01f, r.fits) << r.viewport;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Fonts, TheShapedLanguagesNamesDrawWholeInAnyLanguageFromTheirAtlas) {
+  OneLabel label;
+  std::unique_ptr<plat::Engine>& engine = label.engine;
+  plat::Object& word = label.word;
+  const std::string fonts = CROSSBOARD_ASSETS_DIR "/fonts/";
+  ASSERT_EQ(plat::shapedLanguages().size(), 3u);
+  for (const plat::ShapedLanguage& language : plat::shapedLanguages()) {
+    ASSERT_FALSE(language.name.empty()) << language.code;
+    word.visual.text = language.name;
+    for (const bool withNames : {false, true}) {
+      plat::Fonts english;  // no atlas or shaper of the language itself
+      std::string error;
+      ASSERT_TRUE(english.addFile(fonts + "base.atlas", error)) << error;
+      if (withNames) {
+        ASSERT_TRUE(
+            english.addFile(CROSSBOARD_ASSETS_DIR "/" + std::string(plat::kNamesAtlas), error))
+            << error;
+      }
+      plat::ShapeBatch batch(english);
+      batch.begin(plat::Letterbox::fit(engine->scene()->screenSize, 400, 400));
+      batch.object(*engine, *engine->scene(), word);
+      if (!withNames) {
+        EXPECT_GT(batch.missingGlyphs(), 0) << language.code;
+        continue;
+      }
+      EXPECT_EQ(batch.missingGlyphs(), 0) << language.code;
+      EXPECT_EQ(batch.pending().size(), 4u) << language.code << ": one glyph, the word whole";
+      // The glyph is that word as its own language's shaper draws it, as wide.
+      const plat::Fonts::Found f = english.find(plat::nameGlyphKey(language.name));
+      ASSERT_TRUE(f.glyph) << language.code;
+      std::string bytes;
+      ASSERT_TRUE(plat::readFile(fonts + std::string(language.code) + ".words", bytes, error))
+          << error;
+      plat::WordShaper words;
+      ASSERT_TRUE(words.load(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                             std::string(language.code), error))
+          << error;
+      const float em = english.primary().bakeHeight() * plat::kEmPerBakeHeight;
+      const plat::ShapedLine own = words.shape(language.name, em, language.direction);
+      EXPECT_EQ(own.missing, 0) << language.code;
+      EXPECT_NEAR(f.glyph->advance, own.width, 0.5f) << language.code;
+      // Only the name whole is drawn as it: a longer text is drawn as written.
+      EXPECT_EQ(plat::nameGlyphKey(std::string(language.name) + " "), 0u);
+    }
   }
 }
 

@@ -50,6 +50,8 @@ plat::Fonts fontsFor(const std::string& language) {
   if (::stat(own.c_str(), &st) == 0) {
     EXPECT_TRUE(fonts.addFile(own, error)) << error;
   }
+  EXPECT_TRUE(fonts.addFile(std::string(CROSSBOARD_ASSETS_DIR "/") + plat::kNamesAtlas, error))
+      << error;
   // A shaped language's lines come from its shaper, as in the window.
   EXPECT_TRUE(plat::useShaping(fonts, CROSSBOARD_ASSETS_DIR "/fonts", language, error)) << error;
   return fonts;
@@ -58,11 +60,6 @@ plat::Fonts fontsFor(const std::string& language) {
 TEST(TextFit, EveryScreenInEveryLanguageFitsEveryScreenSize) {
   const std::vector<app::Language> languages = app::availableLanguages(CROSSBOARD_ASSETS_DIR);
   ASSERT_GT(languages.size(), 1u);
-  // Not yet drawn outside their own language: the names of the shaped languages (Arabic, Bengali,
-  // Hindi) in the list of languages, which no other language's atlases or shaper hold.
-  std::vector<std::string> shapedNames;
-  for (const app::Language& language : languages)
-    if (fontsFor(language.code).shaper()) shapedNames.push_back(language.name);
   std::vector<std::string> faults;
   for (const app::Language& language : languages) {
     const plat::Fonts fonts = fontsFor(language.code);
@@ -114,11 +111,7 @@ TEST(TextFit, EveryScreenInEveryLanguageFitsEveryScreenSize) {
             why += " does not fit its box at its floor (" +
                    std::to_string(t.size / batch.cssPixel(e, sc)) + " CSS px)";
           if (!onScreen) why += " leaves the screen";
-          const bool otherShapedName = std::find(shapedNames.begin(), shapedNames.end(),
-                                                 o.visual.text) != shapedNames.end() &&
-                                       o.visual.text != language.name;
-          if (batch.missingGlyphs() > missingBefore && !otherShapedName)
-            why += " has glyphs no atlas holds";
+          if (batch.missingGlyphs() > missingBefore) why += " has glyphs no atlas holds";
           if (!why.empty()) faults.push_back(where + o.id() + " \"" + o.visual.text + "\"" + why);
         }
       }

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <csignal>
 #include <cstdint>
@@ -128,6 +129,57 @@ TEST_F(Program, ScreenshotsShowTheScenesFittedToTheWindow) {
           << id << ": " << wtest::describe(pixel(board, lx, ly));
   }
   EXPECT_EQ(yards, 3) << "one turn frame is shown at the start";
+}
+
+// The list of languages draws the shaped languages' own names in any language as their own
+// language draws them (not as '?'): each name's button, pixel for pixel, as in that language.
+TEST_F(Program, TheListOfLanguagesDrawsEveryNameInAnyLanguage) {
+  struct Shot {
+    json state;
+    wtest::Pixels pixels;
+  };
+  const auto shot = [&](const std::string& lang) {
+    std::string out, err;
+    const std::string file = dir_ + "/" + lang + ".png";
+    const std::string script = "press showLanguages\nwait 0.5\ndump\nscreenshot " + file + "\n";
+    EXPECT_EQ(run(script, "--window 390x844 --lang " + lang, out, err), 0) << err;
+    const auto states = dumps(out);
+    EXPECT_EQ(states.size(), 1u) << out;
+    return Shot{states.empty() ? json() : states.back(), wtest::readPng(file)};
+  };
+  // The button of a language's name, by its row in the list; the share of its inner pixels
+  // that differ between two shots.
+  std::vector<std::string> codes;
+  std::ifstream list(std::string(CROSSBOARD_ASSETS_DIR) + "/lang/languages.txt");
+  for (std::string line; std::getline(list, line);)
+    codes.push_back(line.substr(0, line.find('\t')));
+  // Of the pixels inside that button: the share that differ between two shots, and the share
+  // of light ones (the name's ink) in the second.
+  const auto compare = [&](const Shot& a, const Shot& b, const std::string& code) {
+    const size_t row = size_t(std::find(codes.begin(), codes.end(), code) - codes.begin());
+    const json& hit = a.state["buttons"]["pick" + std::to_string(row)][0]["hit"];
+    const plat::Letterbox box = plat::Letterbox::fit(
+        {a.state["screen"]["width"].get<float>(), a.state["screen"]["height"].get<float>()}, 390,
+        844);
+    const float x0 = hit[0], y0 = hit[1], x1 = hit[2], y1 = hit[3];
+    const plat::Vec2 p0 = box.toPixels({x0 + (x1 - x0) * 0.1f, y0 + (y1 - y0) * 0.15f});
+    const plat::Vec2 p1 = box.toPixels({x1 - (x1 - x0) * 0.1f, y1 - (y1 - y0) * 0.15f});
+    int differ = 0, light = 0, all = 0;
+    for (int y = int(p0.y); y < int(p1.y); ++y)
+      for (int x = int(p0.x); x < int(p1.x); ++x, ++all) {
+        differ += !wtest::near(a.pixels.at(x, y), b.pixels.at(x, y), 48);
+        light += b.pixels.at(x, y).g > 160;
+      }
+    return std::pair{all ? float(differ) / float(all) : 1.0f, all ? float(light) / float(all) : 0};
+  };
+  const Shot english = shot("en"), german = shot("de");
+  for (const char* code : {"hi", "bn", "ar"}) {
+    const Shot own = shot(code);
+    const auto [fromEnglish, ink] = compare(english, own, code);
+    EXPECT_LT(fromEnglish, 0.01f) << code << " in English";
+    EXPECT_LT(compare(german, own, code).first, 0.01f) << code << " in German";
+    EXPECT_GT(ink, 0.03f) << code << ": its name drawn in its own language";
+  }
 }
 
 TEST_F(Program, AMouseClickReachesTheButtonUnderIt) {

@@ -282,6 +282,72 @@ describe('offline', () => {
     }
   });
 
+  test('the list of languages fetches the shaped languages\' names with it and draws each as its own language does', { timeout: 120000 }, async () => {
+    const dir = copyOfBuild();
+    const server = await serve(dir);
+    // The Hindi button's pixels on the list of languages, the page in `lang`; names.atlas
+    // refused when `refuse`.
+    const hindiButton = async (lang, refuse = false) => {
+      const context = await browser.newContext(PHONE);
+      try {
+        const game = new Game(await context.newPage());
+        const asked = [];
+        game.page.on('request', (r) => { if (r.url().endsWith('/fonts/names.atlas')) asked.push(r.url()); });
+        if (refuse) await game.page.route('**/fonts/names.atlas', (r) => r.abort());
+        await game.open(server.url + `?lang=${lang}`);
+        await shown(game);
+        assert.deepEqual(asked, [], 'the first load fetches no names');
+        await game.dump();
+        const names = game.page.waitForRequest((r) => r.url().endsWith('/fonts/names.atlas'), { timeout: 20000 });
+        await game.tapButton('showLanguages', 'touch');
+        const d = await game.until('the list of languages', (x) => x.scene === 'Languages');
+        await names;
+        assert.equal(asked.length, 1, 'the names are fetched with the list, once');
+        // A screen reader hears each name as written.
+        const heard = await game.js(() => Array.from(document.querySelectorAll('#controls button')).map((b) => b.textContent));
+        for (const name of ['العربية', 'বাংলা', 'हिन्दी']) assert.ok(heard.includes(name), `${name}: ${heard.join(' | ')}`);
+        const rows = readFileSync(path.join(root, 'assets/lang/languages.txt'), 'utf8').split('\n');
+        const op = `pick${rows.findIndex((r) => r.startsWith('hi\t'))}`;
+        assert.ok(d.buttons[op], `the list has ${op}`);
+        const hit = d.buttons[op][0].hit;
+        // Inside the button, away from its edge and any focus ring.
+        const [x0, y0] = await game.toPage([hit[0] + (hit[2] - hit[0]) * 0.15, hit[1] + (hit[3] - hit[1]) * 0.2]);
+        const [x1, y1] = await game.toPage([hit[2] - (hit[2] - hit[0]) * 0.15, hit[3] - (hit[3] - hit[1]) * 0.2]);
+        await game.page.waitForTimeout(300);
+        const clip = { x: Math.min(x0, x1), y: Math.min(y0, y1), width: Math.abs(x1 - x0), height: Math.abs(y1 - y0) };
+        const png = (await game.page.screenshot({ clip })).toString('base64');
+        return await game.js(async (b64) => {
+          const img = new Image();
+          img.src = `data:image/png;base64,${b64}`;
+          await img.decode();
+          const c = new OffscreenCanvas(img.width, img.height);
+          const g = c.getContext('2d');
+          g.drawImage(img, 0, 0);
+          return Array.from(g.getImageData(0, 0, img.width, img.height).data);
+        }, png);
+      } finally {
+        await context.close();
+      }
+    };
+    // The share of pixels that differ by more than a quarter of their range in some channel.
+    const apart = (a, b) => {
+      assert.equal(a.length, b.length);
+      let n = 0;
+      for (let i = 0; i < a.length; i += 4)
+        if ([0, 1, 2].some((k) => Math.abs(a[i + k] - b[i + k]) > 64)) ++n;
+      return n / (a.length / 4);
+    };
+    try {
+      const own = await hindiButton('hi');
+      for (const lang of ['en', 'de'])
+        assert.ok(apart(await hindiButton(lang), own) < 0.01, `${lang} draws हिन्दी as Hindi does`);
+      assert.ok(apart(await hindiButton('en', true), own) > 0.05, 'without the names, English cannot draw it');
+    } finally {
+      await server.close();
+      rmSync(dir, { recursive: true, force: true });
+    }
+  });
+
   test('a new build served next is taken whole when the app opens next, and not before', { timeout: 120000 }, async () => {
     const dir = copyOfBuild();
     const server = await serve(dir);
