@@ -2,6 +2,7 @@
 // accessible controls, and the calls the browser test makes from JS (the driver's dump, a die
 // value to queue).
 #include <emscripten.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -252,6 +253,10 @@ EMSCRIPTEN_KEEPALIVE int crossboard_back() {
 
 // The gain of the page's audio output node (0 while the sound switch is off); -1 before audio.
 EMSCRIPTEN_KEEPALIVE double crossboard_audio_gain() { return game ? game->audio.gain() : -1; }
+
+// The top of the game's heap: how much of the WebAssembly memory it has taken so far (static data,
+// stack and every allocation; bench/page_memory.mjs reads it over a match).
+EMSCRIPTEN_KEEPALIVE double crossboard_memory_used() { return double(uintptr_t(sbrk(0))); }
 }
 
 namespace {
