@@ -23,6 +23,7 @@
 #include "app/driver/script.h"
 #include "app/driver/toolkit.h"
 #include "frontend/how_to_play_script.h"
+#include "frontend/language_script.h"
 #include "match/match_view.h"
 #include "platform/engine.h"
 
@@ -147,9 +148,10 @@ class Storm {
       if (wasBoard) ++res_.menuTrips;
       return;
     }
-    if (name == cb::HowToPlayScript::kScene) return;  // left by its Back, tapped in time
+    // Left by their Back, tapped in time.
+    if (name == cb::HowToPlayScript::kScene || name == cb::LanguageScript::kScene) return;
     if (name != "Crossboard") {
-      fail("scene \"" + name + "\" is neither the menu, the rules nor the board");
+      fail("scene \"" + name + "\" is neither the menu, the rules, the languages nor the board");
       return;
     }
     board_.match = cb::findMatch(*e_.scene());
@@ -262,6 +264,7 @@ class Storm {
       Object* b = buttonFor(*e_.scene(), countOperation(opt_.players));
       // A stray tap on the menu opened the rules: the player goes back from them first.
       if (!b) b = buttonFor(*e_.scene(), "closeRules");
+      if (!b) b = buttonFor(*e_.scene(), "closeLanguages");
       if (!b || !tapObject(*b)) fail("the menu's count button cannot be tapped");
       return;
     }

@@ -68,6 +68,15 @@ TEST(Storm, AStormThatOpensTheRulesComesBackToPlay) {
   EXPECT_EQ(r.completed, 1) << out.str();
 }
 
+// A stray tap on the menu's language control opens the languages: the player goes back from
+// them, whatever the chaos picked there.
+TEST(Storm, AStormThatOpensTheLanguagesComesBackToPlay) {
+  std::ostringstream out, err;
+  const driver::StormResult r = driver::storm(options(1, 2, 3006), out, err);
+  EXPECT_EQ(r.failures, 0) << err.str();
+  EXPECT_EQ(r.completed, 1) << out.str();
+}
+
 TEST(Storm, TheSameSeedStormsTheSameWay) {
   std::ostringstream a, b, err;
   driver::storm(options(2, 4, 9), a, err);
