@@ -68,6 +68,11 @@ describe('the device\'s language', () => {
           const reg = await navigator.serviceWorker.getRegistration();
           return !!(reg && reg.active && navigator.serviceWorker.controller);
         }, null, 30000);
+        await game.waitFor('its catalogue is kept for offline play', async (file) => {
+          for (const k of await caches.keys())
+            if (await (await caches.open(k)).match(file)) return true;
+          return false;
+        }, `lang/${code}.mo`, 30000);
         await context.setOffline(true);
         await game.page.reload();
         await game.waitFor('the first frame is shown offline',
