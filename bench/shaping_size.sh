@@ -34,8 +34,8 @@ noto=/usr/share/fonts/truetype/noto
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 echo "Per language (gzip -9 bytes; atlas and catalogue left out):"
-for spec in hi:Devanagari bn:Bengali ar:Arabic; do
-  lang=${spec%%:*} script=${spec#*:}
+for pair in hi:Devanagari bn:Bengali ar:Arabic; do
+  lang=${pair%%:*} script=${pair#*:}
   [ -f "$po/$lang.po" ] || { echo "  $lang: no $po/$lang.po"; continue; }
   # The fixed parts of every translation, split at its {arguments} and line breaks; the digits.
   "$py" - "$po/$lang.po" "$tmp/$lang.txt" <<'PY'

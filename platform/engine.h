@@ -115,7 +115,6 @@ class Engine {
   // reloads the current scene.
   void setWords(std::shared_ptr<const Catalogue> words, std::string language);
   void requestLanguage(const std::string& code);
-  bool answersLanguageRequests() const { return bool(config_.chooseLanguage); }
 
   // ---- the clock ----
   // One fixed step: due routines, tweens, contacts, completions; then deferred load or quit.

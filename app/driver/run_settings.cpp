@@ -93,9 +93,8 @@ bool applySetting(plat::Engine& engine, const std::string& command,
       error = "language expects one code like de or pt-BR";
       return false;
     }
+    // The window and the page follow the engine's language with their glyphs of their own.
     if (!app::useLanguage(engine, args[0], error)) return false;
-    // The host's own way too: a window adds the glyphs.
-    if (engine.answersLanguageRequests()) engine.requestLanguage(args[0]);
     // A match in play keeps its board; the next screen comes in the new words.
     // A copy of the name: the scene that holds it goes with the load.
     if (engine.scene() && !cb::findMatch(*engine.scene()))

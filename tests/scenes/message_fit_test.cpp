@@ -3,7 +3,6 @@
 // own metrics; so do the end screen's place badges.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <cctype>
 #include <fstream>
 #include <regex>
@@ -20,6 +19,7 @@
 #include "platform/engine.h"
 #include "presentation/rule_hint_script.h"
 #include "presentation/words.h"
+#include "scenes/support/language_fonts.h"
 
 namespace {
 
@@ -65,35 +65,14 @@ std::vector<Message> statusMessages() {
   return out;
 }
 
-plat::Fonts fontsFor(const std::string& language) {
-  plat::Fonts fonts;
-  std::string error;
-  EXPECT_TRUE(fonts.addFile(CROSSBOARD_ASSETS_DIR "/fonts/base.atlas", error)) << error;
-  const std::string own = std::string(CROSSBOARD_ASSETS_DIR) + "/fonts/" + language + ".atlas";
-  struct stat st {};
-  if (::stat(own.c_str(), &st) == 0) {
-    EXPECT_TRUE(fonts.addFile(own, error)) << error;
-  }
-  EXPECT_TRUE(plat::useShaping(fonts, CROSSBOARD_ASSETS_DIR "/fonts", language, error)) << error;
-  return fonts;
-}
-
 TEST(MessageFit, EveryStatusLineMessageFitsWithItsLongestArgumentsAndTip) {
   const std::vector<Message> messages = statusMessages();
   ASSERT_GT(messages.size(), 15u) << "the template's status-line messages";
-  const struct {
-    const char* name;
-    int w, h;
-  } sizes[] = {{"360x640", 360, 640},
-               {"390x844", 390, 844},
-               {"844x390", 844, 390},
-               {"768x1024", 768, 1024},
-               {"1180x820", 1180, 820}};
   std::vector<std::string> faults;
   for (const app::Language& language : app::availableLanguages(CROSSBOARD_ASSETS_DIR)) {
     if (language.code == "en-XA") continue;  // a third longer than any language, by design
-    const plat::Fonts fonts = fontsFor(language.code);
-    for (const auto& v : sizes) {
+    const plat::Fonts fonts = scenetest::fontsFor(language.code);
+    for (const scenetest::FitSize& v : scenetest::kFitSizes) {
       plat::EngineConfig cfg;
       cfg.assetsDir = CROSSBOARD_ASSETS_DIR;
       driver::GameEngine game(cfg);

@@ -4,7 +4,6 @@
 // says are the catalogue's own fit test's.)
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <algorithm>
 #include <sstream>
 #include <string>
@@ -17,18 +16,9 @@
 #include "platform/backend/shape_batch.h"
 #include "platform/backend/text_shaper.h"
 #include "platform/engine.h"
+#include "scenes/support/language_fonts.h"
 
 namespace {
-
-struct Viewport {
-  const char* name;
-  float w, h;
-};
-const Viewport kSizes[] = {{"360x640", 360, 640},
-                           {"390x844", 390, 844},
-                           {"844x390", 844, 390},
-                           {"768x1024", 768, 1024},
-                           {"1180x820", 1180, 820}};
 
 // The screens a player reads, each reached as a script would.
 const struct {
@@ -41,30 +31,14 @@ const struct {
     {"board", "press four_player\nwait 0.3"},
 };
 
-plat::Fonts fontsFor(const std::string& language) {
-  plat::Fonts fonts;
-  std::string error;
-  EXPECT_TRUE(fonts.addFile(CROSSBOARD_ASSETS_DIR "/fonts/base.atlas", error)) << error;
-  const std::string own = std::string(CROSSBOARD_ASSETS_DIR) + "/fonts/" + language + ".atlas";
-  struct stat st {};
-  if (::stat(own.c_str(), &st) == 0) {
-    EXPECT_TRUE(fonts.addFile(own, error)) << error;
-  }
-  EXPECT_TRUE(fonts.addFile(std::string(CROSSBOARD_ASSETS_DIR "/") + plat::kNamesAtlas, error))
-      << error;
-  // A shaped language's lines come from its shaper, as in the window.
-  EXPECT_TRUE(plat::useShaping(fonts, CROSSBOARD_ASSETS_DIR "/fonts", language, error)) << error;
-  return fonts;
-}
-
 TEST(TextFit, EveryScreenInEveryLanguageFitsEveryScreenSize) {
   const std::vector<app::Language> languages = app::availableLanguages(CROSSBOARD_ASSETS_DIR);
   ASSERT_GT(languages.size(), 1u);
   std::vector<std::string> faults;
   for (const app::Language& language : languages) {
-    const plat::Fonts fonts = fontsFor(language.code);
+    const plat::Fonts fonts = scenetest::fontsFor(language.code);
     const bool pseudo = language.code == "en-XA";
-    for (const Viewport& v : kSizes)
+    for (const scenetest::FitSize& v : scenetest::kFitSizes)
       for (const auto& screen : kScreens) {
         plat::EngineConfig cfg;
         cfg.assetsDir = CROSSBOARD_ASSETS_DIR;
